@@ -15,7 +15,9 @@
 // delays, changing colour and clear where it is clear. A FLAC sound file
 // comes in, lies on the sound row as long as it lasts and sounds in the export.
 // A camcorder's clip of wide pixels (720 x 576 shown 16:9) keeps that shape
-// in the viewer, and a project matched to it exports 1024 x 576.
+// in the viewer, and a project matched to it exports 1024 x 576. A phone's
+// portrait photo, stored on its side with its orientation mark, stands
+// upright in its tile, the viewer and the export.
 
 #include "Journey.h"
 #include "MediaCheck.h"
@@ -211,6 +213,70 @@ TEST_F(RealFiles, AClipOfWidePixelsKeepsTheShapeItIsShownIn)
     ASSERT_FALSE(frame.isNull());
     EXPECT_GT(media::share(frame, part(frame.rect(), 0.02, 0.1, 0.45, 0.9), red), 0.95) << "the export's left half";
     EXPECT_GT(media::share(frame, part(frame.rect(), 0.55, 0.1, 0.98, 0.9), blue), 0.95) << "the export's right half";
+}
+
+TEST_F(RealFiles, APhonesPortraitPhotoStandsUpright)
+{
+    // Stored 400 x 200, red left half and blue right, with the orientation
+    // mark a phone writes for a portrait photo (6: turn a quarter clockwise
+    // to show it): shown 200 x 400, red above blue.
+    const QString stored = path(QStringLiteral("stored.jpg"));
+    ASSERT_TRUE(ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                        QStringLiteral("color=c=red:s=400x200,drawbox=x=200:y=0:w=200:h=200:color=blue:t=fill"),
+                        QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-q:v"), QStringLiteral("2"), stored}));
+    const QString photo = path(QStringLiteral("IMG_0417.jpg"));
+    {
+        QFile in(stored);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        const QByteArray jpeg = in.readAll();
+        ASSERT_TRUE(jpeg.startsWith("\xff\xd8"));
+        // An Exif segment of one entry: Orientation (0x0112), a short, 6; little-endian TIFF.
+        const QByteArray exif = QByteArray("Exif\0\0II*\0\x08\0\0\0\x01\0\x12\x01\x03\0\x01\0\0\0\x06\0\0\0\0\0\0\0", 32);
+        QByteArray segment("\xff\xe1", 2);
+        segment.append(char((exif.size() + 2) >> 8)).append(char((exif.size() + 2) & 0xff)).append(exif);
+        QFile out(photo);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(jpeg.left(2) + segment + jpeg.mid(2));
+    }
+    startEditor();
+    steps::createProjectWithMedia(*this, QStringLiteral("16:9"), photo);
+    QRect row;
+    for (const steps::Row& r : steps::trackRows(*this))
+        if (!r.audio && row.isEmpty())
+            row = r.cell.rect();
+    const Entry tile = steps::binTile(*this, QFileInfo(photo).fileName());
+    const auto upright = [](const QImage& image, const QRect& area, const char* where) {
+        const QRect box = boxOf(image, area, [](QColor c) { return red(c) || blue(c); });
+        ASSERT_FALSE(box.isEmpty()) << where << ": no picture";
+        EXPECT_NEAR(double(box.width()) / box.height(), 0.5, 0.05) << where << ": the picture is " << box.width() << " x " << box.height();
+        EXPECT_GT(media::share(image, part(box, 0.05, 0.05, 0.95, 0.45), red), 0.9) << where << ": red is not on top";
+        EXPECT_GT(media::share(image, part(box, 0.05, 0.55, 0.95, 0.95), blue), 0.9) << where << ": blue is not below";
+    };
+    QImage seen;
+    EXPECT_TRUE(eventually([&] {
+        seen = desktop().grab();
+        return !boxOf(seen, tile.rect(), red).isEmpty();
+    }, 5)) << "the tile shows no picture";
+    upright(seen, tile.rect(), "the bin's tile");
+    const int x = std::max(steps::timeScale(*this).x(0) + 4, row.left() + 12);
+    desktop().dragAlong({tile.center(), QPoint(tile.center().x() + 40, row.top() - 40), QPoint(x, row.center().y())});
+    waitUntil(QStringLiteral("the photo on the timeline"),
+              [&] { return steps::clipViews(*this, QStringLiteral("TrackImageSourceView")).size() == 1; });
+    steps::clickRuler(*this, 1.0);
+    const QRect viewer = waitFor(QStringLiteral("the viewer's picture"), isA(QStringLiteral("VEMetalImageView"))).rect();
+    EXPECT_TRUE(eventually([&] {
+        seen = desktop().grab();
+        const QRect top = boxOf(seen, viewer, red), bottom = boxOf(seen, viewer, blue);
+        return !top.isEmpty() && !bottom.isEmpty() && top.center().y() < bottom.center().y();
+    }, 5)) << "the viewer does not show the photo's red above its blue";
+    shot(QStringLiteral("placed"));
+    upright(seen, viewer, "the viewer");
+
+    const steps::Exported exported = steps::exportThroughDialog(*this, QString(), QStringLiteral("mp4"));
+    keep(exported.path);
+    const QImage frame = media::frameAt(exported.path, 1.0);
+    ASSERT_FALSE(frame.isNull());
+    upright(frame, frame.rect(), "the export");
 }
 
 TEST_F(RealFiles, SurroundSoundAndASoundFileAreHeardAndMixedDownAndAVariableRateClipKeepsItsTimes)

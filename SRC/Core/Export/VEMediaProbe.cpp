@@ -224,7 +224,10 @@ QVariantMap VEMediaProbe::inputSourceInfo()
         // A picture the loader cannot read gives an empty answer.
         QImageReader reader(m_inputPath);
         reader.setDecideFormatFromContent(true);
-        const QSize size = QFileInfo(m_inputPath).isFile() && reader.canRead() ? reader.size() : QSize();
+        QSize size = QFileInfo(m_inputPath).isFile() && reader.canRead() ? reader.size() : QSize();
+        // A photo stored turned a quarter (its orientation mark) is as tall as it is shown.
+        if (reader.transformation() & QImageIOHandler::TransformationRotate90)
+            size.transpose();
         if (!size.isValid() || size.isEmpty())
             return {};
         return {{QStringLiteral("BaseInfoVideoSize"), stringFromSize(QSizeF(size))}};

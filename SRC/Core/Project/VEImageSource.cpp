@@ -207,6 +207,10 @@ QImage VEImageSource::decodePicture(QByteArray bytes, bool limitSides)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
+    // Upright, as the camera's orientation mark says: a phone writes a
+    // portrait photo as a landscape one turned a quarter. The scaled size
+    // below is the stored picture's, which the turn follows.
+    reader.setAutoTransform(true);
     // A large picture (a phone's 48 megapixels) is decoded already scaled:
     // at its full size it passes the image loader's allocation limit and
     // would not load at all.
