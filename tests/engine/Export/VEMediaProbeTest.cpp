@@ -1,4 +1,5 @@
 #include "Core/Export/VEMediaProbe.h"
+#include "Core/Project/VEImageSource.h"
 
 #include "ExportTestSupport.h"
 #include "support/TestSupport.h"
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QBuffer>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -96,4 +98,34 @@ TEST(VEMediaProbe, AProbeObjectProbesOnceAndNamesAMissingInput)
     const QVariantMap first = probe.inputSourceInfo();
     QFile::remove(path);
     EXPECT_EQ(probe.inputSourceInfo(), first);
+}
+
+TEST(VEMediaProbe, APhotoStoredTurnedIsMeasuredAndDecodedUpright)
+{
+    // Stored 40 x 20, red left and blue right, with the mark that shows it a quarter turned clockwise.
+    QImage stored(40, 20, QImage::Format_RGB32);
+    stored.fill(Qt::red);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 20; x < 40; ++x)
+            stored.setPixel(x, y, qRgb(0, 0, 255));
+    QByteArray jpeg;
+    {
+        QBuffer buffer(&jpeg);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && stored.save(&buffer, "JPEG", 95));
+    }
+    // An Exif segment after the start mark, of one entry: Orientation (0x0112), a short, 6; little-endian TIFF.
+    const QByteArray exif("Exif\0\0II*\0\x08\0\0\0\x01\0\x12\x01\x03\0\x01\0\0\0\x06\0\0\0\0\0\0\0", 32);
+    QByteArray segment("\xff\xe1", 2);
+    segment.append(char(0)).append(char(exif.size() + 2)).append(exif);
+    const QString path = QDir(testsupport::makeTempFolder()).filePath("turned.jpg");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(jpeg.left(2) + segment + jpeg.mid(2));
+    file.close();
+
+    EXPECT_EQ(probe(path).value("BaseInfoVideoSize").toString(), "{20.000,40.000}");
+    const QImage shown = VEImageSource::pictureWithPath(path);
+    ASSERT_EQ(shown.size(), QSize(20, 40));
+    EXPECT_GT(qRed(shown.pixel(10, 5)), 200) << "red on top";
+    EXPECT_GT(qBlue(shown.pixel(10, 35)), 200) << "blue below";
 }
