@@ -119,22 +119,12 @@ protected:
         return media::meanColour(stillViewer(), part(viewer(), where), 2);
     }
 
-    // The video rows of the timeline, top to bottom.
-    QRect videoRow(int index)
-    {
-        int n = 0;
-        for (const steps::Row& row : steps::trackRows(*this))
-            if (!row.audio && n++ == index)
-                return row.cell.rect();
-        fail(QStringLiteral("the timeline has no video row %1").arg(index));
-    }
-
     // A new 16:9 project with the picture imported and dropped on a video row at 0.
     void placePicture(const QString& path, int rowIndex = 0)
     {
         startEditor();
         steps::createProjectWithMedia(*this, QStringLiteral("16:9"), path);
-        const QRect row = videoRow(rowIndex);
+        const QRect row = steps::videoRow(*this, rowIndex);
         const QPoint tile = steps::binTile(*this, QFileInfo(path).fileName()).center();
         const int x = std::max(steps::timeScale(*this).x(0) + 4, row.left() + 12);
         desktop().dragAlong({tile, QPoint(tile.x() + 40, row.top() - 40), QPoint(x, row.center().y())});
@@ -393,7 +383,7 @@ double InspectorLooks::placeTitle(const QString& pictureName)
     steps::dismissGuides(*this);
     const Widget title = waitFor(QStringLiteral("the Static title"), isA(QStringLiteral("Resources_TextItem")) && hasToolTip(QStringLiteral("Static")));
     {
-        const QRect row = videoRow(0);
+        const QRect row = steps::videoRow(*this, 0);
         const int x = std::max(steps::timeScale(*this).x(0) + 4, row.left() + 12);
         desktop().dragAlong({title.center(), QPoint(title.center().x() + 60, row.top() - 20), QPoint(x, row.center().y())});
     }

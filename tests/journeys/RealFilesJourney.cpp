@@ -240,10 +240,7 @@ TEST_F(RealFiles, APhonesPortraitPhotoStandsUpright)
     }
     startEditor();
     steps::createProjectWithMedia(*this, QStringLiteral("16:9"), photo);
-    QRect row;
-    for (const steps::Row& r : steps::trackRows(*this))
-        if (!r.audio && row.isEmpty())
-            row = r.cell.rect();
+    const QRect row = steps::videoRow(*this, 0);
     const Entry tile = steps::binTile(*this, QFileInfo(photo).fileName());
     const auto upright = [](const QImage& image, const QRect& area, const char* where) {
         const QRect box = boxOf(image, area, [](QColor c) { return red(c) || blue(c); });
@@ -315,13 +312,7 @@ TEST_F(RealFiles, SurroundSoundAndASoundFileAreHeardAndMixedDownAndAVariableRate
     steps::importByDialog(*this, vfr);
     waitUntil(QStringLiteral("three items in the bin"), [&] { return steps::binTiles(*this).size() == 3; }, 20);
     const int margin = steps::clipEdgeMargin(*this);
-    QRect videoRow, audioRow;
-    for (const steps::Row& row : steps::trackRows(*this)) {
-        if (row.audio && audioRow.isEmpty())
-            audioRow = row.cell.rect();
-        if (!row.audio && videoRow.isEmpty())
-            videoRow = row.cell.rect();
-    }
+    const QRect videoRow = steps::videoRow(*this, 0), audioRow = steps::audioRow(*this, 0);
     // The sound file at the start of the sound row, the variable-rate clip after the surround clip.
     const steps::TimeScale scale = steps::timeScale(*this);
     const QPoint memoTile = steps::binTile(*this, QFileInfo(memo).fileName()).center();
@@ -417,10 +408,7 @@ TEST_F(RealFiles, ALosslessSoundFileComesInAtItsLengthAndSoundsInTheExport)
     steps::projectWithMatchedClip(*this, clip);
     steps::importByDialog(*this, song);
     waitUntil(QStringLiteral("the FLAC file in the bin"), [&] { return steps::binTiles(*this).size() == 2; }, 20);
-    QRect audioRow;
-    for (const steps::Row& row : steps::trackRows(*this))
-        if (row.audio && audioRow.isEmpty())
-            audioRow = row.cell.rect();
+    const QRect audioRow = steps::audioRow(*this, 0);
     const steps::TimeScale scale = steps::timeScale(*this);
     const QPoint tile = steps::binTile(*this, QFileInfo(song).fileName()).center();
     desktop().dragAlong({tile, QPoint(tile.x() + 30, audioRow.top() - 30), QPoint(scale.x(0) + 6, audioRow.center().y())});

@@ -739,14 +739,28 @@ QSize shownCanvas(const QImage& shot, const QRect& view)
 
 namespace journey::steps {
 
-QRect videoRow(JourneyTest& j, int index)
+namespace {
+
+QRect rowOfKind(JourneyTest& j, bool audio, int index)
 {
     int n = 0;
     for (const Row& row : trackRows(j)) {
-        if (!row.audio && n++ == index)
+        if (row.audio == audio && n++ == index)
             return row.cell.rect();
     }
-    j.fail(QStringLiteral("the timeline has no video row %1").arg(index));
+    j.fail(QStringLiteral("the timeline has no %1 row %2").arg(audio ? QStringLiteral("sound") : QStringLiteral("video")).arg(index));
+}
+
+} // namespace
+
+QRect videoRow(JourneyTest& j, int index)
+{
+    return rowOfKind(j, false, index);
+}
+
+QRect audioRow(JourneyTest& j, int index)
+{
+    return rowOfKind(j, true, index);
 }
 
 Widget tileAddButton(JourneyTest& j, const Widget& tile)

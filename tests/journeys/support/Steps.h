@@ -219,6 +219,8 @@ namespace journey::steps {
 
 // The timeline's video row `index` (0 the first), as its cell stands.
 QRect videoRow(JourneyTest& j, int index);
+// The timeline's sound row `index` (0 the first), as its cell stands.
+QRect audioRow(JourneyTest& j, int index);
 // A library tile's add button, which shows while the pointer is over the
 // tile: the lower of its two (the star is at its top).
 Widget tileAddButton(JourneyTest& j, const Widget& tile);
