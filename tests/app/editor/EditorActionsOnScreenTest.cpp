@@ -25,6 +25,7 @@
 #include "projects/ProjectEditorState.h"
 #include "support/MediaFixture.h"
 #include "support/TestSupport.h"
+#include "ViewerShots.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -37,19 +38,14 @@
 
 namespace {
 
-void saveShot(EditViewController* controller, const char* name)
-{
-    const QByteArray dir = qgetenv("TAVLO_SHOT_DIR");
-    if (!dir.isEmpty())
-        controller->editWindow()->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QString::fromLatin1(name)));
-}
+using viewershots::saveShot;
+using viewershots::settledPicture;
+using viewershots::shownPicture;
 
-// The mean grey of the picture the viewer shows.
-double shownBrightness(PreviewView* view)
+// The mean grey of a picture.
+double brightness(const QImage& picture)
 {
-    QWidget* picture = view->previewPlayerView()->playerView();
-    const QRect place(picture->mapTo(view, QPoint(0, 0)), picture->size());
-    const QImage shot = view->grab(place).toImage().convertToFormat(QImage::Format_Grayscale8);
+    const QImage shot = picture.convertToFormat(QImage::Format_Grayscale8);
     double sum = 0;
     for (int y = 0; y < shot.height(); ++y) {
         const uchar* row = shot.constScanLine(y);
@@ -57,6 +53,12 @@ double shownBrightness(PreviewView* view)
             sum += row[x];
     }
     return shot.isNull() ? 0 : sum / (double(shot.width()) * shot.height());
+}
+
+// The mean grey of the picture the viewer shows.
+double shownBrightness(PreviewView* view)
+{
+    return brightness(shownPicture(view));
 }
 
 class EditorActionsOnScreen : public ::testing::Test {
@@ -172,7 +174,7 @@ TEST_F(EditorActionsOnScreen, AnOpacityDragItsUndoAndItsRedoEachChangeThePicture
     controller->setCurrentTime(0.5);
     viewer->seekToTime(0.5, 3);
     ASSERT_TRUE(testsupport::pumpMainUntil([&] { return shownBrightness(viewer) > 20; }, 8));
-    const double full = shownBrightness(viewer);
+    const double full = brightness(settledPicture(viewer));
     saveShot(controller, "actions-2-before-drag.png");
 
     for (double opacity : {0.9, 0.6, 0.3, 0.125})

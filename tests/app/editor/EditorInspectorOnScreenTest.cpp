@@ -26,6 +26,7 @@
 #include "projects/EditorProjectManager.h"
 #include "support/MediaFixture.h"
 #include "support/TestSupport.h"
+#include "ViewerShots.h"
 #include "uikit/SizeInputView.h"
 
 #include <QLineEdit>
@@ -42,20 +43,9 @@
 
 namespace {
 
-void saveShot(EditViewController* controller, const char* name)
-{
-    const QByteArray dir = qgetenv("TAVLO_SHOT_DIR");
-    if (!dir.isEmpty())
-        controller->editWindow()->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QString::fromLatin1(name)));
-}
-
-// The picture the viewer shows, as the screen has it.
-QImage shownPicture(PreviewView* view)
-{
-    QWidget* picture = view->previewPlayerView()->playerView();
-    const QRect place(picture->mapTo(view, QPoint(0, 0)), picture->size());
-    return view->grab(place).toImage().convertToFormat(QImage::Format_RGB32);
-}
+using viewershots::saveShot;
+using viewershots::settledPicture;
+using viewershots::shownPicture;
 
 // The share of pixels that differ between two pictures of one size.
 double changedShare(const QImage& a, const QImage& b)
@@ -67,21 +57,6 @@ double changedShare(const QImage& a, const QImage& b)
         for (int x = 0; x < a.width(); ++x)
             changed += a.pixel(x, y) != b.pixel(x, y);
     return double(changed) / (double(a.width()) * a.height());
-}
-
-// The picture once the viewer has drawn every frame asked of it: the same
-// in three looks a third of a second apart.
-QImage settledPicture(PreviewView* view)
-{
-    QImage last = shownPicture(view);
-    int same = 0;
-    for (int look = 0; look < 60 && same < 2; ++look) {
-        testsupport::pumpMainFor(0.33);
-        QImage now = shownPicture(view);
-        same = now == last ? same + 1 : 0;
-        last = std::move(now);
-    }
-    return last;
 }
 
 class EditorInspectorOnScreen : public ::testing::Test {

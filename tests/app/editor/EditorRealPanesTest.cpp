@@ -26,6 +26,7 @@
 #include "shell/MainMenu.h"
 #include "support/MediaFixture.h"
 #include "support/TestSupport.h"
+#include "ViewerShots.h"
 #include "timeline/TrackManagerView.h"
 #include "timeline/TrackView.h"
 #include "timeline/EditorTimeLineView.h"
@@ -59,19 +60,13 @@
 
 namespace {
 
+using viewershots::saveShot;
+using viewershots::shownPicture;
+
 int shownFrame(PreviewView* view)
 {
-    QWidget* picture = view->previewPlayerView()->playerView();
-    const QRect place(picture->mapTo(view, QPoint(0, 0)), picture->size());
-    const QImage shot = view->grab(place).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage shot = shownPicture(view);
     return mediafixture::frameNumberOfBGRA(shot.constBits(), int(shot.bytesPerLine()), shot.width(), shot.height());
-}
-
-void saveShot(EditViewController* controller, const char* name)
-{
-    const QByteArray dir = qgetenv("TAVLO_SHOT_DIR");
-    if (!dir.isEmpty())
-        controller->editWindow()->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QString::fromLatin1(name)));
 }
 
 TEST(EditorRealPanes, AddSplitTrimMoveDeleteAndUndoShowInTheTimelineAndTheViewer)
