@@ -793,8 +793,7 @@ void EditViewController::project_renameAction()
         shown->close();
         shown->deleteLater();
     });
-    dialog->setWindowModality(Qt::WindowModal);
-    dialog->show();
+    dialog->beginSheet(window_);
 }
 
 // ---- Keyboard shortcuts ----

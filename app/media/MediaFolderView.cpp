@@ -327,7 +327,7 @@ void MediaFolderView::showMenu(QMouseEvent* event, int row)
                 if (!done || !self || self->renameFolder(folder, text))
                     window->close();
             });
-            window->show();
+            window->beginSheet(self->window());
         } else if (title == mediaText(QStringLiteral("Delete Folder"))) {
             self->deleteFolder();
         }

@@ -28,6 +28,21 @@ RenameWindow* RenameWindow::window(QWidget* parent)
     return new RenameWindow(parent);
 }
 
+void RenameWindow::beginSheet(QWidget* window)
+{
+    setWindowModality(Qt::WindowModal);
+    // Placed by hand: the window manager puts a window without a place of
+    // its own where it likes, away from the window the name belongs to.
+    if (window) {
+        const QRect frame = window->frameGeometry();
+        move(frame.x() + (frame.width() - width()) / 2, window->geometry().y() + kTitleBarHeight);
+    }
+    show();
+    raise();
+    activateWindow();
+    m_nameTF->setFocus();
+}
+
 RenameWindow::RenameWindow(QWidget* parent) : BaseWindow(parent)
 {
     resize(320, 160);

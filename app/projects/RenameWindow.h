@@ -25,6 +25,9 @@ public:
     // Shows the name (the empty text for none) and fits the field's height to it.
     void setName(const QString& name);
     void setHander(std::function<void(const QString&, bool)> hander) { m_hander = std::move(hander); }
+    // Shows the dialog as a sheet on `window`: modal to it, in front of it,
+    // across its middle just below its title bar, the name ready for typing.
+    void beginSheet(QWidget* window);
 
     void cancelAction();
     void doneAction();

@@ -10,7 +10,8 @@
 // the meter and the inspector and their check marks follow each time. Edit >
 // Delete takes the clip away, the clip commands then dimmed; Undo brings it.
 // Windows from the menus (About, Rename Project, Keyboard Shortcuts, Quick
-// Start) open once however often they are chosen, and close; View > Zoom
+// Start) open once however often they are chosen, and close; Rename Project's
+// opens as a sheet, across the editor's middle at its top; View > Zoom
 // Level sets the viewer's zoom; File > Project Management brings the start
 // window in front of the editor, which stays; Hide Others
 // minimises another program's window; Window > Zoom fills the screen and gives
@@ -270,6 +271,15 @@ TEST_F(MenuWalk, WindowsFromTheMenusOpenOnceAndClose)
     chooseMenu({QStringLiteral("File"), QStringLiteral("Rename Project")});
     const Widget rename = waitFor(QStringLiteral("the rename window"), steps::shownWindow(QStringLiteral("RenameWindow")));
     settle(300);
+    {
+        // A sheet on the editor: across its middle, at its top, in front.
+        const QRect editor = steps::editorWindow(*this).rect();
+        const QRect sheet = rename.rect();
+        EXPECT_TRUE(editor.contains(sheet)) << "the rename window lies outside the editor";
+        EXPECT_NEAR(sheet.center().x(), editor.center().x(), 4) << "the rename window is not across the editor's middle";
+        EXPECT_LT(sheet.top() - editor.top(), 60) << "the rename window is not at the editor's top";
+        EXPECT_TRUE(onTop(rename)) << "the rename window is behind the editor";
+    }
     {
         // Its title whole: no letter runs to the label's right edge and is cut there.
         const QImage seen = shot(QStringLiteral("rename"));
