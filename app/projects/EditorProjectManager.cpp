@@ -735,6 +735,7 @@ EditorProjectManager::Recovery EditorProjectManager::planRecovery(LeftProject& l
     const QString projectID = project->projectID();
     QString name;
     QString packagePath;
+    QString replaces;
     // A project the index knows goes back to the package the index names
     // for it, also after a rename; its folder must still be there.
     const auto known = std::find_if(m_index.begin(), m_index.end(), [&](const ProjectInfoRecord& r) {
@@ -743,6 +744,17 @@ EditorProjectManager::Recovery EditorProjectManager::planRecovery(LeftProject& l
     if (known != m_index.end()) {
         packagePath = (*known)->zipPath;
         name = baseName(packagePath);
+        // Renamed in the editor since its last pack: the index has the new
+        // name, which the package takes at the next pack, in its folder. This
+        // pack is that one, unless another package has the name by now.
+        const QString renamed = (*known)->projectName;
+        const QString renamedPath = joined(folderOf(packagePath), renamed + QStringLiteral(".tvpj"));
+        if (renamed != name && isValidProjectName(renamed) && !QFileInfo::exists(renamedPath)
+            && !reserved.contains(renamedPath)) {
+            replaces = packagePath;
+            packagePath = renamedPath;
+            name = renamed;
+        }
     } else {
         // The name the project had: recorded by the editor, else the
         // folder's own name (folders named after their project), else a new one.
@@ -767,7 +779,7 @@ EditorProjectManager::Recovery EditorProjectManager::planRecovery(LeftProject& l
     state.zipPath = packagePath;
     ProjectEditorState::load_MediaSourceInfo(*project, std::move(left.editorInfo));
     ProjectEditorState::save_MediaSourceInfo(*project);
-    return {folder, packagePath, project};
+    return {folder, packagePath, project, replaces};
 }
 
 bool EditorProjectManager::packRecovery(const Recovery& job)
@@ -775,6 +787,8 @@ bool EditorProjectManager::packRecovery(const Recovery& job)
     if (!ProjectPackage::zipFolder(job.folder, job.packagePath))
         return false;
     removeFolder(job.folder);
+    if (!job.replaces.isEmpty())
+        QFile::remove(job.replaces);
     return true;
 }
 
@@ -787,7 +801,15 @@ void EditorProjectManager::finishRecovery(const Recovery& job, bool packed)
         m_index.erase(std::remove_if(m_index.begin(), m_index.end(),
                                      [&](const ProjectInfoRecord& r) { return r->projectID == projectID; }),
                       m_index.end());
-        m_index.push_back(ProjectInfo_ZipModel::saveInfoWithProject(*job.project));
+        const auto record = ProjectInfo_ZipModel::saveInfoWithProject(*job.project);
+        m_index.push_back(record);
+        // Open Recent keeps the package's place, with the record of now
+        // (under its new name, when it took one).
+        std::replace_if(m_recent.begin(), m_recent.end(),
+                        [&](const ProjectInfoRecord& r) {
+                            return r && (sameFile(r->zipPath, job.packagePath) || sameFile(r->zipPath, job.replaces));
+                        },
+                        record);
         save();
     }
 }

@@ -142,6 +142,9 @@ private:
         QString folder;
         QString packagePath;
         std::shared_ptr<VEProject> project;
+        // The project's package of before, when the project comes back under
+        // the name it was given since: removed once the new one is packed.
+        QString replaces;
     };
     // The projects of the working folders in `projectDirectory`, each with
     // its folder and the editor's files; reads only the folders, so a

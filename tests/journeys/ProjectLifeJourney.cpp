@@ -20,11 +20,12 @@
 // opened again. The top bar's own choice of 1:1 then squares the canvas and
 // the export (720 x 720, the clip 540 high).
 //
-// A kill (SIGKILL) with the work unsaved: a saved project opened again and
-// given a clip on its timeline, and a project never saved, each killed once
-// the editor has written the edit to its working folder. The next start packs
-// the folder left behind into the project's package (the saved one's own, the
-// new one's under the name the editor gave it), the start window lists it
+// A kill (SIGKILL) with the work unsaved: a saved project opened again,
+// renamed and given a clip on its timeline, and a project never saved, each
+// killed once the editor has written the edit to its working folder. The next
+// start packs the folder left behind into the project's package (the saved
+// one's own, under the name it was given, the new one's under the name the
+// editor gave it), the start window lists it
 // once, with the length and size of what it holds now, and opened it holds
 // the clip in its bin and on its timeline.
 
@@ -572,26 +573,35 @@ TEST_F(ProjectLife, ASavedProjectKilledWithUnsavedEditsComesBackWithThem)
     steps::createProjectWithMedia(*this, QStringLiteral("16:9"), dunes);
     steps::saveAndCloseEditor(*this, QStringLiteral("Harbour cut"));
 
-    // Opened again and edited: a second clip imported and put on the timeline (three seconds), and
-    // the editor killed before any save.
+    // Opened again and edited: renamed by File > Rename Project, a second clip imported and put on
+    // the timeline (three seconds), and the editor killed before any save.
     desktop().doubleClick(steps::savedProjectTile(*this, QStringLiteral("Harbour cut")));
     steps::editorWindow(*this);
     steps::dismissGuides(*this);
+    chooseMenu({QStringLiteral("File"), QStringLiteral("Rename Project")});
+    const Widget rename = waitFor(QStringLiteral("the rename sheet"), steps::shownWindow(QStringLiteral("RenameWindow")));
+    click(waitFor(QStringLiteral("the rename sheet's name field"), isA(QStringLiteral("QPlainTextEdit")) && shown()));
+    desktop().key(QStringLiteral("ctrl+a"));
+    desktop().type(QStringLiteral("Harbour dusk"));
+    click(widgets().inside(rename, steps::shownButton(QStringLiteral("Done"))).front());
+    waitUntil(QStringLiteral("the editor titled with the new name"),
+              [&] { return steps::editorWindow(*this).title() == QLatin1String("Harbour dusk.tvpj"); });
     steps::importByDialog(*this, sandbar);
     waitUntil(QStringLiteral("both clips in the bin"), [&] { return steps::binTiles(*this).size() == 2; }, 20);
     putOnTimeline(QStringLiteral("Sandbar.mp4"));
     killOnceWritten(1);
 
-    // The next start packs what was left into the project's own package and lists it once.
+    // The next start packs what was left into the project's own package, under the name it was
+    // given, and lists it once.
     startEditor();
     waitUntil(QStringLiteral("the left working folder packed"), [&] { return workingFolders().isEmpty(); }, 20);
-    steps::savedProjectTile(*this, QStringLiteral("Harbour cut"));
+    steps::savedProjectTile(*this, QStringLiteral("Harbour dusk"));
     settle(500);
     shot(QStringLiteral("listed-after-the-kill"));
-    EXPECT_EQ(steps::savedProjects(*this), QStringList{QStringLiteral("Harbour cut")});
-    EXPECT_EQ(packages(), QStringList{QStringLiteral("Harbour cut.tvpj")});
-    EXPECT_EQ(listedAs(QStringLiteral("Harbour cut")), "Harbour cut, 00:00:03, 1920x1080") << "the project's listing";
-    opensWithItsClip(QStringLiteral("Harbour cut"), {QStringLiteral("Dunes.mp4"), QStringLiteral("Sandbar.mp4")},
+    EXPECT_EQ(steps::savedProjects(*this), QStringList{QStringLiteral("Harbour dusk")});
+    EXPECT_EQ(packages(), QStringList{QStringLiteral("Harbour dusk.tvpj")});
+    EXPECT_EQ(listedAs(QStringLiteral("Harbour dusk")), "Harbour dusk, 00:00:03, 1920x1080") << "the project's listing";
+    opensWithItsClip(QStringLiteral("Harbour dusk"), {QStringLiteral("Dunes.mp4"), QStringLiteral("Sandbar.mp4")},
                      QStringLiteral("Sandbar.mp4"), 3.0);
 }
 

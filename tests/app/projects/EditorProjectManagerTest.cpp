@@ -748,6 +748,55 @@ TEST_F(Store, RecoveryAfterARenameWritesTheRenamedPackageAndKeepsOneRecordPerId)
     EXPECT_TRUE(names(entries).contains(QStringLiteral("/since-open.txt")));
 }
 
+// The editor's rename changes the project's name in the index alone; its
+// package takes the name at the next pack. A kill before that pack: the
+// recovery is that pack, unless a package of that name has come meanwhile.
+TEST_F(Store, RecoveryAfterARenameInTheEditorPacksUnderTheNewNameInItsRecentPlace)
+{
+    for (const bool strayPackage : {false, true}) {
+        SCOPED_TRACE(strayPackage ? "a package of the new name is there" : "the new name is free");
+        for (const auto& record : store->N_Version_ProjectsInfo())
+            QFile::remove(record->zipPath);
+        store->N_Version_ProjectsInfo().clear();
+        store->temp_ProjectsInfo().clear();
+        QFile::remove(projects + QStringLiteral("/Voyage.tvpj"));
+        for (const QString& name : {QStringLiteral("Trip"), QStringLiteral("Dock")}) {
+            auto project = keep(store->zip_CreateProjectWithName(name));
+            ProjectEditorState::of(*project).zip_projectName = name;
+            ASSERT_TRUE(store->zip_SaveProject(project, true));
+        }
+        const QString trip = projects + QStringLiteral("/Trip.tvpj");
+        auto reopened = keep(store->projectWithZipFilePath(trip));
+        ASSERT_TRUE(reopened);
+        ASSERT_TRUE(writeFile(reopened->projectPath() + QStringLiteral("/since-open.txt"), "edited"));
+        if (strayPackage)
+            ASSERT_TRUE(writeFile(projects + QStringLiteral("/Voyage.tvpj"), "someone else's"));
+        ProjectInfoRecord record = indexRecord(QStringLiteral("Trip"));
+        ASSERT_TRUE(record);
+        record->projectName = QStringLiteral("Voyage");
+        ProjectEditorState::of(*reopened).zip_projectName = QStringLiteral("Voyage");
+        store->save();
+        for (auto& p : opened)
+            p->clear();
+        opened.clear();
+
+        restart();
+        const QString expected = strayPackage ? trip : projects + QStringLiteral("/Voyage.tvpj");
+        QStringList recent;
+        for (const auto& r : store->temp_ProjectsInfo())
+            recent << r->projectName + QLatin1Char('@') + QFileInfo(r->zipPath).fileName();
+        const QString name = QFileInfo(expected).completeBaseName();
+        EXPECT_EQ(indexNames(), (QStringList{QStringLiteral("Dock"), name}));
+        EXPECT_EQ(recent, (QStringList{QStringLiteral("Dock@Dock.tvpj"), name + QLatin1Char('@') + name + QStringLiteral(".tvpj")}));
+        ASSERT_TRUE(indexRecord(name));
+        EXPECT_EQ(indexRecord(name)->zipPath, expected);
+        EXPECT_TRUE(names(listArchive(expected)).contains(QStringLiteral("/since-open.txt")));
+        EXPECT_EQ(QFileInfo::exists(trip), strayPackage) << "the package of before";
+        if (strayPackage)
+            EXPECT_EQ(readFile(projects + QStringLiteral("/Voyage.tvpj")), "someone else's");
+    }
+}
+
 TEST_F(Store, RecoveryOnTheWorkerReportsProgressAndAnnouncesEachPackage)
 {
     for (const QString& name : {QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Gamma")})
