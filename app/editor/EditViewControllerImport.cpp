@@ -16,6 +16,7 @@
 
 #include "Core/Export/VEConvert.h"
 #include "Core/Export/VEConvertManager.h"
+#include "Core/Export/VEMediaProbe.h"
 #include "Core/Project/VEProject.h"
 #include "Core/Project/VESource.h"
 #include "media/TLFolder.h"
@@ -94,6 +95,9 @@ QImage readReduced(const QString& path, QSize size)
     QImageReader reader(path);
     reader.setAutoTransform(true);
     if (reader.supportsOption(QImageIOHandler::ScaledSize)) {
+        // The reader scales the picture as it is stored, before it turns it upright.
+        if (reader.transformation() & QImageIOHandler::TransformationRotate90)
+            size.transpose();
         reader.setScaledSize(size);
         return reader.read();
     }
@@ -300,11 +304,11 @@ void EditViewController::createMediaSourceFromPath(const QString& path, const st
         needFetchMediaSources_.push_back(item);
         return;
     }
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    QSize size = reader.size();
+    QSize size = VEMediaProbe::pictureSize(path);
     QImage picture;
     if (!size.isValid()) {
+        QImageReader reader(path);
+        reader.setAutoTransform(true);
         picture = reader.read();
         size = picture.size();
     }

@@ -24,6 +24,7 @@
 #include "editing/VEUndoRedoManager.h"
 #include "projects/ProjectEditorState.h"
 #include "projects/ProjectInfoWindow.h"
+#include "Core/Export/VEMediaProbe.h"
 #include "Core/Project/VETrackItem.h"
 #include "Core/Project/VEProject.h"
 #include "Core/Project/VESource.h"
@@ -43,7 +44,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QIcon>
-#include <QImageReader>
 #include <QItemSelectionModel>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -1522,7 +1522,7 @@ void MediaListView::updateSource(const std::shared_ptr<TLMediaSource>& item, con
             m_delegate->mediaListViewDidReloadMediaSourceInfo(this, item, oldPath);
         return;
     }
-    const QSize size = QImageReader(newPath).size();
+    const QSize size = VEMediaProbe::pictureSize(newPath);
     item->sourceSize = size.isValid() ? QSizeF(size) : QSizeF();
     item->reloadThumbImgInfoWithProject(*m_project);
     center.post(kInfoUpdate, QVariantMap{{QStringLiteral("filePath"), newPath}});

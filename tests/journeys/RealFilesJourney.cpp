@@ -17,7 +17,8 @@
 // A camcorder's clip of wide pixels (720 x 576 shown 16:9) keeps that shape
 // in the viewer, and a project matched to it exports 1024 x 576. A phone's
 // portrait photo, stored on its side with its orientation mark, stands
-// upright in its tile, the viewer and the export.
+// upright in its tile, the viewer and the export, and the bin's list gives
+// the size it is shown at.
 
 #include "Journey.h"
 #include "MediaCheck.h"
@@ -255,6 +256,17 @@ TEST_F(RealFiles, APhonesPortraitPhotoStandsUpright)
         return !boxOf(seen, tile.rect(), red).isEmpty();
     }, 5)) << "the tile shows no picture";
     upright(seen, tile.rect(), "the bin's tile");
+    // The bin's list gives the size it is shown at, and back to the tiles.
+    click(waitFor(QStringLiteral("the bin's list button"), named(QStringLiteral("ic_fileType_list")) && shown()));
+    const auto listedSize = [&] {
+        for (const Entry& cell : waitFor(QStringLiteral("the bin's list"), isA(QStringLiteral("QTableWidget")) && shown()).items())
+            if (cell.text().contains(QLatin1Char('x')) && cell.text().front().isDigit())
+                return cell.text();
+        return QString();
+    };
+    EXPECT_EQ(listedSize(), QStringLiteral("200x400")) << "the bin's list";
+    click(waitFor(QStringLiteral("the bin's tiles button"), named(QStringLiteral("ic_fileType_suolvetu")) && shown()));
+    waitFor(QStringLiteral("the bin's tiles"), isA(QStringLiteral("QListWidget")) && shown());
     const int x = std::max(steps::timeScale(*this).x(0) + 4, row.left() + 12);
     desktop().dragAlong({tile.center(), QPoint(tile.center().x() + 40, row.top() - 40), QPoint(x, row.center().y())});
     waitUntil(QStringLiteral("the photo on the timeline"),

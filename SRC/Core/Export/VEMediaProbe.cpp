@@ -194,6 +194,16 @@ QString VEMediaProbe::pathKey(const QString& path)
     return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex());
 }
 
+QSize VEMediaProbe::pictureSize(const QString& path)
+{
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    QSize size = QFileInfo(path).isFile() && reader.canRead() ? reader.size() : QSize();
+    if (reader.transformation() & QImageIOHandler::TransformationRotate90)
+        size.transpose();
+    return size;
+}
+
 QVariantMap VEMediaProbe::inputSourceInfo()
 {
     VEMediaInfoSave& save = VEMediaInfoSave::defaultInfoSave();
@@ -222,12 +232,7 @@ QVariantMap VEMediaProbe::inputSourceInfo()
     if (catalogue->imageFormat().contains(extension)) {
         // Pictures are measured every time and not kept.
         // A picture the loader cannot read gives an empty answer.
-        QImageReader reader(m_inputPath);
-        reader.setDecideFormatFromContent(true);
-        QSize size = QFileInfo(m_inputPath).isFile() && reader.canRead() ? reader.size() : QSize();
-        // A photo stored turned a quarter (its orientation mark) is as tall as it is shown.
-        if (reader.transformation() & QImageIOHandler::TransformationRotate90)
-            size.transpose();
+        const QSize size = pictureSize(m_inputPath);
         if (!size.isValid() || size.isEmpty())
             return {};
         return {{QStringLiteral("BaseInfoVideoSize"), stringFromSize(QSizeF(size))}};

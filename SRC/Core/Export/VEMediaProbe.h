@@ -7,6 +7,7 @@
 // loader. Measured answers are kept by VEMediaInfoSave, so a file is opened
 // once while it stays the same.
 
+#include <QSize>
 #include <QString>
 #include <QVariantMap>
 
@@ -40,6 +41,10 @@ public:
     static QString codecString(int codecId);
     // The cache key of a file: the MD5 of its full path, size and modification time.
     static QString pathKey(const QString& path);
+    // The size a picture file is shown at, read from its header: a photo
+    // stored turned a quarter (its orientation mark) is as tall as it is
+    // shown. Invalid when the header gives no size.
+    static QSize pictureSize(const QString& path);
 
 private:
     QString m_inputPath;

@@ -44,6 +44,7 @@
 #include "support/TestSupport.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QDir>
@@ -52,6 +53,7 @@
 #include <QImageReader>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QRegularExpression>
@@ -336,6 +338,50 @@ TEST_F(EditorActions, ImportingAFolderOfMixedMediaGivesOneItemEachAndNamesTheUnr
     // The same file again into the same folder adds nothing; a later import goes on after the stuck one.
     controller->mediaListViewDidImportFiles(nullptr, {QUrl::fromLocalFile(folder.filePath(QStringLiteral("dock.png")))});
     EXPECT_EQ(ProjectEditorState::of(*project).mediaSources.size(), 2U);
+}
+
+// An oversized phone photo stored on its side (6000 x 3000, red left, blue
+// right, with the orientation mark of a portrait: turn a quarter clockwise)
+// comes in at the size it is shown, and its reduced copy stands upright, red
+// above blue, at that shape.
+TEST_F(EditorActions, AnOversizedPhotoStoredTurnedIsReducedUpright)
+{
+    const QDir folder(testsupport::makeTempFolder(QStringLiteral("turned")));
+    QImage stored(6000, 3000, QImage::Format_RGB32);
+    stored.fill(Qt::red);
+    {
+        QPainter paint(&stored);
+        paint.fillRect(3000, 0, 3000, 3000, Qt::blue);
+    }
+    QByteArray jpeg;
+    {
+        QBuffer buffer(&jpeg);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(stored.save(&buffer, "JPEG", 90));
+    }
+    // An Exif segment of one entry: Orientation (0x0112), a short, 6; little-endian TIFF.
+    const QByteArray exif("Exif\0\0II*\0\x08\0\0\0\x01\0\x12\x01\x03\0\x01\0\0\0\x06\0\0\0\0\0\0\0", 32);
+    QByteArray segment("\xff\xe1", 2);
+    segment.append(char((exif.size() + 2) >> 8)).append(char((exif.size() + 2) & 0xff)).append(exif);
+    const QString photo = folder.filePath(QStringLiteral("IMG_0420.jpg"));
+    {
+        QFile out(photo);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(jpeg.left(2) + segment + jpeg.mid(2));
+    }
+    controller->mediaListViewDidImportFiles(nullptr, {QUrl::fromLocalFile(photo)});
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return controller->importedBigImgFiles().size() == 1; }, 60));
+    const auto& big = controller->importedBigImgFiles().front();
+    EXPECT_EQ(big->sourceSize, QSizeF(3000, 6000));
+    QImageReader copy(big->filePath);
+    const QImage reduced = copy.read();
+    EXPECT_EQ(reduced.size(), QSize(960, 1920));
+    const auto near = [](QColor seen, QColor wanted) {
+        return std::abs(seen.red() - wanted.red()) < 40 && std::abs(seen.green() - wanted.green()) < 40 &&
+               std::abs(seen.blue() - wanted.blue()) < 40;
+    };
+    EXPECT_TRUE(near(reduced.pixelColor(480, 480), Qt::red)) << "the top of the copy";
+    EXPECT_TRUE(near(reduced.pixelColor(480, 1440), Qt::blue)) << "the bottom of the copy";
 }
 
 namespace {
