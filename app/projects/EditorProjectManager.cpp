@@ -787,8 +787,6 @@ bool EditorProjectManager::packRecovery(const Recovery& job)
     if (!ProjectPackage::zipFolder(job.folder, job.packagePath))
         return false;
     removeFolder(job.folder);
-    if (!job.replaces.isEmpty())
-        QFile::remove(job.replaces);
     return true;
 }
 
@@ -811,6 +809,9 @@ void EditorProjectManager::finishRecovery(const Recovery& job, bool packed)
                         },
                         record);
         save();
+        // Once the index names the new package: the old one goes.
+        if (!job.replaces.isEmpty())
+            QFile::remove(job.replaces);
     }
 }
 

@@ -143,7 +143,7 @@ private:
         QString packagePath;
         std::shared_ptr<VEProject> project;
         // The project's package of before, when the project comes back under
-        // the name it was given since: removed once the new one is packed.
+        // the name it was given since: removed once the index names the new one.
         QString replaces;
     };
     // The projects of the working folders in `projectDirectory`, each with
