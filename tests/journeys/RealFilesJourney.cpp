@@ -258,13 +258,15 @@ TEST_F(RealFiles, APhonesPortraitPhotoStandsUpright)
     upright(seen, tile.rect(), "the bin's tile");
     // The bin's list gives the size it is shown at, and back to the tiles.
     click(waitFor(QStringLiteral("the bin's list button"), named(QStringLiteral("ic_fileType_list")) && shown()));
-    const auto listedSize = [&] {
-        for (const Entry& cell : waitFor(QStringLiteral("the bin's list"), isA(QStringLiteral("QTableWidget")) && shown()).items())
+    QString listed;
+    waitUntil(QStringLiteral("the bin's list with the photo's size"), [&] {
+        const std::optional<Widget> list = widgets().first(isA(QStringLiteral("QTableWidget")) && shown());
+        for (const Entry& cell : list ? list->items() : std::vector<Entry>())
             if (cell.text().contains(QLatin1Char('x')) && cell.text().front().isDigit())
-                return cell.text();
-        return QString();
-    };
-    EXPECT_EQ(listedSize(), QStringLiteral("200x400")) << "the bin's list";
+                listed = cell.text();
+        return !listed.isEmpty();
+    });
+    EXPECT_EQ(listed, QStringLiteral("200x400")) << "the bin's list";
     click(waitFor(QStringLiteral("the bin's tiles button"), named(QStringLiteral("ic_fileType_suolvetu")) && shown()));
     waitFor(QStringLiteral("the bin's tiles"), isA(QStringLiteral("QListWidget")) && shown());
     const int x = std::max(steps::timeScale(*this).x(0) + 4, row.left() + 12);
