@@ -26,6 +26,7 @@
 #include "Steps.h"
 
 #include "support/ChildProcess.h"
+#include "support/MediaFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -231,13 +232,9 @@ TEST_F(RealFiles, APhonesPortraitPhotoStandsUpright)
         ASSERT_TRUE(in.open(QIODevice::ReadOnly));
         const QByteArray jpeg = in.readAll();
         ASSERT_TRUE(jpeg.startsWith("\xff\xd8"));
-        // An Exif segment of one entry: Orientation (0x0112), a short, 6; little-endian TIFF.
-        const QByteArray exif = QByteArray("Exif\0\0II*\0\x08\0\0\0\x01\0\x12\x01\x03\0\x01\0\0\0\x06\0\0\0\0\0\0\0", 32);
-        QByteArray segment("\xff\xe1", 2);
-        segment.append(char((exif.size() + 2) >> 8)).append(char((exif.size() + 2) & 0xff)).append(exif);
         QFile out(photo);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(jpeg.left(2) + segment + jpeg.mid(2));
+        out.write(mediafixture::withOrientationMark(jpeg, 6));
     }
     startEditor();
     steps::createProjectWithMedia(*this, QStringLiteral("16:9"), photo);

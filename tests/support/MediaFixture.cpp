@@ -485,6 +485,17 @@ QImage decodedPictureAt(const QString& path, double seconds)
     return picture;
 }
 
+QByteArray withOrientationMark(const QByteArray& jpeg, int orientation)
+{
+    // Orientation (0x0112), a short, in a little-endian TIFF of one entry;
+    // its value at byte 24.
+    QByteArray exif("Exif\0\0II*\0\x08\0\0\0\x01\0\x12\x01\x03\0\x01\0\0\0\0\0\0\0\0\0\0\0", 32);
+    exif[24] = char(orientation);
+    QByteArray segment("\xff\xe1", 2);
+    segment.append(char((exif.size() + 2) >> 8)).append(char((exif.size() + 2) & 0xff)).append(exif);
+    return jpeg.left(2) + segment + jpeg.mid(2);
+}
+
 QByteArray encodeHeic(const QImage& source, int orientation)
 {
     const QImage picture = source.convertToFormat(QImage::Format_RGB888);

@@ -114,5 +114,9 @@ inline int16_t rampValue(int64_t i) { return static_cast<int16_t>(i % 30000); }
 // encoder at a high quality, carrying the EXIF-style turn `orientation`
 // (1 = none, 6 = a quarter clockwise). Empty when it cannot be made.
 QByteArray encodeHeic(const QImage& picture, int orientation = 1);
+// The JPEG file `jpeg` with an Exif segment of one entry after its start
+// mark: the turn `orientation` a phone writes (6 = a quarter clockwise for a
+// portrait photo stored on its side).
+QByteArray withOrientationMark(const QByteArray& jpeg, int orientation);
 
 } // namespace mediafixture

@@ -359,15 +359,11 @@ TEST_F(EditorActions, AnOversizedPhotoStoredTurnedIsReducedUpright)
         ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
         ASSERT_TRUE(stored.save(&buffer, "JPEG", 90));
     }
-    // An Exif segment of one entry: Orientation (0x0112), a short, 6; little-endian TIFF.
-    const QByteArray exif("Exif\0\0II*\0\x08\0\0\0\x01\0\x12\x01\x03\0\x01\0\0\0\x06\0\0\0\0\0\0\0", 32);
-    QByteArray segment("\xff\xe1", 2);
-    segment.append(char((exif.size() + 2) >> 8)).append(char((exif.size() + 2) & 0xff)).append(exif);
     const QString photo = folder.filePath(QStringLiteral("IMG_0420.jpg"));
     {
         QFile out(photo);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(jpeg.left(2) + segment + jpeg.mid(2));
+        out.write(mediafixture::withOrientationMark(jpeg, 6));
     }
     controller->mediaListViewDidImportFiles(nullptr, {QUrl::fromLocalFile(photo)});
     ASSERT_TRUE(testsupport::pumpMainUntil([&] { return controller->importedBigImgFiles().size() == 1; }, 60));

@@ -2,6 +2,7 @@
 #include "Core/Project/VEImageSource.h"
 
 #include "ExportTestSupport.h"
+#include "support/MediaFixture.h"
 #include "support/TestSupport.h"
 
 #include <QDateTime>
@@ -113,14 +114,10 @@ TEST(VEMediaProbe, APhotoStoredTurnedIsMeasuredAndDecodedUpright)
         QBuffer buffer(&jpeg);
         ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && stored.save(&buffer, "JPEG", 95));
     }
-    // An Exif segment after the start mark, of one entry: Orientation (0x0112), a short, 6; little-endian TIFF.
-    const QByteArray exif("Exif\0\0II*\0\x08\0\0\0\x01\0\x12\x01\x03\0\x01\0\0\0\x06\0\0\0\0\0\0\0", 32);
-    QByteArray segment("\xff\xe1", 2);
-    segment.append(char(0)).append(char(exif.size() + 2)).append(exif);
     const QString path = QDir(testsupport::makeTempFolder()).filePath("turned.jpg");
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(jpeg.left(2) + segment + jpeg.mid(2));
+    file.write(mediafixture::withOrientationMark(jpeg, 6));
     file.close();
 
     EXPECT_EQ(probe(path).value("BaseInfoVideoSize").toString(), "{20.000,40.000}");
