@@ -354,6 +354,38 @@ TEST_F(BinOrganise, FoldersFavouritesSearchAndRemovalKeptOverASave)
     shot(QStringLiteral("folder-undone"));
 }
 
+// A clip's file moved away behind the editor's back while its project is
+// open: the bin's tile shows it missing, and an export goes through at once,
+// of the project's length, with the background where the clip stood, as the
+// viewer shows it (it waited for frames the clip could never give and failed).
+TEST_F(BinOrganise, AFileMovedAwayWhileItsProjectIsOpenIsLeftOutOfTheExport)
+{
+    steps::projectWithMatchedClip(*this, m_harbour);
+    settle(800);
+    const auto tilePicture = [&] {
+        const QRect tile = steps::binTile(*this, QStringLiteral("Harbour wall.mp4")).rect();
+        return QRect(tile.left() + 4, tile.top() + 50, tile.width() - 8, 44);
+    };
+    ASSERT_GT(patternShare(shot(QStringLiteral("placed")), tilePicture()), 0.3) << "the tile shows no picture to begin with";
+
+    const QString moved = scratch() + QStringLiteral("/moved/Harbour wall.mp4");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(moved).path()));
+    ASSERT_TRUE(QFile::rename(m_harbour, moved));
+    const steps::Exported exported = steps::exportThroughDialog(*this, QString(), QStringLiteral("mp4"));
+    EXPECT_LT(patternShare(shot(QStringLiteral("exported")), tilePicture()), 0.05) << "the tile of the missing file shows a picture";
+    EXPECT_FALSE(widgets().first(isA(QStringLiteral("QMessageBox")) && shown())) << "the export ended with a message";
+    const media::Facts facts = media::probe(exported.path);
+    ASSERT_TRUE(facts.opened && facts.hasVideo) << exported.path.toStdString();
+    EXPECT_NEAR(facts.videoDuration, 3.0, 0.15);
+    for (const double at : {0.5, 2.3}) {
+        const QImage picture = media::frameAt(exported.path, at).convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(picture.isNull()) << at;
+        EXPECT_LT(patternShare(picture, picture.rect()), 0.01) << "the exported picture at " << at << " s shows the clip";
+        EXPECT_LT(qGray(picture.pixel(picture.width() / 2, picture.height() / 2)), 40)
+            << "the exported picture at " << at << " s is not the black background";
+    }
+}
+
 // A project saved with a clip whose file is then moved away behind the
 // editor's back, opened again: the bin's tile and the timeline's clip show
 // no picture of it. A click on the tile brings the sheet "Can't Find The

@@ -537,7 +537,7 @@ VEMetalImageOutputPtr VELayerRender::appendRenderPipelForInput(const VEMetalImag
     if (!trackDraws())
         return m_output;
     if (!m_currentSource || !m_currentRender || !m_currentSource->isFileExist() || m_currentRender->isUnreadable()
-        || m_currentSource->sourceType() == VESourceTypeFilter) {
+        || m_currentRender->isMissingFile() || m_currentSource->sourceType() == VESourceTypeFilter) {
         if (m_currentSource && m_currentRender && m_currentSource->sourceType() == VESourceTypeFilter)
             m_output = m_currentRender->appendRenderPipelForTime(m_currentTime - m_currentSource->startTime(), input);
         return m_output;
@@ -594,7 +594,7 @@ std::vector<std::shared_ptr<VESourceRender>> VELayerRender::askedRenders()
 {
     const Hold hold(*this);
     if (!trackDraws() || !m_currentSource || !m_currentRender || m_currentSource->sourceType() == VESourceTypeFilter
-        || m_currentRender->isUnreadable())
+        || m_currentRender->isUnreadable() || m_currentRender->isMissingFile())
         return {};
     const Windows w = windows();
     if (w.head && w.blend && w.headPartner && m_preRender)

@@ -109,6 +109,11 @@ public:
     // (a damaged or empty file, one without pictures). Such a clip is ready
     // with nothing: frames compose without it.
     virtual bool isUnreadable() { return false; }
+    // Whether nothing was at the clip's path when the reader was given the
+    // clip (the file moved or deleted while the project is open): the clip
+    // is passed over, as one whose file was missing when the project was
+    // read, rather than waited for.
+    virtual bool isMissingFile() { return false; }
     // Whether a picture asked for is still being fetched and will be
     // pushed when it comes (a video reader's decode under way).
     virtual bool isFetching() const { return false; }

@@ -142,6 +142,11 @@ bool VESourceRender::isUnreadable() const
     return m_sourceReader && m_sourceReader->isUnreadable();
 }
 
+bool VESourceRender::isMissingFile() const
+{
+    return m_sourceReader && m_sourceReader->isMissingFile();
+}
+
 double VESourceRender::duration() const
 {
     return m_source ? m_source->duration() : 0;

@@ -76,6 +76,8 @@ public:
     std::shared_ptr<VESourceReader> sourceReader() const { return m_sourceReader; }
     // The clip's file exists but holds nothing its reader can show.
     bool isUnreadable() const;
+    // Nothing was at the clip's path when its reader was given it.
+    bool isMissingFile() const;
     std::shared_ptr<VEFiltersManager> filtersManager() const { return m_filtersManager; }
     VEMetalImageOutputPtr input() const { return m_input; }
     VEMetalImageOutputPtr output() const { return m_output; }

@@ -23,6 +23,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QThread>
 #include <QTimer>
 
@@ -99,6 +100,9 @@ void VEVideoSourceReader::setSource(const std::shared_ptr<VESource>& source)
     VESourceReader::setSource(source);
     const QString path = source ? expandedPath(source->filePath()) : QString();
     m_path = path;
+    // A link to nothing is missing too; something there that is no file is
+    // left to the layer, which refuses it.
+    m_missingFile = source && !QFileInfo::exists(path);
     if (source && foundation::isRegularFile(path)) {
         m_decodeVideoQueue = foundation::DispatchQueue::serial(QStringLiteral("videoFrameDecode"));
         m_decodeVideoSemaphore = std::make_shared<foundation::DispatchSemaphore>(1);

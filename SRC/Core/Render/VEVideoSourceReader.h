@@ -76,6 +76,7 @@ public:
     void setShownSize(const QSize& size) override;
     bool isVisiable() override;
     bool isUnreadable() override { return m_unreadable; }
+    bool isMissingFile() override { return m_missingFile; }
     void freeSource() override;
     void clear() override { freeSource(); }
 
@@ -222,6 +223,7 @@ private:
     std::shared_ptr<VEVideoSourcePlayer> m_player; // under m_playerMutex
     // The file is there, but neither path opened it or gave a picture (set once, at opening).
     std::atomic<bool> m_unreadable{false};
+    std::atomic<bool> m_missingFile{false};
     std::shared_ptr<VEVideoSourceGeneralReader> m_generalReader;
     QString m_path;
     std::mutex m_playerItemOutput; // held around every player fetch

@@ -2,7 +2,8 @@
 // over a picture of a project opened from its folder: the frames come at
 // once with the other layer and the background, the probe calls each file
 // unreadable (and keeps no answer for it), and an export fails naming the
-// clip instead of writing a short file.
+// clip instead of writing a short file. A clip whose file goes away while
+// its project is open is left out, as a missing file is.
 
 #include "engine/Render/RealMediaSupport.h"
 #include "engine/Render/RenderTestSupport.h"
@@ -211,6 +212,34 @@ TEST_F(UnreadableClipTest, AnExportOfAProjectHoldingOneFailsNamingIt)
         const QString message = failedExportMessage(path);
         EXPECT_TRUE(message.startsWith(QStringLiteral("The clip \"%1\" cannot be read: it ").arg(QFileInfo(path).fileName())))
             << message.toStdString();
+    }
+}
+
+// A clip whose file goes away while its project is open (moved or deleted
+// behind the editor's back) is passed over, as one whose file was missing
+// when the project was read: the export goes through with the picture below
+// and the background where the clip stood, instead of waiting for frames
+// its reader can never give.
+TEST_F(UnreadableClipTest, AClipWhoseFileGoesWhileItsProjectIsOpenIsLeftOutOfTheExport)
+{
+    const QString gone = videoFixture();
+    const auto project = realmedia::openedProjectOf(
+        {{solidPicture(30, 40, kBelow), 0, kLength, 0, kBelowFrame}, {gone, 0.4, 1.0, 1, QRectF()}},
+        kUnreadableCanvas);
+    ASSERT_TRUE(project);
+    ASSERT_TRUE(QFile::remove(gone));
+    const QString out = QDir(testsupport::makeTempFolder()).filePath(QStringLiteral("export.mp4"));
+    const realmedia::ExportOutcome outcome = realmedia::exportProject(project, out, kUnreadableCanvas, 25);
+    EXPECT_EQ(outcome.calls, 1);
+    ASSERT_TRUE(outcome.finished) << outcome.message.toStdString();
+    for (const double t : {0.2, 0.9}) {
+        const std::optional<QColor> below = realmedia::decodedColourAt(out, t, 20.0 / 144, 0.5);
+        const std::optional<QColor> right = realmedia::decodedColourAt(out, t, 120.0 / 144, 10.0 / 80);
+        ASSERT_TRUE(below && right) << "no picture at " << t;
+        EXPECT_NEAR(below->green(), kBelow.green(), 12) << "the picture below at " << t;
+        // The projects' background, (10, 20, 30).
+        EXPECT_NEAR(right->red(), 10, 12) << "the background at " << t;
+        EXPECT_NEAR(right->blue(), 30, 12) << "the background at " << t;
     }
 }
 
