@@ -7,6 +7,9 @@
 // behind the editor's back cannot be opened: a double-click says so and the
 // project stays listed. After a quit and a new start the list is as it was
 // left, and the renamed project opens.
+//
+// A project named in letters beyond ASCII and a symbol is saved under that
+// name, listed by it, and opens from its tile.
 
 #include "Journey.h"
 #include "Steps.h"
@@ -202,4 +205,20 @@ TEST_F(ProjectsBrowser, RenameDeleteAndAMovedPackageFromTheStartWindow)
     steps::dismissGuides(*this);
     steps::binTile(*this, QStringLiteral("Slipway.mp4"));
     shot(QStringLiteral("renamed-project-opened"));
+}
+
+TEST_F(ProjectsBrowser, ANameBeyondAsciiIsSavedListedAndOpens)
+{
+    const QString name = QStringLiteral("Café ærø ☕");
+    startEditor();
+    saveNewProject(name);
+    desktop().doubleClick(steps::savedProjectTile(*this, name));
+    const Widget editor = steps::editorWindow(*this);
+    EXPECT_EQ(packages(), QStringList{name + QStringLiteral(".tvpj")});
+    steps::dismissGuides(*this);
+    steps::binTile(*this, QStringLiteral("Slipway.mp4"));
+    shot(QStringLiteral("opened"));
+    click(waitFor(QStringLiteral("the editor's close button"), named(QStringLiteral("VEWindowCloseButton"))));
+    waitGone(QStringLiteral("the untouched project to close"), [id = editor.id()](const Widget& w) { return w.id() == id && w.visible(); }, 20);
+    waitForList(QStringLiteral("the project listed by its name"), {name});
 }

@@ -152,12 +152,20 @@ QStringList savedProjects(JourneyTest& j)
 QPoint savedProjectTile(JourneyTest& j, const QString& name)
 {
     std::optional<QPoint> tile;
-    j.waitUntil(QStringLiteral("the project \"%1\" in the start window").arg(name), [&] {
-        for (const Entry& item : projectEntries(j.widgets())) {
+    // The start window comes back when an editor closes: shown to the
+    // editor at once, it is the window manager's to frame and place a moment
+    // later, and a press meanwhile goes astray (the second of a double
+    // click did). The tile is handed out once the window stands placed.
+    j.waitUntil(QStringLiteral("the project \"%1\" in the placed start window").arg(name), [&] {
+        tile.reset();
+        const Widgets now = j.widgets();
+        for (const Entry& item : projectEntries(now)) {
             if (item.text().startsWith(name))
                 tile = item.center();
         }
-        return tile.has_value();
+        const std::optional<Widget> window = now.first(shownWindow(QStringLiteral("MainWindow")));
+        const std::optional<ManagedWindow> client = window ? j.managed(*window) : std::nullopt;
+        return tile && client && client->mapped && !client->hidden && client->frame.topLeft() == window->rect().topLeft();
     }, 20);
     return *tile;
 }
