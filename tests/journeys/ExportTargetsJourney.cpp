@@ -5,7 +5,8 @@
 // pictures at their times. Then the Share tab, "Youtube": an MP4 at its 720p.
 // The Video tab's Browse opens a folder dialog whose names read on its
 // ground; a folder picked in its list by the pointer and Choose is where the
-// export lands.
+// export lands. A folder chosen so and then taken by a file of its name
+// fails the export with a message naming it and saying what is wrong.
 
 #include "Journey.h"
 #include "MediaCheck.h"
@@ -21,7 +22,41 @@
 
 using namespace journey;
 
-class ExportTargets : public JourneyTest {};
+class ExportTargets : public JourneyTest {
+protected:
+    // The Video tab's Browse, and the folder `name` (made beside the one the
+    // dialog offers before the folder dialog opens) picked in its list and
+    // chosen: the folder.
+    QString chooseFolderByBrowse(const Widget& dialog, const QString& name, bool lookAtTheDialog = false)
+    {
+        const QString offered = QFileInfo(steps::exportPathOf(*this, dialog, QStringLiteral("mp4"))).absolutePath();
+        const QString chosen = QDir(offered).filePath(name);
+        if (!QDir().mkpath(chosen))
+            fail(QStringLiteral("cannot make ") + chosen);
+        click(waitFor(QStringLiteral("the dialog's Browse"), isA(QStringLiteral("QPushButton")) && hasText(QStringLiteral("Browse")) && shown()));
+        const Widget folders = waitFor(QStringLiteral("the folder dialog"), steps::shownWindow(QStringLiteral("QFileDialog")));
+        const Entry row = steps::fileDialogRow(*this, folders, name);
+        if (lookAtTheDialog) {
+            settle(300);
+            const QImage seen = shot(QStringLiteral("folder dialog"));
+            // The name, right of the row's folder picture.
+            EXPECT_GT(media::contrast(seen, row.rect().adjusted(24, 0, 0, 0)), 100)
+                << "the folder's name does not read on the dialog's ground";
+            const std::vector<Widget> caption =
+                widgets().inside(folders, isA(QStringLiteral("QLabel")) && hasText(QStringLiteral("Look in:")) && shown());
+            EXPECT_FALSE(caption.empty());
+            if (!caption.empty())
+                EXPECT_GT(media::contrast(seen, caption.front().rect()), 100) << "\"Look in:\" does not read on the dialog's ground";
+        }
+        click(row);
+        click(waitFor(QStringLiteral("the folder dialog's Choose"), [&](const Widget& w) {
+            return w.is(QStringLiteral("QPushButton")) && w.text() == QLatin1String("Choose") && w.enabled() &&
+                   widgets().within(w, folders);
+        }));
+        waitGone(QStringLiteral("the folder dialog to close"), [id = folders.id()](const Widget& w) { return w.id() == id; });
+        return chosen;
+    }
+};
 
 TEST_F(ExportTargets, ADeviceAndASharePresetEachWriteTheirSize)
 {
@@ -77,28 +112,7 @@ TEST_F(ExportTargets, AFolderPickedThroughBrowseTakesTheExport)
     steps::projectWithMatchedClip(*this, clipPath);
 
     Widget dialog = steps::openExportDialog(*this, QStringLiteral("MP4"));
-    // A folder beside the ones the dialog will list, made before it opens.
-    const QString offered = QFileInfo(steps::exportPathOf(*this, dialog, QStringLiteral("mp4"))).absolutePath();
-    const QString chosen = QDir(offered).filePath(QStringLiteral("Harbour cuts"));
-    ASSERT_TRUE(QDir().mkpath(chosen));
-    click(waitFor(QStringLiteral("the dialog's Browse"), isA(QStringLiteral("QPushButton")) && hasText(QStringLiteral("Browse")) && shown()));
-    const Widget folders = waitFor(QStringLiteral("the folder dialog"), steps::shownWindow(QStringLiteral("QFileDialog")));
-    const Entry row = steps::fileDialogRow(*this, folders, QStringLiteral("Harbour cuts"));
-    settle(300);
-    const QImage seen = shot(QStringLiteral("folder dialog"));
-    // The name, right of the row's folder picture.
-    EXPECT_GT(media::contrast(seen, row.rect().adjusted(24, 0, 0, 0)), 100) << "the folder's name does not read on the dialog's ground";
-    const std::vector<Widget> caption =
-        widgets().inside(folders, isA(QStringLiteral("QLabel")) && hasText(QStringLiteral("Look in:")) && shown());
-    ASSERT_FALSE(caption.empty());
-    EXPECT_GT(media::contrast(seen, caption.front().rect()), 100) << "\"Look in:\" does not read on the dialog's ground";
-
-    click(row);
-    click(waitFor(QStringLiteral("the folder dialog's Choose"), [&](const Widget& w) {
-        return w.is(QStringLiteral("QPushButton")) && w.text() == QLatin1String("Choose") && w.enabled() &&
-               widgets().within(w, folders);
-    }));
-    waitGone(QStringLiteral("the folder dialog to close"), [id = folders.id()](const Widget& w) { return w.id() == id; });
+    const QString chosen = chooseFolderByBrowse(dialog, QStringLiteral("Harbour cuts"), true);
     steps::Exported exported;
     exported.path = steps::exportPathOf(*this, dialog, QStringLiteral("mp4"));
     EXPECT_EQ(QFileInfo(exported.path).absolutePath(), chosen) << "the dialog does not offer the chosen folder";
@@ -107,4 +121,36 @@ TEST_F(ExportTargets, AFolderPickedThroughBrowseTakesTheExport)
         return !QDir(chosen).entryList({QStringLiteral("*.mp4")}, QDir::Files).isEmpty();
     }, 10);
     EXPECT_NEAR(media::probe(QDir(chosen).filePath(QDir(chosen).entryList({QStringLiteral("*.mp4")}).front())).videoDuration, 2.0, 0.1);
+}
+
+TEST_F(ExportTargets, AChosenFolderTakenByAFileIsNamedInTheExportsMessage)
+{
+    mediafixture::Options clip = steps::fourSecondClip();
+    clip.frames = 50;
+    const QString clipPath = scratch() + QStringLiteral("/Quay.mp4");
+    ASSERT_TRUE(mediafixture::write(clipPath, clip));
+    steps::projectWithMatchedClip(*this, clipPath);
+
+    const Widget dialog = steps::openExportDialog(*this, QStringLiteral("MP4"));
+    const QString chosen = chooseFolderByBrowse(dialog, QStringLiteral("Night cuts"));
+    // Behind the editor's back a file takes the folder's name.
+    ASSERT_TRUE(QDir(chosen).removeRecursively());
+    {
+        QFile file(chosen);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("notes\n");
+    }
+    click(waitFor(QStringLiteral("the dialog's Export"), isA(QStringLiteral("QPushButton")) && hasText(QStringLiteral("Export")) &&
+                                                           shown() && [&](const Widget& w) { return widgets().within(w, dialog); }));
+    const Widget box = waitFor(QStringLiteral("the export's message"), isA(QStringLiteral("QMessageBox")) && shown(), 20);
+    shot(QStringLiteral("message"));
+    const QString said = QStringLiteral("The export failed: \"%1\" is not a folder").arg(chosen);
+    EXPECT_FALSE(widgets().inside(box, isA(QStringLiteral("QLabel")) && hasText(said)).empty())
+        << "the message does not say \"" << said.toStdString() << "\"";
+    click(waitFor(QStringLiteral("the message's OK"), steps::shownButton(QStringLiteral("OK"))));
+    waitGone(QStringLiteral("the message to go"), [id = box.id()](const Widget& w) { return w.id() == id; });
+    QFile file(chosen);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("notes\n")) << "the file in the folder's place was touched";
+    ASSERT_TRUE(editorRunning());
 }

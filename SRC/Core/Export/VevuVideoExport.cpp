@@ -24,6 +24,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cerrno>
 #include <cstring>
 #include <deque>
 #include <optional>
@@ -197,15 +198,27 @@ std::vector<int16_t> VevuVideoExport::mergeAudioData(const AVFrameData* records,
 
 // ---- Starting ----------------------------------------------------------------------------
 
+namespace {
+
+// Why the file's folder takes no file, as the system said (`error`, an errno).
+QString unwritableFolderText(const QString& path, int error)
+{
+    return QStringLiteral("The folder \"%1\" cannot be written: %2")
+        .arg(QFileInfo(path).absolutePath(), QString::fromLocal8Bit(std::strerror(error)));
+}
+
+} // namespace
+
 QString VevuVideoExport::checkDestination(const QString& path) const
 {
     if (path.isEmpty())
-        return QStringLiteral("Export path error");
+        return QStringLiteral("Export path error: no file is named");
     const QFileInfo info(path);
     if (info.exists() && !info.isFile())
-        return QStringLiteral("Export path error");
-    if (!info.absoluteDir().exists())
-        return QStringLiteral("Export path error");
+        return QStringLiteral("\"%1\" is not a file and cannot be written over").arg(info.absoluteFilePath());
+    if (const QFileInfo folder(info.absolutePath()); !folder.isDir())
+        return (folder.exists() ? QStringLiteral("\"%1\" is not a folder") : QStringLiteral("The folder \"%1\" does not exist"))
+            .arg(info.absolutePath());
     if (m_project) {
         const QString target = info.absoluteFilePath();
         const QString canonical = info.exists() ? info.canonicalFilePath() : QString();
@@ -300,7 +313,8 @@ void VevuVideoExport::startExport(const QString& path, const QSizeF& outputSize,
     const std::shared_ptr<void> openedAhead = m_hasSources ? nullptr : openFirstPicturesAhead();
     m_partialPath = media::makeHiddenSiblingFile(path);
     if (m_partialPath.isEmpty()) {
-        callCompletion(false, makeError(QStringLiteral("vadadire"), QStringLiteral("Export path error")), false);
+        const int error = errno;
+        callCompletion(false, makeError(QStringLiteral("vadadire"), unwritableFolderText(path, error)), false);
         return;
     }
 
@@ -1112,17 +1126,20 @@ void VevuVideoExport::seperateAudioWithInputPath(const QString& inputPath, const
     m_isNeedProgress = true;
     m_progressHandler = std::move(progress);
     m_completedHandler = std::move(complete);
-    const QString pathError = checkDestination(outputPath);
+    QString pathError = checkDestination(outputPath);
     const QFileInfo in(inputPath), out(outputPath);
-    if (!pathError.isEmpty() || (in.exists() && out.exists() && in.canonicalFilePath() == out.canonicalFilePath()) ||
-        in.absoluteFilePath() == out.absoluteFilePath()) {
-        callCompletion(false, makeError(QStringLiteral("vadadIRE"), QStringLiteral("Export path error")), true);
+    if (pathError.isEmpty() && ((in.exists() && out.exists() && in.canonicalFilePath() == out.canonicalFilePath()) ||
+                                in.absoluteFilePath() == out.absoluteFilePath()))
+        pathError = QStringLiteral("Export path is the file converted");
+    if (!pathError.isEmpty()) {
+        callCompletion(false, makeError(QStringLiteral("vadadIRE"), pathError), true);
         return;
     }
     m_outputPath = outputPath;
     m_partialPath = media::makeHiddenSiblingFile(outputPath);
     if (m_partialPath.isEmpty()) {
-        callCompletion(false, makeError(QStringLiteral("vadadIRE"), QStringLiteral("Export path error")), true);
+        const int error = errno;
+        callCompletion(false, makeError(QStringLiteral("vadadIRE"), unwritableFolderText(outputPath, error)), true);
         return;
     }
     m_videoEncode = std::make_unique<VECodecSession>();

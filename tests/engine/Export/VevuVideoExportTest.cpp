@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,7 @@
 #include <thread>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -343,12 +345,27 @@ TEST(VevuVideoExport, RefusesBadSizesAndDestinationsBeforeTouchingAnything)
     struct Case {
         QString path;
         QSizeF size;
-        const char* message;
+        QString message;
     };
-    for (const Case& c : {Case{folder.filePath("a.mp4"), {0, 0}, "Export size error"},
-                          Case{folder.filePath("b.mp4"), {1, 720}, "Export size error"},
-                          Case{folder.path(), {160, 90}, "Export path error"},
-                          Case{folder.filePath("missing/c.mp4"), {160, 90}, "Export path error"}}) {
+    // A file where the folder should be; a folder closed to writing (root
+    // writes there anyway); a name the folder takes but not the hidden file
+    // it is written as first, some characters longer.
+    QFile(folder.filePath("plain")).open(QIODevice::WriteOnly);
+    const QString closed = folder.filePath("closed");
+    ASSERT_TRUE(QDir().mkpath(closed));
+    ASSERT_TRUE(QFile::setPermissions(closed, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const auto reopen = qScopeGuard([&] { QFile::setPermissions(closed, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner); });
+    std::vector<Case> cases = {
+        Case{folder.filePath("a.mp4"), {0, 0}, "Export size error"},
+        Case{folder.filePath("b.mp4"), {1, 720}, "Export size error"},
+        Case{folder.path(), {160, 90}, "\"" + folder.path() + "\" is not a file and cannot be written over"},
+        Case{folder.filePath("missing/c.mp4"), {160, 90}, "The folder \"" + folder.filePath("missing") + "\" does not exist"},
+        Case{folder.filePath("plain/d.mp4"), {160, 90}, "\"" + folder.filePath("plain") + "\" is not a folder"}};
+    if (getuid() != 0)
+        cases.push_back(Case{closed + "/e.mp4", {160, 90}, "The folder \"" + closed + "\" cannot be written: Permission denied"});
+    cases.push_back(Case{folder.filePath(QString(248, QLatin1Char('f')) + ".mp4"), {160, 90},
+                         "The folder \"" + folder.path() + "\" cannot be written: File name too long"});
+    for (const Case& c : cases) {
         auto exporter = VevuVideoExport::initWithProject(makeProject({320, 180}, 1));
         StandIn standIn;
         exporter->setSources(standIn.sources({160, 90}));
@@ -365,7 +382,7 @@ TEST(VevuVideoExport, RefusesBadSizesAndDestinationsBeforeTouchingAnything)
         EXPECT_EQ(error.value("domain").toString(), "vadadire");
         EXPECT_EQ(error.value("message").toString(), c.message);
     }
-    EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden).size(), 0);
+    EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden), QStringList{"plain"});
 }
 
 // A cancel at a third, and one while the file is being finished (the tracks
