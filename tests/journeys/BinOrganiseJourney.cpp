@@ -177,6 +177,41 @@ protected:
         settle(100);
     }
 
+    // The picture area of the harbour clip's tile in the bin.
+    QRect harbourTilePicture()
+    {
+        const QRect tile = steps::binTile(*this, QStringLiteral("Harbour wall.mp4")).rect();
+        return QRect(tile.left() + 4, tile.top() + 50, tile.width() - 8, 44);
+    }
+    // The harbour clip's file moved behind the editor's back: its new place.
+    QString moveHarbourAway()
+    {
+        const QString moved = scratch() + QStringLiteral("/moved/Harbour wall.mp4");
+        if (!QDir().mkpath(QFileInfo(moved).path()) || !QFile::rename(m_harbour, moved))
+            fail(QStringLiteral("cannot move the clip's file to ") + moved);
+        return moved;
+    }
+    // An export through the dialog of 3 s: its frame rate and its picture at each time.
+    struct ExportedPictures {
+        double rate = 0;
+        std::vector<QImage> at;
+    };
+    ExportedPictures exportedPictures(const std::vector<double>& times)
+    {
+        const steps::Exported exported = steps::exportThroughDialog(*this, QString(), QStringLiteral("mp4"));
+        const media::Facts facts = media::probe(exported.path);
+        if (!facts.opened || !facts.hasVideo)
+            fail(QStringLiteral("the export holds no pictures: ") + exported.path);
+        EXPECT_NEAR(facts.videoDuration, 3.0, 0.15);
+        ExportedPictures pictures{facts.frameRate, {}};
+        for (const double at : times) {
+            pictures.at.push_back(media::frameAt(exported.path, at).convertToFormat(QImage::Format_RGB32));
+            if (pictures.at.back().isNull())
+                fail(QStringLiteral("no exported picture at %1 s").arg(at));
+        }
+        return pictures;
+    }
+
     QString m_harbour, m_quay;
 };
 
@@ -362,27 +397,19 @@ TEST_F(BinOrganise, AFileMovedAwayWhileItsProjectIsOpenIsLeftOutOfTheExport)
 {
     steps::projectWithMatchedClip(*this, m_harbour);
     settle(800);
-    const auto tilePicture = [&] {
-        const QRect tile = steps::binTile(*this, QStringLiteral("Harbour wall.mp4")).rect();
-        return QRect(tile.left() + 4, tile.top() + 50, tile.width() - 8, 44);
-    };
-    ASSERT_GT(patternShare(shot(QStringLiteral("placed")), tilePicture()), 0.3) << "the tile shows no picture to begin with";
+    ASSERT_GT(patternShare(shot(QStringLiteral("placed")), harbourTilePicture()), 0.3) << "the tile shows no picture to begin with";
 
-    const QString moved = scratch() + QStringLiteral("/moved/Harbour wall.mp4");
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(moved).path()));
-    ASSERT_TRUE(QFile::rename(m_harbour, moved));
-    const steps::Exported exported = steps::exportThroughDialog(*this, QString(), QStringLiteral("mp4"));
-    EXPECT_LT(patternShare(shot(QStringLiteral("exported")), tilePicture()), 0.05) << "the tile of the missing file shows a picture";
+    moveHarbourAway();
+    const std::vector<double> times = {0.5, 2.3};
+    const ExportedPictures exported = exportedPictures(times);
+    EXPECT_LT(patternShare(shot(QStringLiteral("exported")), harbourTilePicture()), 0.05)
+        << "the tile of the missing file shows a picture";
     EXPECT_FALSE(widgets().first(isA(QStringLiteral("QMessageBox")) && shown())) << "the export ended with a message";
-    const media::Facts facts = media::probe(exported.path);
-    ASSERT_TRUE(facts.opened && facts.hasVideo) << exported.path.toStdString();
-    EXPECT_NEAR(facts.videoDuration, 3.0, 0.15);
-    for (const double at : {0.5, 2.3}) {
-        const QImage picture = media::frameAt(exported.path, at).convertToFormat(QImage::Format_RGB32);
-        ASSERT_FALSE(picture.isNull()) << at;
-        EXPECT_LT(patternShare(picture, picture.rect()), 0.01) << "the exported picture at " << at << " s shows the clip";
+    for (size_t i = 0; i < times.size(); ++i) {
+        const QImage& picture = exported.at[i];
+        EXPECT_LT(patternShare(picture, picture.rect()), 0.01) << "the exported picture at " << times[i] << " s shows the clip";
         EXPECT_LT(qGray(picture.pixel(picture.width() / 2, picture.height() / 2)), 40)
-            << "the exported picture at " << at << " s is not the black background";
+            << "the exported picture at " << times[i] << " s is not the black background";
     }
 }
 
@@ -398,10 +425,7 @@ TEST_F(BinOrganise, AMovedFileIsFoundAgainThroughTheRelocateSheet)
     steps::projectWithMatchedClip(*this, m_harbour);
     settle(800);
     const auto clipArea = [&] { return steps::clipViews(*this, QStringLiteral("TrackVideoSourceView")).front().rect(); };
-    const auto tilePicture = [&] {
-        const QRect tile = steps::binTile(*this, QStringLiteral("Harbour wall.mp4")).rect();
-        return QRect(tile.left() + 4, tile.top() + 50, tile.width() - 8, 44);
-    };
+    const auto tilePicture = [&] { return harbourTilePicture(); };
     {
         const QImage seen = shot(QStringLiteral("placed"));
         ASSERT_GT(patternShare(seen, clipArea()), 0.3) << "the clip's strip does not show its pictures to begin with";
@@ -410,9 +434,7 @@ TEST_F(BinOrganise, AMovedFileIsFoundAgainThroughTheRelocateSheet)
     steps::saveAndCloseEditor(*this, QStringLiteral("Seawall"));
 
     // Moved away behind the editor's back, then the project opened again.
-    const QString moved = scratch() + QStringLiteral("/moved/Harbour wall.mp4");
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(moved).path()));
-    ASSERT_TRUE(QFile::rename(m_harbour, moved));
+    const QString moved = moveHarbourAway();
     desktop().doubleClick(steps::savedProjectTile(*this, QStringLiteral("Seawall")));
     steps::editorWindow(*this);
     steps::dismissGuides(*this);
@@ -466,18 +488,15 @@ TEST_F(BinOrganise, AMovedFileIsFoundAgainThroughTheRelocateSheet)
     shot(QStringLiteral("viewer"));
 
     // An export holds the clip's own pictures.
-    const steps::Exported exported = steps::exportThroughDialog(*this, QString(), QStringLiteral("mp4"));
-    const media::Facts facts = media::probe(exported.path);
-    ASSERT_TRUE(facts.opened && facts.hasVideo) << exported.path.toStdString();
-    EXPECT_NEAR(facts.videoDuration, 3.0, 0.15);
-    for (const double at : {0.5, 2.3}) {
-        const QImage picture = media::frameAt(exported.path, at).convertToFormat(QImage::Format_RGB32);
-        ASSERT_FALSE(picture.isNull()) << at;
-        const double start = std::floor(at * facts.frameRate + 1e-6) / facts.frameRate;
+    const std::vector<double> times = {0.5, 2.3};
+    const ExportedPictures exported = exportedPictures(times);
+    for (size_t i = 0; i < times.size(); ++i) {
+        const QImage& picture = exported.at[i];
+        const double start = std::floor(times[i] * exported.rate + 1e-6) / exported.rate;
         EXPECT_EQ(mediafixture::frameNumberOfBGRA(picture.constBits(), int(picture.bytesPerLine()), picture.width(),
                                                   picture.height()),
                   int(std::floor(start * kFps + 1e-6)))
-            << "the exported picture at " << at << " s";
+            << "the exported picture at " << times[i] << " s";
     }
 
     // Closed (saved, when it asks) and opened again, the project keeps the file's new place.

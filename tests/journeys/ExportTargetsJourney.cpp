@@ -24,6 +24,16 @@ using namespace journey;
 
 class ExportTargets : public JourneyTest {
 protected:
+    // A new 16:9 project matched to a clip of 2 s on its timeline.
+    void projectWithATwoSecondClip()
+    {
+        mediafixture::Options clip = steps::fourSecondClip();
+        clip.frames = 50;
+        const QString clipPath = scratch() + QStringLiteral("/Quay.mp4");
+        if (!mediafixture::write(clipPath, clip))
+            fail(QStringLiteral("cannot write ") + clipPath);
+        steps::projectWithMatchedClip(*this, clipPath);
+    }
     // The Video tab's Browse, and the folder `name` (made beside the one the
     // dialog offers before the folder dialog opens) picked in its list and
     // chosen: the folder.
@@ -105,11 +115,7 @@ TEST_F(ExportTargets, ADeviceAndASharePresetEachWriteTheirSize)
 
 TEST_F(ExportTargets, AFolderPickedThroughBrowseTakesTheExport)
 {
-    mediafixture::Options clip = steps::fourSecondClip();
-    clip.frames = 50;
-    const QString clipPath = scratch() + QStringLiteral("/Quay.mp4");
-    ASSERT_TRUE(mediafixture::write(clipPath, clip));
-    steps::projectWithMatchedClip(*this, clipPath);
+    projectWithATwoSecondClip();
 
     Widget dialog = steps::openExportDialog(*this, QStringLiteral("MP4"));
     const QString chosen = chooseFolderByBrowse(dialog, QStringLiteral("Harbour cuts"), true);
@@ -125,11 +131,7 @@ TEST_F(ExportTargets, AFolderPickedThroughBrowseTakesTheExport)
 
 TEST_F(ExportTargets, AChosenFolderTakenByAFileIsNamedInTheExportsMessage)
 {
-    mediafixture::Options clip = steps::fourSecondClip();
-    clip.frames = 50;
-    const QString clipPath = scratch() + QStringLiteral("/Quay.mp4");
-    ASSERT_TRUE(mediafixture::write(clipPath, clip));
-    steps::projectWithMatchedClip(*this, clipPath);
+    projectWithATwoSecondClip();
 
     const Widget dialog = steps::openExportDialog(*this, QStringLiteral("MP4"));
     const QString chosen = chooseFolderByBrowse(dialog, QStringLiteral("Night cuts"));
