@@ -1039,7 +1039,15 @@ QString makeHiddenSiblingFile(const QString& destination)
 {
     const QFileInfo info(destination);
     const QString suffix = info.suffix().isEmpty() ? QString() : QStringLiteral(".") + info.suffix();
-    const QString base = QStringLiteral(".") + info.completeBaseName() + QStringLiteral(".");
+    // Nine bytes longer than the destination's name: a name that fits its
+    // folder gives up the end of its base here rather than the whole write.
+    QString base = QStringLiteral(".") + info.completeBaseName() + QStringLiteral(".");
+    const qsizetype room = NAME_MAX - QFile::encodeName(suffix).size() - 6;
+    while (QFile::encodeName(base).size() > room && base.size() > 2) {
+        const qsizetype last = base.size() - 2;
+        const qsizetype width = last > 1 && base.at(last).isLowSurrogate() && base.at(last - 1).isHighSurrogate() ? 2 : 1;
+        base.remove(last - width + 1, width);
+    }
     removeStale(info.absolutePath(), QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(base) + QStringLiteral("[A-Za-z0-9]{6}") +
                                    QRegularExpression::escape(suffix) + QStringLiteral("$")),
                 false);

@@ -348,8 +348,8 @@ TEST(VevuVideoExport, RefusesBadSizesAndDestinationsBeforeTouchingAnything)
         QString message;
     };
     // A file where the folder should be; a folder closed to writing (root
-    // writes there anyway); a name the folder takes but not the hidden file
-    // it is written as first, some characters longer.
+    // writes there anyway); a folder of the system's that takes no file, not
+    // even root's (its reason depends on how it is mounted).
     QFile(folder.filePath("plain")).open(QIODevice::WriteOnly);
     const QString closed = folder.filePath("closed");
     ASSERT_TRUE(QDir().mkpath(closed));
@@ -363,8 +363,7 @@ TEST(VevuVideoExport, RefusesBadSizesAndDestinationsBeforeTouchingAnything)
         Case{folder.filePath("plain/d.mp4"), {160, 90}, "\"" + folder.filePath("plain") + "\" is not a folder"}};
     if (getuid() != 0)
         cases.push_back(Case{closed + "/e.mp4", {160, 90}, "The folder \"" + closed + "\" cannot be written: Permission denied"});
-    cases.push_back(Case{folder.filePath(QString(248, QLatin1Char('f')) + ".mp4"), {160, 90},
-                         "The folder \"" + folder.path() + "\" cannot be written: File name too long"});
+    cases.push_back(Case{"/sys/e.mp4", {160, 90}, "The folder \"/sys\" cannot be written: "});
     for (const Case& c : cases) {
         auto exporter = VevuVideoExport::initWithProject(makeProject({320, 180}, 1));
         StandIn standIn;
@@ -380,7 +379,10 @@ TEST(VevuVideoExport, RefusesBadSizesAndDestinationsBeforeTouchingAnything)
         // Reported at once, on the caller's thread.
         EXPECT_EQ(calls, 1);
         EXPECT_EQ(error.value("domain").toString(), "vadadire");
-        EXPECT_EQ(error.value("message").toString(), c.message);
+        if (c.message.endsWith(QLatin1String(": ")))
+            EXPECT_TRUE(error.value("message").toString().startsWith(c.message)) << error.value("message").toString().toStdString();
+        else
+            EXPECT_EQ(error.value("message").toString(), c.message);
     }
     EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden), QStringList{"plain"});
 }

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <atomic>
 #include <functional>
 #include <thread>
@@ -180,6 +183,27 @@ TEST(PrivateTemporaryFiles, AFinishedFileTakesTheModeTheUmaskGivesANewFile)
         EXPECT_FALSE(QFileInfo::exists(partial));
     }
     EXPECT_FALSE(media::moveIntoPlace(QString(), destination));
+}
+
+// A destination whose name fits its folder (248 bytes, two characters of
+// three bytes at the end of its base) but not with the nine bytes the hidden
+// sibling adds: the sibling cuts its base, by whole characters, and the file
+// is written and put in place.
+TEST(PrivateTemporaryFiles, ANameThatFitsItsFolderGetsASiblingThatFitsToo)
+{
+    const QString name = QString(238, QLatin1Char('n')) + QStringLiteral("日本.mov");
+    ASSERT_EQ(QFile::encodeName(name).size(), 248);
+    const QString destination = QDir(testsupport::makeTempFolder()).filePath(name);
+    const QString partial = media::makeHiddenSiblingFile(destination);
+    ASSERT_FALSE(partial.isEmpty()) << std::strerror(errno);
+    const QFileInfo made(partial);
+    EXPECT_EQ(made.absolutePath(), QFileInfo(destination).absolutePath());
+    EXPECT_TRUE(made.fileName().startsWith(QStringLiteral(".") + QString(238, QLatin1Char('n')) + QStringLiteral("日.")))
+        << made.fileName().toStdString();
+    EXPECT_TRUE(made.fileName().endsWith(QStringLiteral(".mov")));
+    EXPECT_LE(QFile::encodeName(made.fileName()).size(), 255);
+    ASSERT_TRUE(media::moveIntoPlace(partial, destination));
+    EXPECT_TRUE(QFileInfo(destination).isFile());
 }
 
 TEST(PrivateTemporaryFilesDeathTest, AFolderAskedForWhileTheProcessEndsIsRefusedAndNoneIsLeft)
