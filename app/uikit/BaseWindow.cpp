@@ -48,7 +48,11 @@ QToolButton* titleButton(QWidget* bar, const QColor& color)
 
 } // namespace
 
-BaseWindow::BaseWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+// A window with a parent is its parent's child window: a dialog to the window
+// manager, which keeps it above the parent (a plain window is not marked
+// transient for its parent, so a click on the parent, dimmed under the export
+// dialog, raised it over the dialog and hid it).
+BaseWindow::BaseWindow(QWidget* parent) : QWidget(parent, (parent ? Qt::Dialog : Qt::Window) | Qt::FramelessWindowHint)
 {
     setMouseTracking(true);
     titleBarView_ = new QWidget(this);

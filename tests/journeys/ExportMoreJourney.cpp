@@ -17,7 +17,8 @@
 // for the Export button) names the file; typed again for a second export it
 // gives "-1" beside the first, which stays as it was; a 4K export cancelled
 // while its progress window counts closes that window and leaves nothing in
-// the folder; the next export writes its file whole.
+// the folder; the next export writes its file whole. A click on the dimmed
+// editor leaves the dialog, and then the progress window, in front of it.
 
 #include "Journey.h"
 #include "MediaCheck.h"
@@ -154,9 +155,11 @@ protected:
     // pressed: the progress window; the folder and what it held before. The
     // and `name`, when one is given, typed into the name field (Return pressed after it when `enter`).
     Widget startExportAt(const QString& resolution, QString* folder, QStringList* held, const QString& name = QString(),
-                         bool enter = false)
+                         bool enter = false, bool clickBeside = false)
     {
         const Widget dialog = steps::openExportDialog(*this, QStringLiteral("MP4"));
+        if (clickBeside)
+            clickTheDimmedEditor(dialog, QStringLiteral("the export dialog"));
         if (!name.isEmpty()) {
             click(waitFor(QStringLiteral("the dialog's name field"),
                           [](const Widget& w) { return w.className().endsWith(QLatin1String("NameField")); }));
@@ -172,6 +175,16 @@ protected:
         *held = entries(*folder);
         shot(QStringLiteral("export-at-") + resolution);
         return steps::pressExport(*this, dialog);
+    }
+
+    // A click on the editor, dimmed under `window`, where nothing of it
+    // lies: the window stays in front of the editor.
+    void clickTheDimmedEditor(const Widget& window, const QString& what)
+    {
+        const QRect editor = steps::editorWindow(*this).rect();
+        click(QPoint(editor.left() + 60, editor.bottom() - 60));
+        settle(300);
+        EXPECT_TRUE(eventually([&] { return onTop(window); }, 3)) << what.toStdString() << " went behind the editor at a click on it";
     }
 
     // An export at `resolution` to its end: the one file it added to the folder.
@@ -352,7 +365,7 @@ TEST_F(ExportMore, ATakenNameIsKeptAndACancelledExportLeavesNothing)
     // A long export cancelled while its progress window counts.
     QString folder;
     QStringList before;
-    const Widget progress = startExportAt(QStringLiteral("4K"), &folder, &before);
+    const Widget progress = startExportAt(QStringLiteral("4K"), &folder, &before, QString(), false, true);
     waitUntil(QStringLiteral("the export to be under way"), [&] {
         const Widgets now = widgets();
         for (const Widget& label : now.inside(progress, isA(QStringLiteral("QLabel"))))
@@ -360,6 +373,7 @@ TEST_F(ExportMore, ATakenNameIsKeptAndACancelledExportLeavesNothing)
                 return true;
         return false;
     }, 20);
+    clickTheDimmedEditor(progress, QStringLiteral("the progress window"));
     shot(QStringLiteral("exporting"));
     const Widgets counting = widgets();
     click(waitFor(QStringLiteral("the progress window's Cancel"), [&](const Widget& w) {
