@@ -1,30 +1,16 @@
 #include "uikit/ViewAlpha.h"
 
-#include <QGraphicsOpacityEffect>
-#include <QWidget>
+#include "platform/ui/ViewOpacity.h"
 
 namespace uikit {
 
 void setViewAlpha(QWidget* view, double alpha)
 {
-    if (!view)
-        return;
-    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(view->graphicsEffect());
-    // An opaque view draws without an effect. Qt's opacity effect at full
-    // opacity draws its view with the window's own painter, and an opacity
-    // effect of a part inside it then finds that painter busy and draws
-    // nothing (the dim part of a slider's track vanished once the slider
-    // was enabled).
-    if (alpha >= 1.0) {
-        if (effect)
-            view->setGraphicsEffect(nullptr);
-        return;
-    }
-    if (!effect) {
-        effect = new QGraphicsOpacityEffect(view);
-        view->setGraphicsEffect(effect);
-    }
-    effect->setOpacity(alpha);
+    // An opaque view draws without an effect: Qt's effects at full opacity
+    // drew their view with the window's own painter, and an effect of a part
+    // inside it then found that painter busy and drew nothing (the dim part of
+    // a slider's track vanished once the slider was enabled).
+    ui::setViewOpacity(view, alpha);
 }
 
 } // namespace uikit

@@ -1,8 +1,8 @@
 #include "platform/ui/BottomLeftView.h"
 
 #include "platform/ui/BottomLeftFrame.h"
+#include "platform/ui/ViewOpacity.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QPainterPath>
 #include <QResizeEvent>
@@ -63,16 +63,7 @@ void BottomLeftView::setCornerRadius(double radius)
 void BottomLeftView::setAlphaValue(double alpha)
 {
     m_alphaValue = alpha;
-    if (alpha >= 1.0) {
-        setGraphicsEffect(nullptr);
-    } else {
-        auto* effect = qobject_cast<QGraphicsOpacityEffect*>(graphicsEffect());
-        if (!effect) {
-            effect = new QGraphicsOpacityEffect(this);
-            setGraphicsEffect(effect);
-        }
-        effect->setOpacity(alpha);
-    }
+    setViewOpacity(this, alpha);
 }
 
 void BottomLeftView::resizeEvent(QResizeEvent* event)

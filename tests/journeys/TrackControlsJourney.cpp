@@ -6,6 +6,12 @@
 // and Delete takes nothing away; unlocked, the same drag moves it a second
 // on, to start where the playhead stands: the viewer shows the clip's first
 // picture there, and again when the playhead comes back from later in it.
+//
+// A clip of five minutes, the timeline zoomed in as far as Ctrl+= goes (its
+// view is then some hundred thousand pixels wide) and its row locked: it
+// shows dimmed, and the project plays in time, the clock keeping pace with
+// the wall (each step of the playhead drew the whole dimmed clip, and the
+// clock crawled at a fifth of the pace).
 
 #include "Journey.h"
 #include "MediaCheck.h"
@@ -14,6 +20,8 @@
 #include "support/MediaFixture.h"
 
 #include <QFileInfo>
+
+#include <chrono>
 
 
 using namespace journey;
@@ -166,4 +174,45 @@ TEST_F(TrackControls, HideShowsTheRowBelowAndLockKeepsTheClipInPlace)
     EXPECT_TRUE(eventually([&] { return shownFrame(desktop().grab(), pictureRect()) == 0; }, 4))
         << "back at the clip's start the viewer shows the picture " << shownFrame(desktop().grab(), pictureRect());
     shot(QStringLiteral("back-at-the-start"));
+}
+
+TEST_F(TrackControls, ALockedRowOfALongClipZoomedInPlaysInTime)
+{
+    setTimeLimit(300);
+    mediafixture::Options clip;
+    clip.width = 320;
+    clip.height = 180;
+    clip.fps = 25;
+    clip.frames = 25 * 300;
+    clip.gop = 250;
+    clip.videoCodec = mediafixture::VideoCodec::H264;
+    const QString clipPath = scratch() + QStringLiteral("/Long jetty.mp4");
+    ASSERT_TRUE(mediafixture::write(clipPath, clip));
+    steps::projectWithMatchedClip(*this, clipPath);
+    for (int i = 0; i < 25; ++i) {
+        desktop().key(QStringLiteral("ctrl+equal"));
+        settle(60);
+    }
+    settle(500);
+    const std::vector<Widget> clips = steps::clipViews(*this, QStringLiteral("TrackVideoSourceView"));
+    ASSERT_EQ(clips.size(), 1u);
+    ASSERT_GT(clips.front().rect().width(), 100000) << "the timeline does not zoom in that far";
+    const QRect top = steps::videoRow(*this, 0);
+    click(headerButton(top.top(), QStringLiteral("Lock Track")));
+    headerButton(top.top(), QStringLiteral("Unlock Track"));
+    settle(500);
+    shot(QStringLiteral("locked-long"));
+
+    const auto clock = [&] { return steps::timecode(steps::transport(*this).current.text(), 25); };
+    const double before = clock();
+    const auto started = std::chrono::steady_clock::now();
+    desktop().key(QStringLiteral("space"));
+    settle(4000);
+    desktop().key(QStringLiteral("space"));
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    settle(300);
+    const double played = clock() - before;
+    shot(QStringLiteral("played-locked"));
+    EXPECT_GT(played, 0.75 * wall) << "the clock moved " << played << " s in " << wall << " s of playing";
+    EXPECT_LT(played, wall + 0.5) << "the clock moved " << played << " s in " << wall << " s of playing";
 }
