@@ -148,8 +148,9 @@ QString makePrivateTemporaryFile(const QString& folder, const QString& extension
 // A new hidden, unpredictable sibling of `destination` with its extension
 // (".<name>.XXXXXX.<ext>"), created empty so a file can be written there and
 // renamed over the destination once complete; empty when none can be made,
-// errno then saying why. The siblings of the same destination that a killed run left are removed
-// first. Finish with moveIntoPlace() or discardPartialFile().
+// errno then saying why. The siblings of the same destination that a killed
+// run left are removed first. Finish with moveIntoPlace() or
+// discardPartialFile().
 QString makeHiddenSiblingFile(const QString& destination);
 // Puts a complete partial file in place of `destination` in one step, with
 // the mode the umask gives a new file (not the 0600 it was made with).

@@ -61,6 +61,10 @@ void setViewOpacity(QWidget* widget, double opacity)
     if (!widget)
         return;
     auto* effect = qobject_cast<PaintedPartOpacity*>(widget->graphicsEffect());
+    // An opaque view draws without an effect: an effect at full opacity drew
+    // its view with the window's own painter, and an effect of a part inside
+    // it then found that painter busy and drew nothing (the dim part of a
+    // slider's track vanished once the slider was enabled).
     if (opacity >= 1.0) {
         if (widget->graphicsEffect())
             widget->setGraphicsEffect(nullptr);
