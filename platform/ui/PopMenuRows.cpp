@@ -1,12 +1,12 @@
 #include "platform/ui/PopMenuRows.h"
 
 #include "platform/ui/BottomLeftFrame.h"
+#include "platform/ui/ViewOpacity.h"
 
 #include <QCursor>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetricsF>
-#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -34,16 +34,6 @@ QSizeF measure(const QString& text, const QFont& font, double width)
     const QRectF r = QFontMetricsF(font).boundingRect(QRectF(0, 0, std::max(1.0, width), 1e7),
                                                       Qt::TextWordWrap | Qt::AlignLeft, text);
     return QSizeF(std::ceil(r.width()), std::ceil(r.height()));
-}
-
-void setAlpha(QWidget* widget, double alpha)
-{
-    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(widget->graphicsEffect());
-    if (!effect) {
-        effect = new QGraphicsOpacityEffect(widget);
-        widget->setGraphicsEffect(effect);
-    }
-    effect->setOpacity(alpha);
 }
 
 void setTextColor(QLabel* label, double alpha)
@@ -161,7 +151,7 @@ void PopMenuRow::setSelected(bool selected)
 void PopMenuRow::setEditEnable(bool enable)
 {
     m_editEnable = enable;
-    setAlpha(this, enable ? 1.0 : 0.6);
+    setViewOpacity(this, enable ? 1.0 : 0.6);
     updateHover();
 }
 
@@ -248,7 +238,7 @@ void PopMenuHeader::setTitle(const QString& title)
 void PopMenuHeader::setEditEnable(bool enable)
 {
     m_editEnable = enable;
-    setAlpha(this, enable ? 1.0 : 0.6);
+    setViewOpacity(this, enable ? 1.0 : 0.6);
 }
 
 void PopMenuHeader::setDisableSepLine(bool disable)
