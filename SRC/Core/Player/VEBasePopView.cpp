@@ -4,8 +4,8 @@
 
 #include "platform/ui/BottomLeftFrame.h"
 #include "platform/ui/BottomLeftView.h"
+#include "platform/ui/ViewOpacity.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -16,17 +16,6 @@ QPointer<VEBasePopView>& openSlot()
 {
     static QPointer<VEBasePopView> open;
     return open;
-}
-
-void setOpacity(QWidget* widget, double alpha)
-{
-    if (alpha >= 1.0) {
-        widget->setGraphicsEffect(nullptr);
-        return;
-    }
-    auto* effect = new QGraphicsOpacityEffect(widget);
-    effect->setOpacity(alpha);
-    widget->setGraphicsEffect(effect);
 }
 
 constexpr int kArrowSide = 10;
@@ -178,7 +167,7 @@ void VEBasePopView::menuDidHide()
 {
     if (openSlot() == this)
         openSlot() = nullptr;
-    setOpacity(m_selectIV, 1.0);
+    ui::setViewOpacity(m_selectIV, 1.0);
     if (m_disapperHandle)
         m_disapperHandle(true);
 }
@@ -202,7 +191,7 @@ void VEBasePopView::setEnabled(bool enabled)
     m_enabled = enabled;
     m_btn->setEnabled(!m_items.isEmpty() && enabled);
     m_alphaValue = enabled ? 1.0 : 0.5;
-    setOpacity(m_contentView, m_alphaValue);
+    ui::setViewOpacity(m_contentView, m_alphaValue);
 }
 
 void VEBasePopView::setEditEnable(bool enable)
@@ -270,7 +259,7 @@ void VEBasePopView::itemAction()
     m_popMenu->setEditEnable(m_editEnable);
     m_popMenu->setNeedCover(m_needCover);
     m_popMenu->showInView(this);
-    setOpacity(m_selectIV, 0.5);
+    ui::setViewOpacity(m_selectIV, 0.5);
     openSlot() = this;
     if (m_disapperHandle)
         m_disapperHandle(false);

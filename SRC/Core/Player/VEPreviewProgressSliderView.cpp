@@ -2,8 +2,8 @@
 
 #include "platform/ui/BottomLeftFrame.h"
 #include "platform/ui/BottomLeftView.h"
+#include "platform/ui/ViewOpacity.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -104,13 +104,7 @@ void VEPreviewProgressSliderView::setIsShowOut(bool show)
 void VEPreviewProgressSliderView::setEnabled(bool enabled)
 {
     m_enabled = enabled;
-    if (enabled) {
-        setGraphicsEffect(nullptr);
-        return;
-    }
-    auto* effect = new QGraphicsOpacityEffect(this);
-    effect->setOpacity(0.5);
-    setGraphicsEffect(effect);
+    ui::setViewOpacity(this, enabled ? 1.0 : 0.5);
 }
 
 void VEPreviewProgressSliderView::setBackgroundColor(const QColor& color)

@@ -2,8 +2,8 @@
 
 #include "platform/ui/BottomLeftFrame.h"
 #include "platform/ui/BottomLeftView.h"
+#include "platform/ui/ViewOpacity.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -45,13 +45,7 @@ void VEProgressView::setIsVertical(bool vertical)
 void VEProgressView::setEnabled(bool enabled)
 {
     m_enabled = enabled;
-    if (enabled) {
-        setGraphicsEffect(nullptr);
-    } else {
-        auto* effect = new QGraphicsOpacityEffect(this);
-        effect->setOpacity(0.5);
-        setGraphicsEffect(effect);
-    }
+    ui::setViewOpacity(this, enabled ? 1.0 : 0.5);
 }
 
 float VEProgressView::trackLength() const

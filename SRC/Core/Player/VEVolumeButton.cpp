@@ -4,9 +4,9 @@
 
 #include "platform/ui/BottomLeftFrame.h"
 #include "platform/ui/BottomLeftView.h"
+#include "platform/ui/ViewOpacity.h"
 
 #include <QApplication>
-#include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -151,13 +151,7 @@ void VEVolumeButton::setIsExpend(bool expend)
 void VEVolumeButton::setAlphaValue(double alpha)
 {
     m_alphaValue = alpha;
-    if (alpha >= 1.0) {
-        setGraphicsEffect(nullptr);
-        return;
-    }
-    auto* effect = new QGraphicsOpacityEffect(this);
-    effect->setOpacity(alpha);
-    setGraphicsEffect(effect);
+    ui::setViewOpacity(this, alpha);
 }
 
 bool VEVolumeButton::eventFilter(QObject* watched, QEvent* event)
