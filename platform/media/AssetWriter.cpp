@@ -17,7 +17,9 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <deque>
 #include <mutex>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -72,6 +74,12 @@ bool openLocalOutput(AVIOContext** io, const QString& path)
     av_dict_free(&options);
     return result >= 0;
 }
+
+// Runs of an H.264 file's pictures go to two encoders in turn when a key
+// picture comes at least every this many pictures and the process has this
+// many processors.
+constexpr int kLongestRun = 16;
+constexpr int kProcessorsForRuns = 8;
 
 const char* muxerName(FileType type, bool hevcOrProRes)
 {
@@ -133,8 +141,25 @@ struct AssetWriter::Impl {
     bool headerWritten = false;
     QString error;
     std::mutex writeMutex;  // packet writes of both tracks
-    std::mutex videoMutex;  // the video encoder
+    std::mutex videoMutex;  // the video encoders
     std::mutex audioMutex;  // the audio encoder, resampler and FIFO
+    // An H.264 file whose key pictures come often is coded by two encoders,
+    // a run of pictures from one key picture to the next each in turn, so
+    // that each one's look-ahead and frame threads take half the pictures.
+    // Each encoder counts its own pictures from 0 without gaps, so its rate
+    // control spends the rate on its own half; its packets are put back at
+    // the pictures' times and written a whole run at a time, in the runs'
+    // order. Empty: one encoder (videoEncoder) takes every picture.
+    struct Run {
+        int encoder = 0;
+        int64_t firstCount = 0;          // the encoder's count of the run's first picture
+        std::vector<int64_t> times;      // the run's pictures' times in the file
+        std::vector<AVPacket*> packets;  // in decoding order, times already those of the file
+    };
+    std::vector<AVCodecContext*> runEncoders;  // videoEncoder first
+    std::vector<int64_t> runCounts;            // each encoder's pictures so far
+    std::deque<Run> runs;                      // not yet written, oldest first
+    int runLength = 0;                         // pictures from one key picture to the next
 
     ~Impl() { release(); }
 
@@ -147,6 +172,14 @@ struct AssetWriter::Impl {
         headerWritten = false;
         if (output && output->pb)
             avio_closep(&output->pb);
+        for (Run& run : runs)
+            for (AVPacket*& packet : run.packets)
+                av_packet_free(&packet);
+        runs.clear();
+        for (size_t i = 1; i < runEncoders.size(); ++i)
+            avcodec_free_context(&runEncoders[i]);
+        runEncoders.clear();
+        runCounts.clear();
         avcodec_free_context(&videoEncoder);
         avcodec_free_context(&audioEncoder);
         if (output) {
@@ -207,6 +240,78 @@ struct AssetWriter::Impl {
     QString encode(AVCodecContext* encoder, AVStream* stream, AVFrame* frame)
     {
         return drain(encoder, frame, [&](AVPacket* packet) { return writePacket(packet, encoder, stream); });
+    }
+
+    // A picture (the flush request: null) to the video encoder, or to the
+    // run encoders at its time; writes what comes back.
+    QString encodeVideo(AVFrame* frame)
+    {
+        if (runEncoders.empty())
+            return encode(videoEncoder, videoStream, frame);
+        return encodeInRuns(frame);
+    }
+
+    // A picture (the flush request: null) to the run encoders; writes each
+    // run that is whole.
+    QString encodeInRuns(AVFrame* frame)
+    {
+        if (frame) {
+            const int64_t time = frame->pts;
+            const bool starts = runs.empty() || int(runs.back().times.size()) == runLength;
+            if (starts) {
+                Run run;
+                run.encoder = runs.empty() ? 0 : (runs.back().encoder + 1) % int(runEncoders.size());
+                run.firstCount = runCounts[run.encoder];
+                runs.push_back(std::move(run));
+            }
+            Run& run = runs.back();
+            run.times.push_back(time);
+            // Each run starts on a key picture: the runs stand apart in the file.
+            frame->pict_type = starts ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
+            frame->pts = runCounts[run.encoder]++;
+            const QString failure = takeRunPackets(run.encoder, frame);
+            frame->pict_type = AV_PICTURE_TYPE_NONE;
+            if (!failure.isEmpty())
+                return failure;
+        } else {
+            for (int e = 0; e < int(runEncoders.size()); ++e)
+                if (const QString failure = takeRunPackets(e, nullptr); !failure.isEmpty())
+                    return failure;
+        }
+        // A run is written whole once its last picture has been coded.
+        while (!runs.empty() && runs.front().packets.size() == runs.front().times.size() &&
+               (!frame || int(runs.front().times.size()) == runLength)) {
+            Run& run = runs.front();
+            for (AVPacket*& packet : run.packets) {
+                const QString failure = writePacket(packet, videoEncoder, videoStream);
+                packet = nullptr;
+                if (!failure.isEmpty())
+                    return failure;
+            }
+            runs.pop_front();
+        }
+        if (!frame && !runs.empty())
+            return QStringLiteral("encoding failed: the encoder left pictures out");
+        return {};
+    }
+
+    QString takeRunPackets(int e, AVFrame* frame)
+    {
+        return drain(runEncoders[e], frame, [&](AVPacket* packet) -> QString {
+            for (Run& run : runs) {
+                const int64_t index = packet->pts - run.firstCount;
+                if (run.encoder != e || index < 0 || index >= int64_t(run.times.size()))
+                    continue;
+                // The encoder's times and decoding times move by the run's
+                // shift: its own count ran on without the other's pictures.
+                packet->dts += run.times.front() - run.firstCount;
+                packet->pts = run.times[size_t(index)];
+                run.packets.push_back(packet);
+                return {};
+            }
+            av_packet_free(&packet);
+            return QStringLiteral("encoding failed: a packet of no picture");
+        });
     }
 
     QString drainFifo(bool final)
@@ -405,44 +510,88 @@ bool AssetWriter::openFile()
         // limit counts), as the decoders count them.
         const int processors = std::max(1, av_cpu_count());
         const QByteArray preset = (v.preset.isEmpty() ? QStringLiteral("veryfast") : v.preset).toUtf8();
-        AVCodecContext* enc = d->videoEncoder = avcodec_alloc_context3(codec);
-        enc->width = v.width;
-        enc->height = v.height;
-        enc->time_base = av_inv_q(rate);
-        enc->framerate = rate;
-        enc->pix_fmt = pixel;
-        enc->color_range = AVCOL_RANGE_MPEG;
-        enc->colorspace = AVCOL_SPC_BT709;
-        enc->color_primaries = AVCOL_PRI_BT709;
-        enc->color_trc = AVCOL_TRC_BT709;
-        if (v.averageBitRate > 0 && !proresProfile) {
-            enc->bit_rate = v.averageBitRate;
-            if (!v.expectsMediaDataInRealTime)
-                keepToAverageRate(enc, v.averageBitRate);
+        // Two encoders take turns by runs of pictures from one key picture to
+        // the next when key pictures come often (a file's export sets one
+        // every quarter of a second) and there are processors for both:
+        // however many frame threads it has, one libx264 keeps under four
+        // processors busy on such a stream, held up by its look-ahead. With a
+        // quarter of the processors' threads each, the two took an export of
+        // two 1080p clips on fifteen processors from 1.8 to 1.4 s, in less
+        // memory than one encoder on a thread a processor. Runs much longer
+        // than an encoder's pictures in flight would leave one idle while the
+        // other takes its run.
+        const int keyInterval = v.maxKeyFrameInterval;
+        bool inRuns = v.codec == VideoCodecType::H264 && !realTimeH264 && keyInterval > 0 &&
+                      keyInterval <= kLongestRun && processors >= kProcessorsForRuns;
+        auto threadCount = [&] {
+            return v.codec != VideoCodecType::H264 ? processors
+                   : realTimeH264                  ? 0
+                   : inRuns                        ? std::clamp(processors / 4, 2, 8)
+                                                   : std::clamp(processors, 2, 16);
+        };
+        auto openEncoder = [&](AVCodecContext** made) -> int {
+            AVCodecContext* enc = *made = avcodec_alloc_context3(codec);
+            if (!enc)
+                return AVERROR(ENOMEM);
+            enc->width = v.width;
+            enc->height = v.height;
+            enc->time_base = av_inv_q(rate);
+            enc->framerate = rate;
+            enc->pix_fmt = pixel;
+            enc->color_range = AVCOL_RANGE_MPEG;
+            enc->colorspace = AVCOL_SPC_BT709;
+            enc->color_primaries = AVCOL_PRI_BT709;
+            enc->color_trc = AVCOL_TRC_BT709;
+            if (v.averageBitRate > 0 && !proresProfile) {
+                enc->bit_rate = v.averageBitRate;
+                if (!v.expectsMediaDataInRealTime)
+                    keepToAverageRate(enc, v.averageBitRate);
+            }
+            // Run encoders are told of each key picture, at the start of each
+            // run; their own interval is longer, so that they place none of
+            // their own just before it.
+            if (keyInterval > 0)
+                enc->gop_size = inRuns ? 2 * keyInterval : keyInterval;
+            enc->thread_count = threadCount();
+            enc->thread_type = realTimeH264 ? FF_THREAD_SLICE : FF_THREAD_FRAME;
+            if (d->output->oformat->flags & AVFMT_GLOBALHEADER)
+                enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+            AVDictionary* options = nullptr;
+            if (v.codec == VideoCodecType::H264) {
+                av_dict_set(&options, "preset", preset.constData(), 0);
+                av_dict_set(&options, "profile", "high", 0);
+                if (realTimeH264)
+                    av_dict_set(&options, "tune", "zerolatency", 0);
+            } else if (v.codec == VideoCodecType::HEVC) {
+                av_dict_set(&options, "preset", preset.constData(), 0);
+                av_dict_set(&options, "x265-params", "log-level=error", 0);
+                enc->codec_tag = MKTAG('h', 'v', 'c', '1');
+            } else {
+                av_opt_set(enc->priv_data, "profile", proresProfile, 0);
+            }
+            const int opened = avcodec_open2(enc, codec, &options);
+            av_dict_free(&options);
+            return opened;
+        };
+        int opened = openEncoder(&d->videoEncoder);
+        if (opened >= 0 && inRuns) {
+            AVCodecContext* other = nullptr;
+            const int made = openEncoder(&other);
+            // The file has one set of stream headers: both encoders must write the same.
+            const AVCodecContext* first = d->videoEncoder;
+            if (made >= 0 && other->extradata_size == first->extradata_size &&
+                std::equal(other->extradata, other->extradata + other->extradata_size, first->extradata)) {
+                d->runEncoders = {d->videoEncoder, other};
+                d->runCounts.assign(2, 0);
+                d->runLength = keyInterval;
+            } else {
+                // One encoder then, on the threads it has alone.
+                avcodec_free_context(&other);
+                avcodec_free_context(&d->videoEncoder);
+                inRuns = false;
+                opened = openEncoder(&d->videoEncoder);
+            }
         }
-        if (v.maxKeyFrameInterval > 0)
-            enc->gop_size = v.maxKeyFrameInterval;
-        enc->thread_count = v.codec != VideoCodecType::H264 ? processors
-                            : realTimeH264                  ? 0
-                                                            : std::clamp(processors, 2, 16);
-        enc->thread_type = realTimeH264 ? FF_THREAD_SLICE : FF_THREAD_FRAME;
-        if (d->output->oformat->flags & AVFMT_GLOBALHEADER)
-            enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        AVDictionary* options = nullptr;
-        if (v.codec == VideoCodecType::H264) {
-            av_dict_set(&options, "preset", preset.constData(), 0);
-            av_dict_set(&options, "profile", "high", 0);
-            if (realTimeH264)
-                av_dict_set(&options, "tune", "zerolatency", 0);
-        } else if (v.codec == VideoCodecType::HEVC) {
-            av_dict_set(&options, "preset", preset.constData(), 0);
-            av_dict_set(&options, "x265-params", "log-level=error", 0);
-            enc->codec_tag = MKTAG('h', 'v', 'c', '1');
-        } else {
-            av_opt_set(enc->priv_data, "profile", proresProfile, 0);
-        }
-        const int opened = avcodec_open2(enc, codec, &options);
-        av_dict_free(&options);
         if (opened < 0) {
             // Say what the encoder was asked for: 4:2:0 encoders take even sides only.
             const bool halves = pixel == AV_PIX_FMT_YUV420P && (v.width % 2 || v.height % 2);
@@ -452,6 +601,7 @@ bool AssetWriter::openFile()
                                 .arg(v.height)
                                 .arg(averrorText(opened), halves ? QStringLiteral(" (4:2:0 needs even sides)") : QString()));
         }
+        AVCodecContext* enc = d->videoEncoder;
         avcodec_parameters_from_context(d->videoStream->codecpar, enc);
         d->videoStream->time_base = enc->time_base;
         d->videoStream->avg_frame_rate = rate;
@@ -560,7 +710,7 @@ bool AssetWriter::appendPixelBuffer(const PixelBufferPtr& buffer, double seconds
             frame->linesize[i] = int(buffer->bytesPerRowOfPlane(i));
         }
         frame->pts = pts;
-        failure = d->encode(enc, d->videoStream, frame);
+        failure = d->encodeVideo(frame);
         av_frame_free(&frame);
     } else {
         // Into the stream's own colours (BT.709 at video range), from the
@@ -609,7 +759,7 @@ bool AssetWriter::appendPixelBuffer(const PixelBufferPtr& buffer, double seconds
         sws_scale(d->scaler, planes, lines, 0, buffer->height(), target->data, target->linesize);
         buffer->unlockBaseAddress(PixelBuffer::LockReadOnly);
         target->pts = pts;
-        failure = d->encode(enc, d->videoStream, target);
+        failure = d->encodeVideo(target);
     }
     d->lastVideoPts = pts;
     if (!failure.isEmpty()) {
@@ -678,7 +828,7 @@ bool AssetWriter::finishWriting()
             failure = d->encode(d->audioEncoder, d->audioStream, nullptr);
     }
     if (failure.isEmpty() && d->videoEncoder)
-        failure = d->encode(d->videoEncoder, d->videoStream, nullptr);
+        failure = d->encodeVideo(nullptr);
     if (failure.isEmpty()) {
         d->headerWritten = false;
         const int trailer = av_write_trailer(d->output);

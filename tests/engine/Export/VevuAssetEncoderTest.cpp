@@ -1,6 +1,7 @@
 #include "Core/Export/VevuAssetEncoder.h"
 
 #include "ExportTestSupport.h"
+#include "support/CountedProcessors.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -297,27 +298,32 @@ TEST(VevuAssetEncoder, ACancelledEncoderCompletesOnceWithAnErrorAndCleansUp)
 }
 
 // 4 s of a costly moving picture at 25 fps, at a low, a middle and a high
-// rate: the file's real rate is the chosen one (within what a single
-// libx264 keeps to over a few seconds), every picture is there in its order,
-// and key frames stand at every writer's interval (6 pictures at 25 fps)
-// and nowhere else.
+// rate, written by one encoder (two processors) and by two taking runs of
+// pictures in turn (twelve): the file's real rate is the chosen one (within
+// what a single libx264 keeps to over a few seconds), every picture is there
+// in its order, and key frames stand at every writer's interval (6 pictures
+// at 25 fps) and nowhere else.
 TEST(VevuAssetEncoder, TheFileHasTheChosenRateAndKeyFramesAtTheWritersInterval)
 {
     constexpr int kWidth = 640, kHeight = 352, kFrames = 100;
     const QDir folder(testsupport::makeTempFolder());
-    for (const int kbps : {1000, 4000, 12000}) {
-        SCOPED_TRACE(kbps);
-        const QString path = folder.filePath(QStringLiteral("rate-%1.mp4").arg(kbps));
-        auto encoder = VevuAssetEncoder::create();
-        ASSERT_TRUE(encoder->exportWithPath(path, QSizeF(kWidth, kHeight), 25, "H264", kbps, "AAC", 128000, 48000, 2));
-        const Outcome outcome = runExport(encoder, kWidth, kHeight, 25, kFrames, 48000, 4.0, costlyPicture);
-        ASSERT_EQ(outcome.error, "");
-        const VideoReadBack read = readVideoBack(path);
-        EXPECT_NEAR(double(read.bitRate), kbps * 1000.0, kbps * 1000.0 * 0.15);
-        ASSERT_EQ(read.patchInOrder.size(), size_t(kFrames));
-        for (int i = 0; i < kFrames; ++i) {
-            EXPECT_NEAR(read.patchInOrder[size_t(i)], patchGrey(i), 6.0) << "picture " << i;
-            EXPECT_EQ(read.keyInOrder[size_t(i)], i % 6 == 0) << "picture " << i;
+    for (const int processors : {2, 12}) {
+        const testsupport::CountedProcessors counted(processors);
+        for (const int kbps : {1000, 4000, 12000}) {
+            SCOPED_TRACE(testing::Message() << processors << " processors, " << kbps << " kb/s");
+            const QString path = folder.filePath(QStringLiteral("rate-%1-%2.mp4").arg(processors).arg(kbps));
+            auto encoder = VevuAssetEncoder::create();
+            ASSERT_TRUE(
+                encoder->exportWithPath(path, QSizeF(kWidth, kHeight), 25, "H264", kbps, "AAC", 128000, 48000, 2));
+            const Outcome outcome = runExport(encoder, kWidth, kHeight, 25, kFrames, 48000, 4.0, costlyPicture);
+            ASSERT_EQ(outcome.error, "");
+            const VideoReadBack read = readVideoBack(path);
+            EXPECT_NEAR(double(read.bitRate), kbps * 1000.0, kbps * 1000.0 * 0.15);
+            ASSERT_EQ(read.patchInOrder.size(), size_t(kFrames));
+            for (int i = 0; i < kFrames; ++i) {
+                EXPECT_NEAR(read.patchInOrder[size_t(i)], patchGrey(i), 6.0) << "picture " << i;
+                EXPECT_EQ(read.keyInOrder[size_t(i)], i % 6 == 0) << "picture " << i;
+            }
         }
     }
 }

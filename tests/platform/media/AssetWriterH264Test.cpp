@@ -1,5 +1,6 @@
 #include "platform/media/AssetWriter.h"
 
+#include "support/CountedProcessors.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -31,6 +32,7 @@ int pictureGrey(int picture)
 }
 
 struct ReadBack {
+    AVRational timeBase{0, 1};
     std::vector<int64_t> pts, dts;
     std::vector<bool> key;
     std::vector<double> luma; // each decoded picture's mean, in display order
@@ -46,6 +48,7 @@ ReadBack readBack(const QString& path)
         return read;
     avformat_find_stream_info(format, nullptr);
     const int video = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    read.timeBase = format->streams[video]->time_base;
     const AVCodec* codec = avcodec_find_decoder(format->streams[video]->codecpar->codec_id);
     AVCodecContext* decoder = avcodec_alloc_context3(codec);
     avcodec_parameters_to_context(decoder, format->streams[video]->codecpar);
@@ -82,57 +85,68 @@ ReadBack readBack(const QString& path)
     return read;
 }
 
-// A file's pictures, coded on the encoder's frame threads, read back as one
-// stream: every packet in decoding order, every picture in its place, key
-// frames at most an interval apart.
+// A file's pictures, coded on one encoder's frame threads or by two taking
+// runs in turn, read back as one stream: every packet in decoding order,
+// every picture in its place and at its time (a gap of three pictures'
+// time in the middle stays), key frames at most an interval apart.
 TEST(AssetWriterH264, ThePicturesMakeOneStreamEachInItsPlace)
 {
     const QString folder = testsupport::makeTempFolder(QStringLiteral("h264"));
-    const QString path = QDir(folder).filePath(QStringLiteral("pictures.mp4"));
-    auto writer = media::AssetWriter::create(path, media::FileType::MPEG4);
-    media::VideoSettings video;
-    video.width = kPictureWidth;
-    video.height = kPictureHeight;
-    video.frameRate = 25;
-    video.averageBitRate = 1000000;
-    video.maxKeyFrameInterval = 6;
-    ASSERT_TRUE(writer->addVideoInput(video));
-    ASSERT_TRUE(writer->startWriting());
-    for (int i = 0; i < kPictures; ++i) {
-        auto picture = media::PixelBuffer::create(kPictureWidth, kPictureHeight, media::PixelFormatType::BGRA32);
-        ASSERT_TRUE(picture);
-        for (int y = 0; y < kPictureHeight; ++y)
-            std::memset(picture->baseAddress() + size_t(y) * picture->bytesPerRow(), pictureGrey(i), kPictureWidth * 4);
-        ASSERT_TRUE(writer->appendPixelBuffer(picture, i / 25.0)) << writer->errorText().toStdString();
-    }
-    ASSERT_TRUE(writer->finishWriting()) << writer->errorText().toStdString();
+    for (const int processors : {2, 12}) {
+        SCOPED_TRACE(processors);
+        // Two processors give one encoder, twelve give two taking runs in turn.
+        const testsupport::CountedProcessors counted(processors);
+        const QString path = QDir(folder).filePath(QStringLiteral("pictures%1.mp4").arg(processors));
+        auto writer = media::AssetWriter::create(path, media::FileType::MPEG4);
+        media::VideoSettings video;
+        video.width = kPictureWidth;
+        video.height = kPictureHeight;
+        video.frameRate = 25;
+        video.averageBitRate = 1000000;
+        video.maxKeyFrameInterval = 6;
+        ASSERT_TRUE(writer->addVideoInput(video));
+        ASSERT_TRUE(writer->startWriting());
+        auto shownAt = [](int picture) { return picture + (picture >= 70 ? 3 : 0); }; // in 25ths of a second
+        for (int i = 0; i < kPictures; ++i) {
+            auto picture = media::PixelBuffer::create(kPictureWidth, kPictureHeight, media::PixelFormatType::BGRA32);
+            ASSERT_TRUE(picture);
+            for (int y = 0; y < kPictureHeight; ++y)
+                std::memset(picture->baseAddress() + size_t(y) * picture->bytesPerRow(), pictureGrey(i),
+                            kPictureWidth * 4);
+            ASSERT_TRUE(writer->appendPixelBuffer(picture, shownAt(i) / 25.0)) << writer->errorText().toStdString();
+        }
+        ASSERT_TRUE(writer->finishWriting()) << writer->errorText().toStdString();
 
-    const ReadBack read = readBack(path);
-    ASSERT_TRUE(read.decodedAll);
-    ASSERT_EQ(read.pts.size(), size_t(kPictures));
-    for (size_t i = 1; i < read.dts.size(); ++i)
-        EXPECT_LT(read.dts[i - 1], read.dts[i]) << "packet " << i;
-    for (size_t i = 0; i < read.pts.size(); ++i)
-        EXPECT_LE(read.dts[i], read.pts[i]) << "packet " << i;
-    std::vector<int64_t> shown = read.pts;
-    std::sort(shown.begin(), shown.end());
-    EXPECT_EQ(std::adjacent_find(shown.begin(), shown.end()), shown.end());
-    // The first picture is a key frame, and no key frame is further than
-    // the interval from the last (each flat grey here reads as a cut, so
-    // the encoder places some of them earlier).
-    std::vector<bool> keyShown(shown.size(), false);
-    for (size_t i = 0; i < read.pts.size(); ++i)
-        keyShown[size_t(std::lower_bound(shown.begin(), shown.end(), read.pts[i]) - shown.begin())] = read.key[i];
-    EXPECT_TRUE(keyShown.front());
-    for (size_t place = 0, last = 0; place < keyShown.size(); ++place) {
-        if (keyShown[place])
-            last = place;
-        EXPECT_LT(place - last, 6u) << "picture " << place;
-    }
-    ASSERT_EQ(read.luma.size(), size_t(kPictures));
-    for (int i = 0; i < kPictures; ++i) {
-        // BGRA grey g is luma 16 + g * 219 / 255 at video range.
-        EXPECT_NEAR(read.luma[size_t(i)], 16 + pictureGrey(i) * 219.0 / 255.0, 4.0) << "picture " << i;
+        const ReadBack read = readBack(path);
+        ASSERT_TRUE(read.decodedAll);
+        ASSERT_EQ(read.pts.size(), size_t(kPictures));
+        for (size_t i = 1; i < read.dts.size(); ++i)
+            EXPECT_LT(read.dts[i - 1], read.dts[i]) << "packet " << i;
+        for (size_t i = 0; i < read.pts.size(); ++i)
+            EXPECT_LE(read.dts[i], read.pts[i]) << "packet " << i;
+        std::vector<int64_t> shown = read.pts;
+        std::sort(shown.begin(), shown.end());
+        EXPECT_EQ(std::adjacent_find(shown.begin(), shown.end()), shown.end());
+        for (int i = 0; i < kPictures; ++i)
+            EXPECT_EQ(av_rescale_q(shown[size_t(i)] - shown.front(), read.timeBase, AVRational{1, 25}), shownAt(i))
+                << "picture " << i;
+        // The first picture is a key frame, and no key frame is further than
+        // the interval from the last (each flat grey here reads as a cut, so
+        // the encoder places some of them earlier).
+        std::vector<bool> keyShown(shown.size(), false);
+        for (size_t i = 0; i < read.pts.size(); ++i)
+            keyShown[size_t(std::lower_bound(shown.begin(), shown.end(), read.pts[i]) - shown.begin())] = read.key[i];
+        EXPECT_TRUE(keyShown.front());
+        for (size_t place = 0, last = 0; place < keyShown.size(); ++place) {
+            if (keyShown[place])
+                last = place;
+            EXPECT_LT(place - last, 6u) << "picture " << place;
+        }
+        ASSERT_EQ(read.luma.size(), size_t(kPictures));
+        for (int i = 0; i < kPictures; ++i) {
+            // BGRA grey g is luma 16 + g * 219 / 255 at video range.
+            EXPECT_NEAR(read.luma[size_t(i)], 16 + pictureGrey(i) * 219.0 / 255.0, 4.0) << "picture " << i;
+        }
     }
 }
 
