@@ -515,18 +515,20 @@ bool AssetWriter::openFile()
         // every quarter of a second) and there are processors for both:
         // however many frame threads it has, one libx264 keeps under four
         // processors busy on such a stream, held up by its look-ahead. With a
-        // quarter of the processors' threads each, the two took an export of
-        // two 1080p clips on fifteen processors from 1.8 to 1.4 s, in less
-        // memory than one encoder on a thread a processor. Runs much longer
-        // than an encoder's pictures in flight would leave one idle while the
-        // other takes its run.
+        // third of the processors' threads each, the two took an export of
+        // two 1080p clips on fifteen processors from 1.8 to 1.45 s, and a
+        // minute of a costly 2160p clip from 24 to 20-22 s, their memory
+        // still under ffmpeg's for the same work (a quarter each was slower
+        // on the costly clip; a half took more memory than ffmpeg). Runs
+        // much longer than an encoder's pictures in flight would leave one
+        // idle while the other takes its run.
         const int keyInterval = v.maxKeyFrameInterval;
         bool inRuns = v.codec == VideoCodecType::H264 && !realTimeH264 && keyInterval > 0 &&
                       keyInterval <= kLongestRun && processors >= kProcessorsForRuns;
         auto threadCount = [&] {
             return v.codec != VideoCodecType::H264 ? processors
                    : realTimeH264                  ? 0
-                   : inRuns                        ? std::clamp(processors / 4, 2, 8)
+                   : inRuns                        ? std::clamp(processors / 3, 2, 8)
                                                    : std::clamp(processors, 2, 16);
         };
         auto openEncoder = [&](AVCodecContext** made) -> int {
