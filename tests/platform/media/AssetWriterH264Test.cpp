@@ -31,6 +31,34 @@ int pictureGrey(int picture)
     return 24 + (picture * 53) % 200;
 }
 
+// Picture `picture` of the files: its own flat grey, in BGRA.
+media::PixelBufferPtr greyPicture(int picture)
+{
+    auto buffer = media::PixelBuffer::create(kPictureWidth, kPictureHeight, media::PixelFormatType::BGRA32);
+    if (buffer)
+        for (int y = 0; y < kPictureHeight; ++y)
+            std::memset(buffer->baseAddress() + size_t(y) * buffer->bytesPerRow(), pictureGrey(picture),
+                        kPictureWidth * 4);
+    return buffer;
+}
+
+// A writer of an MPEG-4 file at `path` with the tests' H.264 track (25 fps,
+// 1000 kb/s, a key frame at least every 6 pictures), started; null if it
+// did not start.
+std::shared_ptr<media::AssetWriter> startedWriter(const QString& path)
+{
+    auto writer = media::AssetWriter::create(path, media::FileType::MPEG4);
+    media::VideoSettings video;
+    video.width = kPictureWidth;
+    video.height = kPictureHeight;
+    video.frameRate = 25;
+    video.averageBitRate = 1000000;
+    video.maxKeyFrameInterval = 6;
+    if (!writer->addVideoInput(video) || !writer->startWriting())
+        return nullptr;
+    return writer;
+}
+
 struct ReadBack {
     AVRational timeBase{0, 1};
     std::vector<int64_t> pts, dts;
@@ -97,22 +125,12 @@ TEST(AssetWriterH264, ThePicturesMakeOneStreamEachInItsPlace)
         // Two processors give one encoder, twelve give two taking runs in turn.
         const testsupport::CountedProcessors counted(processors);
         const QString path = QDir(folder).filePath(QStringLiteral("pictures%1.mp4").arg(processors));
-        auto writer = media::AssetWriter::create(path, media::FileType::MPEG4);
-        media::VideoSettings video;
-        video.width = kPictureWidth;
-        video.height = kPictureHeight;
-        video.frameRate = 25;
-        video.averageBitRate = 1000000;
-        video.maxKeyFrameInterval = 6;
-        ASSERT_TRUE(writer->addVideoInput(video));
-        ASSERT_TRUE(writer->startWriting());
+        const auto writer = startedWriter(path);
+        ASSERT_TRUE(writer);
         auto shownAt = [](int picture) { return picture + (picture >= 70 ? 3 : 0); }; // in 25ths of a second
         for (int i = 0; i < kPictures; ++i) {
-            auto picture = media::PixelBuffer::create(kPictureWidth, kPictureHeight, media::PixelFormatType::BGRA32);
+            const auto picture = greyPicture(i);
             ASSERT_TRUE(picture);
-            for (int y = 0; y < kPictureHeight; ++y)
-                std::memset(picture->baseAddress() + size_t(y) * picture->bytesPerRow(), pictureGrey(i),
-                            kPictureWidth * 4);
             ASSERT_TRUE(writer->appendPixelBuffer(picture, shownAt(i) / 25.0)) << writer->errorText().toStdString();
         }
         ASSERT_TRUE(writer->finishWriting()) << writer->errorText().toStdString();
@@ -155,20 +173,11 @@ TEST(AssetWriterH264, ThePicturesMakeOneStreamEachInItsPlace)
 TEST(AssetWriterH264, ACancelStopsTheEncoderBeforeTheFileGoes)
 {
     const QString path = QDir(testsupport::makeTempFolder(QStringLiteral("h264"))).filePath(QStringLiteral("cancel.mp4"));
-    auto writer = media::AssetWriter::create(path, media::FileType::MPEG4);
-    media::VideoSettings video;
-    video.width = kPictureWidth;
-    video.height = kPictureHeight;
-    video.frameRate = 25;
-    video.averageBitRate = 1000000;
-    video.maxKeyFrameInterval = 6;
-    ASSERT_TRUE(writer->addVideoInput(video));
-    ASSERT_TRUE(writer->startWriting());
+    const auto writer = startedWriter(path);
+    ASSERT_TRUE(writer);
     for (int i = 0; i < 100; ++i) {
-        auto picture = media::PixelBuffer::create(kPictureWidth, kPictureHeight, media::PixelFormatType::BGRA32);
+        const auto picture = greyPicture(i);
         ASSERT_TRUE(picture);
-        for (int y = 0; y < kPictureHeight; ++y)
-            std::memset(picture->baseAddress() + size_t(y) * picture->bytesPerRow(), pictureGrey(i), kPictureWidth * 4);
         ASSERT_TRUE(writer->appendPixelBuffer(picture, i / 25.0));
     }
     writer->cancelWriting();
@@ -184,15 +193,8 @@ TEST(AssetWriterH264, ACancelWhilePicturesGoInStopsTheAppends)
     const QString folder = testsupport::makeTempFolder(QStringLiteral("h264"));
     for (int round = 0; round < 10; ++round) {
         const QString path = QDir(folder).filePath(QStringLiteral("race%1.mp4").arg(round));
-        auto writer = media::AssetWriter::create(path, media::FileType::MPEG4);
-        media::VideoSettings video;
-        video.width = kPictureWidth;
-        video.height = kPictureHeight;
-        video.frameRate = 25;
-        video.averageBitRate = 1000000;
-        video.maxKeyFrameInterval = 6;
-        ASSERT_TRUE(writer->addVideoInput(video));
-        ASSERT_TRUE(writer->startWriting());
+        const auto writer = startedWriter(path);
+        ASSERT_TRUE(writer);
         std::atomic<int> appended{0};
         std::thread appending([&] {
             for (int i = 0;; ++i) {
