@@ -168,6 +168,32 @@ TEST(AssetWriterH264, ThePicturesMakeOneStreamEachInItsPlace)
     }
 }
 
+// Files of one picture, of a run and one, and of two runs less one, each
+// coded by the two run encoders: the last run, however short, is written
+// whole at the finish, and the second encoder may have had nothing at all.
+TEST(AssetWriterH264, AFileEndingInsideARunHasAllItsPictures)
+{
+    const QString folder = testsupport::makeTempFolder(QStringLiteral("h264"));
+    const testsupport::CountedProcessors counted(12);
+    for (const int pictures : {1, 7, 11}) {
+        SCOPED_TRACE(pictures);
+        const QString path = QDir(folder).filePath(QStringLiteral("short%1.mp4").arg(pictures));
+        const auto writer = startedWriter(path);
+        ASSERT_TRUE(writer);
+        for (int i = 0; i < pictures; ++i) {
+            const auto picture = greyPicture(i);
+            ASSERT_TRUE(picture);
+            ASSERT_TRUE(writer->appendPixelBuffer(picture, i / 25.0)) << writer->errorText().toStdString();
+        }
+        ASSERT_TRUE(writer->finishWriting()) << writer->errorText().toStdString();
+        const ReadBack read = readBack(path);
+        ASSERT_TRUE(read.decodedAll);
+        ASSERT_EQ(read.luma.size(), size_t(pictures));
+        for (int i = 0; i < pictures; ++i)
+            EXPECT_NEAR(read.luma[size_t(i)], 16 + pictureGrey(i) * 219.0 / 255.0, 4.0) << "picture " << i;
+    }
+}
+
 // A file cancelled while the encoder's threads are still coding: they stop
 // before the file is finished off and removed.
 TEST(AssetWriterH264, ACancelStopsTheEncoderBeforeTheFileGoes)
