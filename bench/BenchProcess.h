@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <time.h>
 
@@ -57,11 +58,20 @@ inline QStringList x264RateArguments(int kbps)
             QStringLiteral("-rc_init_occupancy"), QString::number(int64_t(kbps) * 500)};
 }
 
+// Has `process` start with the system's own memory settings: the asset
+// writer turns transparent huge pages off for its process, and a child would
+// inherit that, where ffmpeg run by a user has them.
+inline void startAsTheSystemWould(QProcess& process)
+{
+    process.setChildProcessModifier([] { prctl(PR_SET_THP_DISABLE, 0, 0, 0, 0); });
+}
+
 // Runs ffmpeg with `arguments` (no questions, errors only, outputs
 // overwritten) and waits for it; true when it ended well.
 inline bool runFFmpeg(const QString& ffmpeg, const QStringList& arguments)
 {
     QProcess process;
+    startAsTheSystemWould(process);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(ffmpeg, QStringList{QStringLiteral("-nostdin"), QStringLiteral("-hide_banner"),
                                       QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-y")}

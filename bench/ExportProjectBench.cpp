@@ -58,6 +58,8 @@
 #include "Core/Project/VEProject.h"
 
 #include "BenchProcess.h"
+
+#include <sys/prctl.h>
 #include "BusyLoad.h"
 #include "PeerClips.h"
 
@@ -335,6 +337,7 @@ int main(int argc, char** argv)
         auto peerLoad = std::make_unique<benchload::BusyLoad>(load);
         if (!ffmpeg.isEmpty()) {
             QProcess process;
+            benchprocess::startAsTheSystemWould(process);
             process.setProgram(ffmpeg);
             // Its progress every 10 ms on standard output: the first report
             // with a frame gives its time to the first encoded frame.
@@ -357,6 +360,7 @@ int main(int argc, char** argv)
             }
         } else if (!noPeer) {
             avdevice_register_all(); // the lavfi input is a device
+            prctl(PR_SET_THP_DISABLE, 0, 0, 0, 0); // as startAsTheSystemWould, for this process's own peer
             std::vector<QByteArray> bytes{QByteArrayLiteral("ffmpeg")};
             for (const QString& a : command)
                 bytes.push_back(a.toUtf8());

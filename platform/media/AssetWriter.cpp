@@ -23,6 +23,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -73,6 +74,21 @@ bool openLocalOutput(AVIOContext** io, const QString& path)
     const int result = avio_open2(io, url.constData(), AVIO_FLAG_WRITE, nullptr, &options);
     av_dict_free(&options);
     return result >= 0;
+}
+
+// libx264 and libx265 ask for transparent huge pages for their pictures.
+// Where the kernel gives those only to memory that asks (Debian's default),
+// it makes them at the fault, compacting memory first if it must: the
+// first export after the machine had been idle a minute waited on that in
+// the encoder's thread, 1.8 to 2.1 s for the render benchmark's export
+// against 1.2 to 1.4 s with the process's huge pages off, which leave the
+// export's speed after another as it was and take 40 MB less. Nothing
+// else of the process asks for huge pages, so they are turned off for the
+// whole process, once, before the first such encoder opens.
+void keepToSmallPages()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0); });
 }
 
 // Runs of an H.264 file's pictures go to two encoders in turn when a key
@@ -489,6 +505,8 @@ bool AssetWriter::openFile()
         const AVCodec* codec = avcodec_find_encoder_by_name(encoderName);
         if (!codec)
             return failWith(QStringLiteral("no %1 encoder").arg(QLatin1String(encoderName)));
+        if (!proresProfile)
+            keepToSmallPages();
         d->videoStream = avformat_new_stream(d->output, nullptr);
         const AVRational rate = av_d2q(v.frameRate > 0 ? v.frameRate : 30, 100000);
         // The encoder works on frames of its own threads, so an append hands
