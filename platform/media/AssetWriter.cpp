@@ -76,21 +76,6 @@ bool openLocalOutput(AVIOContext** io, const QString& path)
     return result >= 0;
 }
 
-// libx264 and libx265 ask for transparent huge pages for their pictures.
-// Where the kernel gives those only to memory that asks (Debian's default),
-// it makes them at the fault, compacting memory first if it must: the
-// first export after the machine had been idle a minute waited on that in
-// the encoder's thread, 1.8 to 2.1 s for the render benchmark's export
-// against 1.2 to 1.4 s with the process's huge pages off, which leave the
-// export's speed after another as it was and take 40 MB less. Nothing
-// else of the process asks for huge pages, so they are turned off for the
-// whole process, once, before the first such encoder opens.
-void keepToSmallPages()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0); });
-}
-
 // Runs of an H.264 file's pictures go to two encoders in turn when a key
 // picture comes at least every this many pictures and the process has this
 // many processors.
@@ -124,6 +109,21 @@ void keepToAverageRate(AVCodecContext* encoder, int64_t bitsPerSecond, double st
     encoder->rc_max_rate = bitsPerSecond;
     encoder->rc_buffer_size = int(std::min<int64_t>(bitsPerSecond, INT_MAX));
     encoder->rc_initial_buffer_occupancy = int(encoder->rc_buffer_size * startingFill);
+}
+
+// libx264 and libx265 ask for transparent huge pages for their pictures.
+// Where the kernel gives those only to memory that asks (Debian's default),
+// it makes them at the fault, compacting memory first if it must: the
+// first export after the machine had been idle a minute waited on that in
+// the encoder's thread, 1.8 to 2.1 s for the render benchmark's export
+// against 1.2 to 1.4 s with the process's huge pages off, which leave the
+// export's speed after another as it was and take 40 MB less. Nothing
+// else of the process asks for huge pages, so they are turned off for the
+// whole process, once, before the first such encoder opens.
+void keepToSmallPages()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0); });
 }
 
 bool isAudioFileType(FileType type)

@@ -31,6 +31,11 @@ namespace media {
 // rate makes it.
 void keepToAverageRate(AVCodecContext* encoder, int64_t bitsPerSecond, double startingFill = 0.5);
 
+// Before a libx264 or libx265 opens: turns the process's transparent huge
+// pages off (once), which those encoders ask for and the kernel may stall
+// their thread making (AssetWriter.cpp says how much).
+void keepToSmallPages();
+
 // The last four hold sound only: M4A (MPEG-4 audio), WAVE, MP3 and AMR.
 enum class FileType { QuickTimeMovie, MPEG4, AppleM4V, CoreAudioFormat, AppleM4A, WAVE, MPEGLayer3, AMR };
 // Whether a file of the type holds sound alone.

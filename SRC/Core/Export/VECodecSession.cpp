@@ -568,6 +568,8 @@ bool codec_session_open_output(VECodecSession* s, const char* path, const char* 
         if (s->outputContext->oformat->flags & AVFMT_GLOBALHEADER)
             enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         std::printf("%s\n", codec->name);
+        if (id == AV_CODEC_ID_H264 || id == AV_CODEC_ID_HEVC)
+            media::keepToSmallPages();
         AVDictionary* options = nullptr;
         if (id == AV_CODEC_ID_H264) {
             av_dict_set(&options, "preset", "slow", 0);
