@@ -17,10 +17,10 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/PopMenuEntry.h"
+#include "platform/ui/ViewOpacity.h"
 #include "uikit/Localized.h"
 #include "uikit/PopMenu.h"
 #include "uikit/ProgressView.h"
-#include "uikit/ViewAlpha.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -438,8 +438,8 @@ void AirDeviceRecorderWindow::closeSettingMenu()
 void AirDeviceRecorderWindow::setSettingIconsAlpha(double alpha)
 {
     m_settingIconsAlpha = alpha;
-    uikit::setViewAlpha(m_settingIV, alpha);
-    uikit::setViewAlpha(m_selectIV, alpha);
+    ui::setViewOpacity(m_settingIV, alpha);
+    ui::setViewOpacity(m_selectIV, alpha);
 }
 
 void AirDeviceRecorderWindow::showRecorderFileList()

@@ -4,7 +4,7 @@
 #include "inspector/SharedColorPanel.h"
 
 #include "platform/foundation/NotificationCenter.h"
-#include "uikit/ViewAlpha.h"
+#include "platform/ui/ViewOpacity.h"
 
 #include <QPushButton>
 
@@ -45,7 +45,7 @@ void Text_ColorEditView::setEnabled(bool enabled)
 {
     enabled_ = enabled;
     colorBtn_->setEnabled(enabled);
-    uikit::setViewAlpha(this, enabled ? 1.0 : 0.4);
+    ui::setViewOpacity(this, enabled ? 1.0 : 0.4);
     if (!enabled)
         hidePopup();
 }

@@ -11,13 +11,13 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/BottomLeftFrame.h"
 #include "platform/ui/HexColor.h"
+#include "platform/ui/ViewOpacity.h"
 #include "uikit/BasePopView.h"
 #include "uikit/CustomTextField.h"
 #include "uikit/Localized.h"
 #include "uikit/ProgressView.h"
 #include "uikit/SizeInputView.h"
 #include "uikit/SystemFontManager.h"
-#include "uikit/ViewAlpha.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -646,7 +646,7 @@ void VideoEdit_TextView::setTextAttriEnable(bool enabled)
     setButtonImage(attribute_.check,
                    enabled ? QStringLiteral("ic_checker_selected") : QStringLiteral("ic_checker_unselect"));
     colorRow_.hexField->setReadOnly(!enabled);
-    uikit::setViewAlpha(colorRow_.hexField, enabled ? 1.0 : 0.5);
+    ui::setViewOpacity(colorRow_.hexField, enabled ? 1.0 : 0.5);
     colorRow_.well->setEnabled(enabled);
     for (const Row* row : {&sizeRow_, &kernRow_, &lineHeightRow_})
         row->slider->setEnabled(enabled);
@@ -660,7 +660,7 @@ void VideoEdit_TextView::setTextStrokEnable(bool enabled)
     setButtonImage(stroke_.check, enabled ? QStringLiteral("ic_checker_selected") : QStringLiteral("ic_checker_unselect"));
     strokeColorRow_.hexField->setReadOnly(!enabled);
     strokeColorRow_.hexField->setEnabled(enabled);
-    uikit::setViewAlpha(strokeColorRow_.hexField, enabled ? 1.0 : 0.5);
+    ui::setViewOpacity(strokeColorRow_.hexField, enabled ? 1.0 : 0.5);
     strokeColorRow_.well->setEnabled(enabled);
     strokeThickRow_.slider->setEnabled(enabled);
     strokeThickRow_.field->setEditOptions(enabled ? 30 : SizeInputView::kDisabled);
@@ -674,7 +674,7 @@ void VideoEdit_TextView::setTextBackEnable(bool enabled)
     setButtonImage(background_.check,
                    enabled ? QStringLiteral("ic_checker_selected") : QStringLiteral("ic_checker_unselect"));
     fillRow_.hexField->setReadOnly(!enabled);
-    uikit::setViewAlpha(fillRow_.hexField, enabled ? 1.0 : 0.4);
+    ui::setViewOpacity(fillRow_.hexField, enabled ? 1.0 : 0.4);
     fillRow_.well->setEnabled(enabled);
     setLabelAlpha(fillRow_.label, enabled ? 0.6 : 0.44);
 }

@@ -2,9 +2,9 @@
 
 #include "platform/ui/BottomLeftFrame.h"
 #include "platform/ui/PopMenuEntry.h"
+#include "platform/ui/ViewOpacity.h"
 #include "uikit/PopMenu.h"
 #include "uikit/SystemFontManager.h"
-#include "uikit/ViewAlpha.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -153,7 +153,7 @@ void BasePopView::setEnabled(bool enabled)
 {
     enabled_ = enabled;
     btn_->setEnabled(!items_.isEmpty() && enabled);
-    uikit::setViewAlpha(contentView_, enabled ? 1.0 : 0.5);
+    ui::setViewOpacity(contentView_, enabled ? 1.0 : 0.5);
 }
 
 void BasePopView::itemAction()

@@ -1,8 +1,7 @@
 #include "uikit/ProgressView.h"
 
-#include "uikit/ViewAlpha.h"
-
 #include "platform/ui/BottomLeftFrame.h"
+#include "platform/ui/ViewOpacity.h"
 
 #include <QMouseEvent>
 
@@ -36,7 +35,7 @@ ProgressView::ProgressView(QWidget* parent)
       rightView_(part(this, QStringLiteral("background: rgba(255, 255, 255, 222); border-radius: 2px;"))),
       barView_(part(this, QStringLiteral("background: white; border-radius: 6px;")))
 {
-    uikit::setViewAlpha(rightView_, 0.3);
+    ui::setViewOpacity(rightView_, 0.3);
     leftView_->resize(10, kTrackThickness);
     rightView_->resize(10, kTrackThickness);
     barView_->resize(kThumbSize, kThumbSize);
@@ -65,7 +64,7 @@ void ProgressView::setCurrentValue(float value)
 void ProgressView::setEnabled(bool enabled)
 {
     enabled_ = enabled;
-    uikit::setViewAlpha(this, enabled ? 1.0 : 0.5);
+    ui::setViewOpacity(this, enabled ? 1.0 : 0.5);
 }
 
 void ProgressView::setIsVertical(bool vertical)

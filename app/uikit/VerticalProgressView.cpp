@@ -1,8 +1,7 @@
 #include "uikit/VerticalProgressView.h"
 
-#include "uikit/ViewAlpha.h"
-
 #include "platform/ui/BottomLeftFrame.h"
+#include "platform/ui/ViewOpacity.h"
 
 #include <QMouseEvent>
 
@@ -30,7 +29,7 @@ VerticalProgressView::VerticalProgressView(QWidget* parent)
       topView_(part(this, QStringLiteral("background: rgba(255, 255, 255, 222); border-radius: 2px;"))),
       barView_(part(this, QStringLiteral("background: white; border-radius: 5px;")))
 {
-    uikit::setViewAlpha(bottomView_, 0.3);
+    ui::setViewOpacity(bottomView_, 0.3);
     barView_->resize(kThumbHeight, kThumbHeight);
     resize(20, 110);
     setEnabled(true);
@@ -57,7 +56,7 @@ void VerticalProgressView::setCurrentValue(float value)
 void VerticalProgressView::setEnabled(bool enabled)
 {
     enabled_ = enabled;
-    uikit::setViewAlpha(this, enabled ? 1.0 : 0.5);
+    ui::setViewOpacity(this, enabled ? 1.0 : 0.5);
 }
 
 void VerticalProgressView::layoutParts()

@@ -1,7 +1,6 @@
 #include "uikit/ZStepSlider.h"
 
-#include "uikit/ViewAlpha.h"
-
+#include "platform/ui/ViewOpacity.h"
 #include "uikit/SystemFontManager.h"
 
 #include <QMouseEvent>
@@ -17,7 +16,7 @@ ZStepSlider::ZStepSlider(QWidget* parent) : QWidget(parent)
 void ZStepSlider::setSliderEnabled(bool enabled)
 {
     sliderEnabled_ = enabled;
-    uikit::setViewAlpha(this, enabled ? 1.0 : 0.5);
+    ui::setViewOpacity(this, enabled ? 1.0 : 0.5);
 }
 
 double ZStepSlider::value() const
