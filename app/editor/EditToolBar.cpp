@@ -5,6 +5,7 @@
 #include "editing/VEUndoRedoManager.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "preview/VESmallAuidoTableView.h"
+#include "shell/KeyCodes.h"
 #include "uikit/Localized.h"
 #include "uikit/ProgressView.h"
 
@@ -281,7 +282,7 @@ void EditToolBar::updateLanguage()
 {
     for (const Operation& operation : kOperations) {
         QToolButton* button = buttons_[operation.number];
-        button->setToolTip(uikit::localizedString(QString::fromUtf8(operation.toolTip)));
+        button->setToolTip(keycodes::withDesktopKeyNames(uikit::localizedString(QString::fromUtf8(operation.toolTip))));
         // A button without its picture shows its name, in the language chosen now.
         if (!button->text().isEmpty())
             button->setText(uikit::localizedString(QString::fromUtf8(operation.text)));

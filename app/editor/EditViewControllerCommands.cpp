@@ -28,6 +28,7 @@
 #include "timeline/EditorSelectManager.h"
 #include "timeline/TrackMarkManager.h"
 #include "uikit/Localized.h"
+#include "uikit/OpenOutside.h"
 #include "uikit/TimeMarker.h"
 
 #include "Core/Parameters/VEKeyFramesParameter.h"
@@ -41,7 +42,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -478,7 +478,7 @@ void EditViewController::revealFile(const QString& path)
     if (revealHandler)
         revealHandler(path);
     else
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+        uikit::openOutside(QUrl::fromLocalFile(QFileInfo(path).absolutePath()), window_);
 }
 
 void EditViewController::deleteSelectedMark()

@@ -27,9 +27,9 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "projects/ProjectEditorState.h"
 #include "uikit/Localized.h"
+#include "uikit/OpenOutside.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
@@ -562,5 +562,5 @@ void EditViewController::mediaListViewDidShowIOSecordMoreDetailInfo(MediaListVie
     if (helpOpener)
         helpOpener(recordHelpAddress());
     else
-        QDesktopServices::openUrl(QUrl(recordHelpAddress()));
+        uikit::openOutside(QUrl(recordHelpAddress()), window_);
 }

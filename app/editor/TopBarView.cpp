@@ -3,6 +3,7 @@
 #include "editor/EditImages.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "shell/APPGuideManager.h"
+#include "shell/KeyCodes.h"
 #include "uikit/BasePopView.h"
 #include "uikit/Localized.h"
 #include "uikit/SystemColorManager.h"
@@ -252,9 +253,9 @@ void TopBarView::updateLanguage()
         items.append(titleForAspectType(type));
     aspectPop_->setItems(items);
     setAspectType(aspectType_);
-    checkBtn_->setToolTip(uikit::localizedString(QStringLiteral("Show/Hide Viewer (⌘9)")));
+    checkBtn_->setToolTip(keycodes::withDesktopKeyNames(uikit::localizedString(QStringLiteral("Show/Hide Viewer (⌘9)"))));
     aspectPop_->setToolTip(uikit::localizedString(QStringLiteral("Aspect Ratio")));
-    exportBtn_->setToolTip(uikit::localizedString(QStringLiteral("Export (⌘E)")));
+    exportBtn_->setToolTip(keycodes::withDesktopKeyNames(uikit::localizedString(QStringLiteral("Export (⌘E)"))));
     const QFont font = barFont("SFProText-Regular", QFont::Normal);
     checkField_->setFont(font);
     checkField_->setText(uikit::localizedString(QStringLiteral("Viewer")));

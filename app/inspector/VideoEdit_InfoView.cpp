@@ -18,12 +18,12 @@
 #include "uikit/AlertWindow.h"
 #include "uikit/CustomTextField.h"
 #include "uikit/Localized.h"
+#include "uikit/OpenOutside.h"
 #include "uikit/SystemColorManager.h"
 #include "uikit/SystemFontManager.h"
 #include "uikit/TavloProModel.h"
 
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
@@ -414,7 +414,7 @@ void VideoEdit_InfoView::showFilePath()
         path = ProjectEditorState::of(*project_).zipPath;
     if (path.isEmpty())
         return;
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+    uikit::openOutside(QUrl::fromLocalFile(QFileInfo(path).absolutePath()), this);
 }
 
 void VideoEdit_InfoView::mousePressEvent(QMouseEvent* event)

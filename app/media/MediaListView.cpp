@@ -30,12 +30,12 @@
 #include "Core/Project/VESource.h"
 #include "shell/MainMenu.h"
 #include "uikit/CustomMenu.h"
+#include "uikit/OpenOutside.h"
 #include "uikit/SystemColorManager.h"
 #include "uikit/SystemFontManager.h"
 #include "uikit/TLAlertView.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QAbstractItemView>
@@ -1116,7 +1116,7 @@ void MediaListView::contextMenuClicked(const std::optional<QVariantMap>& item)
         if (m_revealer)
             m_revealer(path);
         else
-            QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).isDir() ? path : QFileInfo(path).path()));
+            uikit::openOutside(QUrl::fromLocalFile(QFileInfo(path).isDir() ? path : QFileInfo(path).path()), this);
     } else if (is("Add to Track")) {
         if (m_delegate)
             m_delegate->mediaListViewDidAddSourceToProject(this, FileDragModel::modelFromSource(*first), -1);

@@ -50,6 +50,7 @@ ProjectSettingWindow* ProjectSettingWindow::window()
 ProjectSettingWindow::ProjectSettingWindow()
 {
     resize(420, 330);
+    setClosingCancels(true);
     setTitleBackgroundColor(QColor(0x2b, 0x2b, 0x2b));
     contentView()->setStyleSheet(QStringLiteral("background: #1F1F1F; color: white;"));
     auto label = [this](int y) {

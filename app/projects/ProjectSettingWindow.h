@@ -30,6 +30,7 @@ public:
     void hidden();
 
     void cancelAction();
+    void cancelOperation() override { cancelAction(); }
     void doneAction();
     void setAdjustMedia(bool adjust);
     bool adjustMedia() const { return m_adjustMedia; }

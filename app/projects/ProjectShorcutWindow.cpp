@@ -1,6 +1,7 @@
 #include "projects/ProjectShorcutWindow.h"
 
 #include "shell/GeneralSettings.h"
+#include "shell/KeyCodes.h"
 #include "uikit/Localized.h"
 #include "uikit/SystemFontManager.h"
 
@@ -103,7 +104,8 @@ void ProjectShortcutItem::setItemType(uint64_t type)
         m_viewLbl->setText(shortcutText(QStringLiteral("Space")));
         m_keyInfoView->show();
     } else {
-        m_keyInfoLbl->setText(shortcutStringFromType(type));
+        // The card's keys in this desktop's names, as the menus give them.
+        m_keyInfoLbl->setText(keycodes::withDesktopKeyNames(shortcutStringFromType(type)));
         m_keyInfoLbl->show();
     }
     layoutRow();

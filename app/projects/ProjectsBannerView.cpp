@@ -3,12 +3,12 @@
 #include "shell/GeneralSettings.h"
 #include "uikit/ImageCache.h"
 #include "uikit/Localized.h"
+#include "uikit/OpenOutside.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/TextHelpers.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QFile>
 #include <QLabel>
 #include <QMouseEvent>
@@ -38,7 +38,7 @@ ProjectsBannerView::ProjectsBannerView(QWidget* parent) : QWidget(parent)
         (*view)->setStyleSheet(QStringLiteral("border-radius: 6px;"));
         (*view)->hide();
     }
-    m_open = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    m_open = [this](const QUrl& url) { uikit::openOutside(url, this); };
     m_loadImage = [](const QString& url, QLabel* view) {
         if (!url.startsWith(QLatin1String("https://")))
             return;

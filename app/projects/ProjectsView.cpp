@@ -1,6 +1,7 @@
 #include "projects/ProjectsView.h"
 #include "uikit/FlatPanels.h"
 #include "uikit/Localized.h"
+#include "uikit/OpenOutside.h"
 #include "uikit/PlainTextLabel.h"
 
 #include "projects/EditorProjectManager.h"
@@ -19,7 +20,6 @@
 #include <QApplication>
 #include <QDBusInterface>
 #include <QDBusReply>
-#include <QDesktopServices>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QFileInfo>
@@ -572,7 +572,7 @@ void ProjectsView::revealInFileManager(const QString& path)
             return;
     }
     const QFileInfo item(path);
-    QDesktopServices::openUrl(QUrl::fromLocalFile(item.isDir() ? path : item.absolutePath()));
+    uikit::openOutside(QUrl::fromLocalFile(item.isDir() ? path : item.absolutePath()));
 }
 
 void ProjectsView::displayProject(const ProjectInfoRecord& record)

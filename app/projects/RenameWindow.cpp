@@ -46,6 +46,7 @@ void RenameWindow::beginSheet(QWidget* window)
 RenameWindow::RenameWindow(QWidget* parent) : BaseWindow(parent)
 {
     resize(320, 160);
+    setClosingCancels(true);
     setStyleSheet(QStringLiteral("RenameWindow { background: #2E2E2E; }"));
     contentView()->setStyleSheet(QStringLiteral("background: #2E2E2E;"));
 

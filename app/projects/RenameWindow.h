@@ -30,6 +30,7 @@ public:
     void beginSheet(QWidget* window);
 
     void cancelAction();
+    void cancelOperation() override { cancelAction(); }
     void doneAction();
     void updateLanguage();
 

@@ -8,6 +8,7 @@
 #include "shell/MainWindow.h"
 #include "shell/ProjectStoreLink.h"
 #include "shell/TavloStatusBar.h"
+#include "uikit/OpenOutside.h"
 #include "platform/foundation/TextHelpers.h"
 #include "platform/media/DesktopWindows.h"
 
@@ -204,10 +205,12 @@ void AppActions::setURLOpener(std::function<void(const QUrl&)> opener)
     urlOpener() = std::move(opener);
 }
 
-void AppActions::openURL(const QUrl& url)
+void AppActions::openURL(const QUrl& url, bool addressShown)
 {
     if (urlOpener())
         urlOpener()(url);
-    else
+    else if (addressShown)
         QDesktopServices::openUrl(url);
+    else
+        uikit::openOutside(url);
 }

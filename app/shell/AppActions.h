@@ -40,7 +40,9 @@ public:
     static QString feedbackSubject(const QString& topic);
     static QUrl siteURL(const QString& path, const QString& campaign = {});
     // Opens the address with the desktop's handler (the browser, the mail program).
-    static void openURL(const QUrl& url);
+    // In the web browser; when none takes it the user is told, with the
+    // address, unless the caller already shows the address itself.
+    static void openURL(const QUrl& url, bool addressShown = false);
     // Replaces the desktop's handler (tests collect the addresses); empty restores it.
     static void setURLOpener(std::function<void(const QUrl&)> opener);
     // The machine's model identifier and the system version, as the feedback mail states them.

@@ -45,5 +45,6 @@ void HelpWindow::loadURLString(const QString& url)
 {
     urlString_ = url;
     linkLabel_->setText(QStringLiteral("<a style=\"color:#C04CF8\" href=\"%1\">%1</a>").arg(url.toHtmlEscaped()));
-    AppActions::openURL(QUrl(url));
+    // The window is what the user has where no browser opens: the address, to click or copy.
+    AppActions::openURL(QUrl(url), true);
 }

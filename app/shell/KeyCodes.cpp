@@ -1,6 +1,7 @@
 #include "shell/KeyCodes.h"
 
 #include <QHash>
+#include <QKeySequence>
 
 namespace keycodes {
 
@@ -107,6 +108,46 @@ QStringList modifierSymbolsOfMask(uint32_t mask)
             symbols.append(symbol);
     }
     return symbols;
+}
+
+QString withDesktopKeyNames(const QString& text)
+{
+    static const QHash<QChar, QString> modifiers = {{QChar(0x2318), QStringLiteral("Ctrl")},
+                                                    {QChar(0x2303), QStringLiteral("Meta")},
+                                                    {QChar(0x2325), QStringLiteral("Alt")},
+                                                    {QChar(0x21E7), QStringLiteral("Shift")}};
+    static const QChar kBackspace(0x232B);
+    static const QChar kMinusSign(0x2212);
+    QString out;
+    int i = 0;
+    while (i < text.size()) {
+        if (!modifiers.contains(text[i]) && text[i] != kBackspace) {
+            out += text[i++];
+            continue;
+        }
+        // A run of modifiers (spaced or not) and the key they go with.
+        QStringList keys;
+        while (i < text.size() && (modifiers.contains(text[i]) || text[i] == QLatin1Char(' '))) {
+            if (text[i] != QLatin1Char(' '))
+                keys << modifiers.value(text[i]);
+            ++i;
+        }
+        QString key;
+        if (i < text.size() && text[i] == kBackspace)
+            key = QStringLiteral("Backspace");
+        else if (i < text.size() && !text[i].isSpace() && text[i] != QLatin1Char(')'))
+            key = text[i] == kMinusSign ? QStringLiteral("-") : QString(text[i]);
+        if (key.isEmpty()) {
+            out += keys.join(QLatin1Char('+'));
+            continue;
+        }
+        ++i;
+        keys << key;
+        // Qt orders the modifiers and names them in the interface's language, as in the menus.
+        out += QKeySequence::fromString(keys.join(QLatin1Char('+')), QKeySequence::PortableText)
+                   .toString(QKeySequence::NativeText);
+    }
+    return out;
 }
 
 QString keyStringFormKeyCode(uint16_t code)

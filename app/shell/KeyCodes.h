@@ -31,6 +31,11 @@ QList<uint16_t> keyCodesFormKeyString(const QString& symbol);
 // True when the reverse table names the symbol (code 0 is also the key "a").
 bool isKnownKeySymbol(const QString& symbol);
 
+// The text with every shortcut written in key symbols ("⇧ ⌘ N", "(⌘Z)", "⌫")
+// named as this desktop names keys, the way the menus show them ("Ctrl+Shift+N",
+// "(Ctrl+Z)", "Backspace"): "⌘" is the Control key, "⌃" the Super (Meta) key.
+QString withDesktopKeyNames(const QString& text);
+
 // True for one of the 48 characters the shift key produces.
 bool isUppercaseKeyCodeString(const QString& text);
 // For a shifted character the symbol of its key, otherwise the text in lower case.

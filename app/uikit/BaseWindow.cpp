@@ -3,6 +3,8 @@
 #include "uikit/ControlText.h"
 #include "uikit/SystemFontManager.h"
 
+#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -64,7 +66,7 @@ BaseWindow::BaseWindow(QWidget* parent) : QWidget(parent, (parent ? Qt::Dialog :
     minimiseButton_ = titleButton(titleBarView_, QColor(0xFE, 0xBC, 0x2E));
     closeButton_->move(8, (kTitleBarHeight - 12) / 2);
     minimiseButton_->move(28, (kTitleBarHeight - 12) / 2);
-    connect(closeButton_, &QToolButton::clicked, this, &QWidget::close);
+    connect(closeButton_, &QToolButton::clicked, this, [this] { cancelOperation(); });
     connect(minimiseButton_, &QToolButton::clicked, this, &QWidget::showMinimized);
     contentView_ = new QWidget(this);
     contentView_->setObjectName(QStringLiteral("contentView"));
@@ -167,6 +169,27 @@ void BaseWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     layoutBars();
+}
+
+void BaseWindow::keyPressEvent(QKeyEvent* event)
+{
+    // Only an Escape no view inside took (an open drop-down list closes first).
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        cancelOperation();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void BaseWindow::closeEvent(QCloseEvent* event)
+{
+    if (closingCancels_ && event->spontaneous()) {
+        event->ignore();
+        cancelOperation();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void BaseWindow::mousePressEvent(QMouseEvent* event)

@@ -50,8 +50,18 @@ public:
     void setViewController(QObject* controller) { viewController_ = controller; }
     QObject* viewController() const { return viewController_; }
 
+    // What Escape does: the window's Cancel. Closing is the Cancel of a window
+    // whose close means it (the export's windows, the preferences); a window
+    // with a Cancel of its own gives it here.
+    virtual void cancelOperation() { close(); }
+    // The window manager's close (its button, its key) goes to cancelOperation
+    // too, for a window whose owner closes it through its Cancel.
+    void setClosingCancels(bool cancels) { closingCancels_ = cancels; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
@@ -72,4 +82,5 @@ private:
     double titleLeftOffset_ = 0;
     double labelInset_ = kDefaultTitleLeftOffset;
     QPointer<QObject> viewController_;
+    bool closingCancels_ = false;
 };

@@ -1,8 +1,8 @@
 // The recording hot keys and the tray item, as a user meets them.
 //
 // A screen recording driven from another program: a new 16:9 project; the
-// screen recorder opened by its key from the keyboard-shortcut list (⌃ ⌘ N,
-// Super+Ctrl+N here, "⌘" being Control); an area dragged out and Record.
+// screen recorder opened by its key from the keyboard-shortcut list
+// (Meta+Ctrl+N, Meta being the Super key); an area dragged out and Record.
 // While it records, the user clicks a window of another program to give it
 // the keyboard, and the editor holds Ctrl+1 and Ctrl+2 (and their keypad
 // twins) as global grabs of the root window; Ctrl+1 pauses (the control
@@ -17,8 +17,9 @@
 // The tray item, once a panel with a tray (the journey's own XEmbed tray)
 // comes to a desktop that had none when the editor started: the editor's
 // icon docks in it, drawn. The keyboard-shortcut list of the Help menu shows
-// every action's name whole, and lists Import (⌘ I), New Screen Recording
-// (⌃ ⌘ N), New Audio Recording (⇧ ⌘ N) and Zoom In (⌘ +); the editor answers
+// every action's name whole, its keys named as the menus name them, and
+// lists Import (Ctrl+I), New Screen Recording (Meta+Ctrl+N), New Audio
+// Recording (Ctrl+Shift+N) and Zoom In (Ctrl++); the editor answers
 // each: the import dialog; the timeline zoomed in by Control with the
 // keypad's "+" and with the main row's "+"; the area picker, whose recording
 // replaces the icon by the recording look until that look's Stop ends it and
@@ -45,23 +46,19 @@ namespace {
 const QRgb kLeft = qRgb(0x30, 0x80, 0xd0);
 const QRgb kRight = qRgb(0xd0, 0xa0, 0x20);
 
-// A shortcut as the list writes it ("⇧ ⌘ N") in the keys of this desktop
-// ("shift+ctrl+n"): "⌘" is Control, "⌃" the Super key, "⌥" Alt.
+// A shortcut as the list names it ("Ctrl+Shift+N", "Ctrl++") in the keys
+// sent through the X server ("ctrl+shift+n"): "Meta" is the Super key.
 QString combinationOf(const QString& listed)
 {
     QStringList keys;
-    for (const QString& part : listed.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        if (part == QStringLiteral("⌘"))
-            keys << QStringLiteral("ctrl");
-        else if (part == QStringLiteral("⇧"))
-            keys << QStringLiteral("shift");
-        else if (part == QStringLiteral("⌥"))
-            keys << QStringLiteral("alt");
-        else if (part == QStringLiteral("⌃"))
-            keys << QStringLiteral("super");
-        else
-            keys << part.toLower();
+    QStringList parts = listed.split(QLatin1Char('+'));
+    // "Ctrl++": the last key is "+" itself.
+    if (listed.endsWith(QStringLiteral("++"))) {
+        parts.removeLast();
+        parts.last() = QStringLiteral("plus");
     }
+    for (const QString& part : parts)
+        keys << (part == QStringLiteral("Meta") ? QStringLiteral("super") : part.toLower());
     return keys.join(QLatin1Char('+'));
 }
 
@@ -249,11 +246,21 @@ TEST_F(HotKeys, TheTrayItemStopsAnAudioRecordingAndTheListedKeysAnswer)
     const QString import = listedKeys(list, QStringLiteral("Import"));
     const QString audio = listedKeys(list, QStringLiteral("New Audio Recording"));
     const QString screen = listedKeys(list, QStringLiteral("New Screen Recording"));
-    EXPECT_EQ(import, QStringLiteral("⌘ I"));
-    EXPECT_EQ(audio, QStringLiteral("⇧ ⌘ N"));
-    EXPECT_EQ(screen, QStringLiteral("⌃ ⌘ N"));
+    // The keys as the menus name them on this desktop, not in another's symbols.
+    EXPECT_EQ(import, QStringLiteral("Ctrl+I"));
+    EXPECT_EQ(audio, QStringLiteral("Ctrl+Shift+N"));
+    EXPECT_EQ(screen, QStringLiteral("Meta+Ctrl+N"));
     const QString zoomIn = listedKeys(list, QStringLiteral("Zoom In"));
-    EXPECT_EQ(zoomIn, QStringLiteral("⌘ +"));
+    EXPECT_EQ(zoomIn, QStringLiteral("Ctrl++"));
+    EXPECT_EQ(listedKeys(list, QStringLiteral("Ripple Delete")), QStringLiteral("Shift+Backspace"));
+    {
+        QStringList symbols;
+        const Widgets now = widgets();
+        for (const Widget& label : now.inside(list, isA(QStringLiteral("QLabel")) && shown()))
+            if (label.text().contains(QRegularExpression(QStringLiteral("[\\x{2318}\\x{21E7}\\x{2325}\\x{2303}\\x{232B}]"))))
+                symbols << label.text();
+        EXPECT_TRUE(symbols.isEmpty()) << "keys in another desktop's symbols: " << symbols.join(QStringLiteral(", ")).toStdString();
+    }
     steps::closeByWindowManager(*this, list);
     waitGone(QStringLiteral("the list to close"), steps::shownWindow(QStringLiteral("ProjectShorcutWindow")));
     const Widget editor = steps::editorWindow(*this);
@@ -266,7 +273,7 @@ TEST_F(HotKeys, TheTrayItemStopsAnAudioRecordingAndTheListedKeysAnswer)
                                  steps::shownWindow(QStringLiteral("QFileDialog"))),
                          QStringLiteral("the import dialog"));
 
-    // Zoom In, "⌘ +": Control with the keypad's "+", and with the main row's (Shift and "="), each
+    // Zoom In, "Ctrl++": Control with the keypad's "+", and with the main row's (Shift and "="), each
     // zooms the timeline in.
     for (const QString& plus : {QStringLiteral("ctrl+KP_Add"), QStringLiteral("shift+ctrl+equal")}) {
         const double before = steps::timeScale(*this).pixelsPerSecond;

@@ -11,7 +11,8 @@
 // Delete takes the clip away, the clip commands then dimmed; Undo brings it.
 // Windows from the menus (About, Rename Project, Keyboard Shortcuts, Quick
 // Start) open once however often they are chosen, and close; Rename Project's
-// opens as a sheet, across the editor's middle at its top; View > Zoom
+// opens as a sheet, across the editor's middle at its top, and its Cancel,
+// Escape and the window manager's close each close it; View > Zoom
 // Level sets the viewer's zoom; File > Project Management brings the start
 // window in front of the editor, which stays; Hide Others
 // minimises another program's window; Window > Zoom fills the screen and gives
@@ -19,13 +20,16 @@
 // Meter (View's Audio Table ticked while it shows), Mark, Split, Separate and
 // Link each do what they say, and the top bar's Viewer switch moves Show/Hide
 // Viewer's tick. A track chosen by its header, View offers to lock and hide
-// it (not to show a track in sight), and its Lock Track locks it.
+// it (not to show a track in sight), and its Lock Track locks it. With no
+// browser on the desktop, Help > Online Help says so, with the address.
 
 #include "Journey.h"
 #include "MediaCheck.h"
 #include "Steps.h"
 
 #include "support/MediaFixture.h"
+
+#include <QDir>
 
 #include <algorithm>
 #include <cmath>
@@ -296,6 +300,16 @@ TEST_F(MenuWalk, WindowsFromTheMenusOpenOnceAndClose)
     else
         steps::closeByWindowManager(*this, rename);
     waitGone(QStringLiteral("the rename window to close"), steps::shownWindow(QStringLiteral("RenameWindow")));
+    // Escape cancels it too, and so does the window manager's close.
+    for (const bool byEscape : {true, false}) {
+        chooseMenu({QStringLiteral("File"), QStringLiteral("Rename Project")});
+        const Widget again = waitFor(QStringLiteral("the rename window again"), steps::shownWindow(QStringLiteral("RenameWindow")));
+        if (byEscape)
+            steps::leaveByEscape(*this, again, QStringLiteral("the rename window"));
+        else
+            steps::leaveByWindowManagersKey(*this, again, QStringLiteral("the rename window"));
+        waitGone(QStringLiteral("the rename window to close"), steps::shownWindow(QStringLiteral("RenameWindow")));
+    }
 
     // View > Zoom Level > 50%: the viewer's zoom choice reads it.
     chooseMenu({QStringLiteral("View"), QStringLiteral("Zoom Level"), QStringLiteral("50%")});
@@ -331,6 +345,27 @@ TEST_F(MenuWalk, WindowsFromTheMenusOpenOnceAndClose)
     EXPECT_EQ(windowsOf(QStringLiteral("MainWindow")).size(), 1u);
     EXPECT_EQ(windowsOf(QStringLiteral("EditWindow")).size(), 1u) << "the editor went with Project Management";
     shot(QStringLiteral("project-management"));
+}
+
+// With no program on the desktop to take an address (no browser, no opener
+// on the PATH), Help > Online Help says so over the editor, with the
+// address to copy, in place of doing nothing.
+TEST_F(MenuWalk, AHandOffWithNoProgramForItSaysSo)
+{
+    const QString empty = scratch() + QStringLiteral("/no-programs");
+    ASSERT_TRUE(QDir().mkpath(empty));
+    startEditor({}, {QStringLiteral("PATH=") + empty, QStringLiteral("BROWSER="), QStringLiteral("DEFAULT_BROWSER=")});
+    steps::createProject(*this, QStringLiteral("16:9"));
+    const Widget editor = steps::editorWindow(*this);
+    chooseMenu({QStringLiteral("Help"), QStringLiteral("Online Help")});
+    const Widget notice = waitFor(QStringLiteral("the notice that nothing opened the help"),
+                                  steps::shownWindow(QStringLiteral("QMessageBox")));
+    const std::vector<Widget> texts = widgets().inside(notice, isA(QStringLiteral("QLabel")) && textContains(QStringLiteral("://")));
+    ASSERT_FALSE(texts.empty()) << "the notice gives no address to copy";
+    EXPECT_TRUE(texts.front().text().contains(QStringLiteral("No web browser"))) << texts.front().text().toStdString();
+    EXPECT_TRUE(editor.rect().intersects(notice.rect())) << "the notice is away from the editor";
+    click(waitFor(QStringLiteral("the notice's OK"), steps::shownButton(QStringLiteral("OK"))));
+    waitGone(QStringLiteral("the notice to close"), steps::shownWindow(QStringLiteral("QMessageBox")));
 }
 
 TEST_F(MenuWalk, ToolBarButtonsActOnTheClip)

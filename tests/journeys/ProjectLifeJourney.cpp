@@ -17,7 +17,7 @@
 // 9:16 at 720P saved the viewer's canvas stands upright with the clip fitted
 // to its width and centred; the export is 720 x 1280 with the clip 540 high in
 // its middle, and the project keeps its shape and its settings when it is
-// opened again. The top bar's own choice of 1:1 then squares the canvas and
+// opened again; Cancel, Escape and the window manager's close leave them. The top bar's own choice of 1:1 then squares the canvas and
 // the export (720 x 720, the clip 540 high).
 //
 // A kill (SIGKILL) with the work unsaved: a saved project opened again,
@@ -464,6 +464,16 @@ TEST_F(ProjectLife, ANewAspectRatioReshapesTheCanvasAndTheExport)
     EXPECT_EQ(choices[1].text(), QStringLiteral("720P")) << "the resolution the reopened project's settings show";
     shot(QStringLiteral("settings-again"));
     closeSettings(again, QStringLiteral("Cancel"));
+    // Escape and the window manager's close are its Cancel too: it goes, and what it shows stays.
+    for (const bool byEscape : {true, false}) {
+        auto [window, shown] = openSettings();
+        EXPECT_EQ(shown[0].text(), QStringLiteral("9:16"));
+        if (byEscape)
+            steps::leaveByEscape(*this, window, QStringLiteral("the project settings"));
+        else
+            steps::leaveByWindowManagersKey(*this, window, QStringLiteral("the project settings"));
+        waitGone(QStringLiteral("the settings to close"), steps::shownWindow(QStringLiteral("ProjectSettingWindow")));
+    }
 
     // The top bar's own aspect choice: 1:1, a square canvas the clip's width fills.
     {

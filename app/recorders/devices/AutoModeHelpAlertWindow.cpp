@@ -2,8 +2,8 @@
 
 #include "shell/BundleInfo.h"
 #include "uikit/Localized.h"
+#include "uikit/OpenOutside.h"
 
-#include <QDesktopServices>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPointer>
@@ -116,7 +116,7 @@ void AutoModeHelpAlertWindow::placeFaqButton(const QString& linkWords)
 
 void AutoModeHelpAlertWindow::faqAction()
 {
-    QDesktopServices::openUrl(helpAddress());
+    uikit::openOutside(helpAddress(), this);
 }
 
 void AutoModeHelpAlertWindow::cancelAction()

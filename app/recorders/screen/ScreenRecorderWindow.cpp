@@ -13,6 +13,7 @@
 #include "shell/TavloStatusBar.h"
 #include "uikit/FileNotFoundWindow.h"
 #include "uikit/Localized.h"
+#include "uikit/OpenOutside.h"
 #include "uikit/SizeInputView.h"
 #include "uikit/YVMoveWindow.h"
 
@@ -22,7 +23,6 @@
 #include <QCloseEvent>
 #include <QIcon>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -441,7 +441,7 @@ QUrl ScreenRecorderWindow::helpAddress()
 
 void ScreenRecorderWindow::helpAction()
 {
-    QDesktopServices::openUrl(helpAddress());
+    uikit::openOutside(helpAddress(), this);
 }
 
 void ScreenRecorderWindow::makeRecorder()

@@ -114,7 +114,7 @@ QStringList englishIn(const QStringList& texts)
     static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
     static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
     static const QStringList kept{"Tavlo", "Editor", "iOS", "USB", "H264", "AAC", "HEVC", "MP4", "MOV", "fps", "tvpj",
-                                  "Ctrl", "Shift", "Alt", "Esc", "Space", "kHz", "Hz", "px", "kB", "KB", "MB", "GB", "English"};
+                                  "Ctrl", "Shift", "Alt", "Meta", "Esc", "Space", "kHz", "Hz", "px", "kB", "KB", "MB", "GB", "English"};
     QStringList found;
     for (QString text : texts) {
         // Paths and names are the user's own.

@@ -1,5 +1,7 @@
 #include "shell/KeyCodes.h"
 
+#include <QKeySequence>
+
 #include <gtest/gtest.h>
 
 using namespace keycodes;
@@ -28,6 +30,20 @@ TEST(KeyCodes, ReverseTableGivesMainRowThenKeypad)
         EXPECT_EQ(keyCodesFormKeyString(QString::fromUtf8(c.symbol)), c.codes) << c.symbol;
     EXPECT_TRUE(isKnownKeySymbol(QStringLiteral("a")));
     EXPECT_FALSE(isKnownKeySymbol(QStringLiteral("Q")));
+}
+
+TEST(KeyCodes, ShortcutsAreNamedAsTheMenusNameThem)
+{
+    const char* const cases[][2] = {
+        {"⌘ I", "Ctrl+I"}, {"⇧ ⌘ N", "Ctrl+Shift+N"}, {"⌃ ⌘ N", "Meta+Ctrl+N"}, {"⌥ ⌘ N", "Ctrl+Alt+N"},
+        {"⌘ +", "Ctrl++"}, {"⌘ −", "Ctrl+-"}, {"⇧ ⌫", "Shift+Backspace"}, {"⌫", "Backspace"}, {"⌥ X", "Alt+X"},
+        {"Redo (⇧⌘Z)", "Redo (Ctrl+Shift+Z)"}, {"Split (⌘ B)", "Split (Ctrl+B)"}, {"Zoom Out (⌘-)", "Zoom Out (Ctrl+-)"},
+        {"Show/Hide Viewer (⌘9)", "Show/Hide Viewer (Ctrl+9)"}, {"(⇧)", "(Shift)"}, {"I", "I"}, {"", ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(withDesktopKeyNames(QString::fromUtf8(c[0])), QString::fromUtf8(c[1])) << c[0];
+    // Every key the menus give is named the same way there.
+    EXPECT_EQ(withDesktopKeyNames(QStringLiteral("⇧ ⌘ S")),
+              QKeySequence(QStringLiteral("Shift+Ctrl+S")).toString(QKeySequence::NativeText));
 }
 
 TEST(KeyCodes, ShiftedCharactersMapToTheirKeys)

@@ -985,11 +985,25 @@ void newProjectOnResourcesTab(JourneyTest& j)
     dismissGuides(j);
 }
 
-void leaveByEscape(JourneyTest& j, const Widget& window, const QString& what)
+namespace {
+
+void leaveByKey(JourneyTest& j, const Widget& window, const QString& key, const QString& what)
 {
     j.waitUntil(what + QStringLiteral(" with the keyboard"), [&] { return j.desktop().activeWindow() == window.xid(); });
-    j.desktop().key(QStringLiteral("Escape"));
+    j.desktop().key(key);
     j.waitGone(what + QStringLiteral(" to close"), [id = window.id()](const Widget& w) { return w.id() == id; });
+}
+
+} // namespace
+
+void leaveByEscape(JourneyTest& j, const Widget& window, const QString& what)
+{
+    leaveByKey(j, window, QStringLiteral("Escape"), what);
+}
+
+void leaveByWindowManagersKey(JourneyTest& j, const Widget& window, const QString& what)
+{
+    leaveByKey(j, window, QStringLiteral("alt+F4"), what);
 }
 
 } // namespace journey::steps

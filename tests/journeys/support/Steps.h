@@ -287,5 +287,7 @@ void newProjectOnResourcesTab(JourneyTest& j);
 // The window `window` (`what`: "the save dialog") left by Escape once it has the keyboard; until it is gone. A key
 // sent as the window maps goes to the window under it.
 void leaveByEscape(JourneyTest& j, const Widget& window, const QString& what);
+// The same by a key of the window manager's own, Alt+F4 (its close, for a window it draws no frame around).
+void leaveByWindowManagersKey(JourneyTest& j, const Widget& window, const QString& what);
 
 } // namespace journey::steps
