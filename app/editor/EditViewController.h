@@ -297,6 +297,10 @@ public:
                            double startTime);
     // A dropped or added file: a stock item waits for its download and is added from the project's copy.
     void addFileDragModel(const FileDragModel& file, const std::shared_ptr<VETrackItem>& track, double startTime);
+    // A file dropped from another program goes through the import's check
+    // first: `accepted` runs once it reads as media; otherwise the user is
+    // told why, as the import tells it, and nothing is added.
+    void checkDroppedFile(const QString& path, std::function<void()> accepted);
     // A downloaded stock file as the project keeps it: copied into the project folder, in a folder of its
     // stock kind. Empty (and said) when the copy fails; the path itself for a file from elsewhere.
     QString stockFileInProject(const QString& path);

@@ -36,6 +36,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QPointer>
 #include <QSaveFile>
 #include <QTimer>
 
@@ -131,6 +132,55 @@ QString unreadableMessage(const QString& path, media::UnreadableReason reason)
 }
 
 } // namespace
+
+void EditViewController::checkDroppedFile(const QString& path, std::function<void()> accepted)
+{
+    if (!project_)
+        return;
+    // A file of the bin was checked when it came in.
+    const auto& items = ProjectEditorState::of(*project_).mediaSources;
+    if (std::any_of(items.begin(), items.end(), [&](const auto& item) {
+            return item && (item->filePath == path || item->originalFilePath == path);
+        })) {
+        accepted();
+        return;
+    }
+    QPointer<EditViewController> self(this);
+    auto refuse = [self, path](media::UnreadableReason reason) {
+        if (!self)
+            return;
+        self->lastToast_ = unreadableMessage(path, reason);
+        if (self->window_)
+            TLAlertView::alertView()->showFromView(self->window_, self->lastToast_);
+    };
+    if (TLMediaModel::model().supportImageTypes().contains(QFileInfo(path).suffix())) {
+        foundation::startOnThreadPool([self, path, accepted = std::move(accepted), refuse] {
+            const bool picture = VEMediaProbe::pictureSize(path).isValid() || QImageReader(path).canRead();
+            const media::UnreadableReason reason = picture ? media::UnreadableReason::Damaged : media::unreadableReason(path);
+            foundation::DispatchQueue::main()->async([self, picture, reason, accepted, refuse] {
+                if (!self)
+                    return;
+                if (picture)
+                    accepted();
+                else
+                    refuse(reason);
+            });
+        });
+        return;
+    }
+    auto answer = [self, accepted = std::move(accepted), refuse](const ProbeResult& result) {
+        if (!self)
+            return;
+        if (result.error.isEmpty())
+            accepted();
+        else
+            refuse(result.reason);
+    };
+    if (prober_)
+        prober_(path, answer);
+    else
+        probeWithConvert(path, answer);
+}
 
 bool EditViewController::isFetchingMediaSourceInfo()
 {

@@ -517,8 +517,14 @@ void EditViewController::addFileDragModel(const FileDragModel& file, const std::
             return;
         if (QFileInfo(path).absoluteDir().path().endsWith(QLatin1String("/GIPHYModel/texture")))
             role = 2;
+        addSourceFilePath(path, role, track, time);
+        return;
     }
-    addSourceFilePath(path, role, track, time);
+    QPointer<EditViewController> self(this);
+    checkDroppedFile(path, [self, path, role, track, time] {
+        if (self)
+            self->addSourceFilePath(path, role, track, time);
+    });
 }
 
 void EditViewController::sourceViewDragObjectHandle(const SourceList& sources,

@@ -110,6 +110,7 @@ void JourneyTest::TearDown()
         m_watchdog.join();
     m_probe.reset();
     m_editor.stop(5);
+    m_fileSource.stop();
     checkSanitizerFindings();
     m_pulse.reset();
     m_desktop.stop();
@@ -165,6 +166,26 @@ void JourneyTest::startEditor(const QStringList& arguments, const QStringList& e
     m_probe = std::make_unique<Probe>(m_probeName);
     waitUntil(QStringLiteral("the editor to answer"),
               [this] { return QFile::exists(m_probeName) && m_probe->ping(1); }, 30);
+}
+
+ManagedWindow JourneyTest::startFileSource(const QString& title, QPoint at, const QStringList& files)
+{
+    m_fileSource.stop();
+    const QStringList env{QStringLiteral("DISPLAY=") + m_desktop.display(), QStringLiteral("QT_QPA_PLATFORM=xcb"),
+                          QStringLiteral("HOME=") + m_home, QStringLiteral("XDG_RUNTIME_DIR=") + m_home + QStringLiteral("/run")};
+    if (!m_fileSource.start(QStringLiteral(TAVLO_JOURNEY_FILE_SOURCE), QStringList{title, QStringLiteral("%1,%2").arg(at.x()).arg(at.y())} + files,
+                            m_folder + QStringLiteral("/file-source.log"), env))
+        fail(QStringLiteral("the file source program does not start"));
+    ManagedWindow found;
+    waitUntil(QStringLiteral("the window '%1' of another program").arg(title), [&] {
+        for (const ManagedWindow& w : m_desktop.stacking())
+            if (w.title == title && w.mapped && w.frame.isValid()) {
+                found = w;
+                return true;
+            }
+        return false;
+    });
+    return found;
 }
 
 int JourneyTest::runAnotherEditor(const QStringList& arguments, double seconds)

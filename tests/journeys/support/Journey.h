@@ -119,6 +119,11 @@ public:
     // Every thread's stack in the editor, from gdb.
     QString editorStacks();
 
+    // Another program's window, titled `title`, at `at` on the screen, holding
+    // `files`: pressed and moved, it drags them as a file manager does
+    // (text/uri-list). Once the window manager shows it; it goes with the journey.
+    ManagedWindow startFileSource(const QString& title, QPoint at, const QStringList& files);
+
     // The window manager's client for a widget's window, and whether that
     // client is mapped and on top of every other client it overlaps.
     std::optional<ManagedWindow> managed(const Widget& window);
@@ -139,6 +144,7 @@ private:
     testsupport::SineSource m_sine;
     std::unique_ptr<testsupport::PulseTestServer> m_pulse;
     testsupport::ChildProcess m_editor;
+    testsupport::ChildProcess m_fileSource;
     std::unique_ptr<Probe> m_probe;
     QString m_folder;
     QString m_home;
