@@ -2,7 +2,8 @@
 // drag media and effects there. A sound file whose sound is only on its
 // right channel, imported through the bin and dragged straight down onto the
 // sound row, lands and draws its waveform (not a flat line); the invitation
-// goes. A marker set with the tool bar's Mark button at a time clicked on
+// goes; added instead by its bin tile's "+", it draws its waveform as it
+// lands. A marker set with the tool bar's Mark button at a time clicked on
 // the ruler opens its edit window on a double click on its flag: a colour
 // chosen there shows on the flag at once and goes back when the window is
 // closed by its close button; a name typed and Save write
@@ -241,6 +242,48 @@ TEST_F(Timeline, PromptSoundOfOneChannelAndAMarkersWindow)
     EXPECT_NEAR(scale.seconds(flag()->rect().center().x()), 1.5, 0.1);
     EXPECT_TRUE(eventually([&] { return markersFile().contains("Harbour"); }, 3));
     shot(QStringLiteral("undone"));
+}
+
+// A sound added by its bin tile's "+" draws its waveform as it lands, with
+// no zoom or scroll to lay the timeline out again.
+TEST_F(Timeline, ASoundAddedByItsTileButtonDrawsItsWaveform)
+{
+    // A clip on the timeline first, so the sound's arrival changes neither the zoom nor the length shown.
+    const QString film = scratch() + QStringLiteral("/Quay.mp4");
+    mediafixture::Options longer = steps::fourSecondClip();
+    longer.frames *= 3;
+    ASSERT_TRUE(mediafixture::write(film, longer));
+    startEditor();
+    steps::createProject(*this, QStringLiteral("16:9"));
+    steps::dismissGuides(*this);
+    steps::importByDialog(*this, film);
+    waitUntil(QStringLiteral("the clip in the bin"), [&] { return steps::binTiles(*this).size() == 1; }, 20);
+    steps::addBinTileByItsButton(*this, QFileInfo(film).fileName());
+    waitFor(QStringLiteral("the clip on its row"), isA(QStringLiteral("TrackVideoSourceView")), 10);
+    steps::dismissGuides(*this);
+    settle(1000);
+    // A minute of sound: its waveform takes a moment to be read.
+    mediafixture::Options minute;
+    minute.video = false;
+    minute.fps = 25;
+    minute.frames = 25 * 60;
+    minute.channels = 2;
+    minute.toneAmplitude = 0.8;
+    minute.toneChannel = 1;
+    const QString sound = scratch() + QStringLiteral("/Minute.wav");
+    ASSERT_TRUE(mediafixture::write(sound, minute));
+    steps::importByDialog(*this, sound);
+    waitUntil(QStringLiteral("the sound in the bin"), [&] { return steps::binTiles(*this).size() == 2; }, 20);
+    steps::addBinTileByItsButton(*this, QFileInfo(sound).fileName());
+    const Widget clip = waitFor(QStringLiteral("the sound on its row"), isA(QStringLiteral("TrackAudioSourceView")), 10);
+    // Off the clip, so nothing under the pointer lays it out again.
+    desktop().moveTo(steps::editorWindow(*this).rect().topLeft() + QPoint(400, 10));
+    // The part of the clip in sight: a minute runs past the timeline's right edge.
+    const QRect seen = clip.rect().intersected(steps::editorWindow(*this).rect().adjusted(0, 0, -20, 0));
+    EXPECT_TRUE(eventually([&] { return rowsOf(desktop().grab(), seen, QColor(0x29, 0xDB, 0xB7)) >= 10; }, 10))
+        << "the waveform of the added sound is " << rowsOf(desktop().grab(), seen, QColor(0x29, 0xDB, 0xB7))
+        << " rows high";
+    shot(QStringLiteral("added-sound"));
 }
 
 TEST_F(Timeline, LibraryDragsDecideWhereTheyLandAsTheyGo)

@@ -258,6 +258,15 @@ std::vector<Entry> binTiles(JourneyTest& j)
     return tiles;
 }
 
+void addBinTileByItsButton(JourneyTest& j, const QString& fileName)
+{
+    const QRect tile = binTile(j, fileName).rect();
+    // The button shows while the pointer is over the tile, 104..124 across and 76..96 down of it.
+    j.desktop().moveTo(tile.center());
+    settle(300);
+    j.click(tile.topLeft() + QPoint(114, 86));
+}
+
 Entry binTile(JourneyTest& j, const QString& fileName)
 {
     std::optional<Entry> tile;

@@ -64,6 +64,9 @@ std::vector<Entry> binTiles(JourneyTest& j);
 // The tile of the item named `fileName`: the grid shows the items in the
 // rows of the bin's list (its hidden other view), which names them.
 Entry binTile(JourneyTest& j, const QString& fileName);
+// The bin tile's own add button (the "+" at its lower right while the
+// pointer rests on the tile) pressed: the item goes onto the timeline at the playhead.
+void addBinTileByItsButton(JourneyTest& j, const QString& fileName);
 // Waits for the bin to list an item whose name matches `name` (a recording
 // named by its time): the file of that name under the editor's home folder.
 QString waitBinFile(JourneyTest& j, const QString& what, const QRegularExpression& name, double seconds);
