@@ -54,6 +54,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <map>
+
 namespace {
 
 constexpr int kKeyMonitorPauseMs = 300;
@@ -86,10 +88,14 @@ public:
                 shortcutKey_ = keys.isEmpty() ? 0 : keys[keys.count() - 1].key();
             }
             return QObject::eventFilter(watched, event);
-        case QEvent::KeyPress:
+        case QEvent::KeyPress: {
             // A press that reaches a widget ran no shortcut.
             shortcutKey_ = 0;
+            const auto* press = static_cast<QKeyEvent*>(event);
+            if (!press->isAutoRepeat())
+                pressedWith_[press->key()] = press->modifiers();
             return QObject::eventFilter(watched, event);
+        }
         case QEvent::KeyRelease: break;
         default: return QObject::eventFilter(watched, event);
         }
@@ -106,7 +112,16 @@ public:
                 shortcutKey_ = 0;
             return true;
         }
-        return controller_->self_keyUp(key);
+        // The command is the one of the keys as they were pressed: Shift let go
+        // before Delete still makes Shift+Delete a ripple delete, not a plain one.
+        const auto pressed = pressedWith_.find(key->key());
+        if (pressed == pressedWith_.end())
+            return controller_->self_keyUp(key);
+        QKeyEvent asPressed(QEvent::KeyRelease, key->key(), pressed->second, key->nativeScanCode(),
+                            key->nativeVirtualKey(), key->nativeModifiers(), key->text(), key->isAutoRepeat());
+        if (!key->isAutoRepeat())
+            pressedWith_.erase(pressed);
+        return controller_->self_keyUp(&asPressed);
     }
 
 private:
@@ -137,6 +152,8 @@ private:
 
     EditViewController* controller_;
     int shortcutKey_ = 0;
+    // The modifiers held as each key still down was pressed.
+    std::map<int, Qt::KeyboardModifiers> pressedWith_;
 };
 
 } // namespace

@@ -102,6 +102,19 @@ TEST_F(TimelineEdits, RippleDeleteCopyPasteOntoAnotherTrackAndSelectAll)
     desktop().key(QStringLiteral("ctrl+z"));
     expectSpans(video, {{0, 1.5}, {1.5, 4}}, "Ctrl+Z of the ripple delete");
     shot(QStringLiteral("ripple-undone"));
+    // Shift let go before Delete: still one ripple delete, as the keys were pressed, and no plain one after it.
+    steps::clickClip(*this, steps::clipViews(*this, video).front());
+    desktop().keyDown(QStringLiteral("shift"));
+    desktop().keyDown(QStringLiteral("Delete"));
+    settle(200);
+    desktop().keyUp(QStringLiteral("shift"));
+    settle(200);
+    desktop().keyUp(QStringLiteral("Delete"));
+    expectSpans(video, {{0, 2.5}}, "Shift+Delete with Shift let go first");
+    settle(500);
+    expectSpans(video, {{0, 2.5}}, "a moment after Shift+Delete with Shift let go first");
+    desktop().key(QStringLiteral("ctrl+z"));
+    expectSpans(video, {{0, 1.5}, {1.5, 4}}, "Ctrl+Z of that ripple delete");
     chooseMenu({QStringLiteral("Edit"), QStringLiteral("Redo")});
     expectSpans(video, {{0, 2.5}}, "Edit > Redo of the ripple delete");
 
