@@ -842,9 +842,10 @@ void VevuVideoExport::writeFrame(FrameRequest& request)
         if (!request.image.isNull()) {
             std::lock_guard lock(m_gifMutex);
             if (m_gif && m_currentGifFrameIndex < m_gifFrameCount) {
-                if (m_gif->addImage(request.image, 1.0 / double(float(m_exportFps))))
+                if (m_gif->addImage(request.image, 1.0 / double(float(m_exportFps)))) {
                     ++m_currentGifFrameIndex;
-                else {
+                    ++m_framesWritten;
+                } else {
                     std::lock_guard failure(m_failureMutex);
                     m_failure = m_gif->errorText();
                     m_failed = true;

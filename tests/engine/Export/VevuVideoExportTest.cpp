@@ -551,6 +551,7 @@ TEST(VevuVideoExport, WritesAnEndlessGifWithTheFramesOfItsLength)
     EXPECT_EQ(result.calls, 1);
     EXPECT_EQ(exporter->gifFrameCount(), 10);
     EXPECT_EQ(exporter->currentGifFrameIndex(), 10);
+    EXPECT_EQ(exporter->framesWritten(), 10) << "the pictures the GIF was given";
     // The loop still runs to the project's end.
     EXPECT_EQ(standIn.times.size(), 30u);
     const exporttest::MediaFacts facts = exporttest::readBack(path);
