@@ -9,6 +9,7 @@
 #include "platform/media/AssetReader.h"
 #include "support/ChildProcess.h"
 #include "support/PulseTestServer.h"
+#include "support/SmallDisk.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -373,4 +374,41 @@ TEST(AudioRecorderChild, RecordsUntilKilled)
     std::printf("RECORDING %s\n", qPrintable(path));
     std::fflush(stdout);
     testsupport::pumpMainFor(600);
+}
+
+// A recording onto a disk that fills ends by itself when the disk is full:
+// its completion says why, and the file keeps what was written and plays.
+TEST_F(VEAudioRecorderOnServer, ADiskThatFillsEndsTheRecordingWithWhatItWrote)
+{
+    // About four seconds of the recorder's sound.
+    const testsupport::SmallDiskRun run =
+        testsupport::runOnSmallDisk(64 * 1024, QStringLiteral("AudioRecorderOnSmallDisk.*"), 120);
+    EXPECT_TRUE(run.passed) << run.output.toStdString();
+}
+
+// The child of the full-disk test: records the sine onto its small disk,
+// never stopped.
+TEST(AudioRecorderOnSmallDisk, KeepsWhatItWroteAndSaysWhy)
+{
+    const QString folder = testsupport::smallDiskFolder();
+    if (folder.isEmpty())
+        GTEST_SKIP() << "run by VEAudioRecorderOnServer.ADiskThatFillsEndsTheRecordingWithWhatItWrote";
+    auto recorder = VEAudioRecorder::recorder();
+    ASSERT_TRUE(recorder->startSessionWithAudio(VEAudioRecorder::defaultAudioDevice(), {}));
+    const QString path = QDir(folder).filePath(QStringLiteral("take.m4a"));
+    QString error;
+    int finished = 0;
+    recorder->startRecordWithURL(QUrl::fromLocalFile(path), [&](const QUrl&, const QString& e) {
+        error = e;
+        ++finished;
+    });
+    ASSERT_TRUE(recorder->isRecording());
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return finished > 0; }, 60)) << "the recording never ended";
+    EXPECT_EQ(finished, 1);
+    EXPECT_TRUE(error.contains(QStringLiteral("No space left on device"))) << error.toStdString();
+    EXPECT_FALSE(recorder->isRecording());
+    ASSERT_TRUE(QFileInfo::exists(path)) << "the recording was removed";
+    const FileSound sound = readSound(path, 0.5);
+    EXPECT_GT(sound.seconds, 2.0);
+    EXPECT_GT(sound.rmsDb, -10);
 }
