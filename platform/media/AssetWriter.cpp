@@ -188,7 +188,7 @@ struct AssetWriter::Impl {
     void release()
     {
         // A muxer frees what it buffers only in its trailer; an abandoned
-        // file gets one too (it is removed afterwards).
+        // file gets one too (it is removed or cut back afterwards).
         if (output && headerWritten) {
             av_write_trailer(output);
             noteWhole();
@@ -221,10 +221,10 @@ struct AssetWriter::Impl {
         videoStream = audioStream = nullptr;
     }
 
-    // After a write that left no fragment open (the header, each packet of a
-    // file in fragments, whose muxer writes a fragment whole when the next
-    // one starts and whose buffer is flushed after each packet, the trailer):
-    // what the file holds so far is whole, unless the output has failed.
+    // Called after the header, after each packet and after the trailer of a
+    // file in fragments: its muxer writes a fragment whole once the next one
+    // starts, and its buffer is flushed after each packet, so unless the
+    // output has failed, what it has written so far ends on a whole fragment.
     void noteWhole()
     {
         if (wholeEnd < 0 || !output || !output->pb)
@@ -458,8 +458,8 @@ void AssetWriter::settleFailure()
         return;
     const bool hadFile = d->output->pb;
     // The fragments already on disk stand on their own: a write that fails
-    // (a full disk) keeps the whole ones written before it.
-    // (The header may count as written no more: a trailer that failed.)
+    // (a full disk) keeps the whole ones written before it, the trailer's
+    // write too.
     const bool fragmented = hadFile && d->wholeEnd >= 0;
     d->release();
     if (!hadFile)

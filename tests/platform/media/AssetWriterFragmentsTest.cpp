@@ -217,9 +217,9 @@ int packetsBefore(const QString& path, qint64 end = INT64_MAX)
 enum class Track { Pictures, Sound };
 
 // Writes 20 s of a capture in fragments of half a second, the same for
-// the same `seed`: a first picture of noise, then grey pictures with a
-// small square of noise that moves, or a first half second of noise, then
-// a quiet tone of 441 Hz. The packets after the first are small, so that a
+// the same `seed`: a first picture with rows of noise, then grey pictures
+// with a small square of noise that moves, or noise for a part of the
+// first half second, then a quiet tone of 441 Hz. The packets after the first are small, so that a
 // fragment's index is a good part of it. True when the whole file was written.
 bool writeTwentySeconds(const QString& path, Track track, uint32_t seed, QString* error)
 {
@@ -246,14 +246,14 @@ bool writeTwentySeconds(const QString& path, Track track, uint32_t seed, QString
     if (track == Track::Pictures) {
         for (int i = 0; i < 20 * 30; ++i) {
             media::PixelBufferPtr picture = noisePicture(160, 90, seed * 1000 + uint32_t(i));
-            if (i > 0) {
-                const int left = (i * 3) % 152, top = (i * 2) % 82;
-                for (int y = 0; y < 90; ++y) {
-                    uint8_t* row = picture->baseAddress() + size_t(y) * picture->bytesPerRow();
-                    for (int x = 0; x < 160; ++x)
-                        if (x < left || x >= left + 4 || y < top || y >= top + 4)
-                            std::memset(row + x * 4, 0x70, 4);
-                }
+            // The noise the seed leaves in the first picture moves every fragment after it.
+            const int left = i == 0 ? 0 : (i * 3) % 152, top = i == 0 ? 0 : (i * 2) % 82;
+            const int width = i == 0 ? 160 : 4, height = i == 0 ? 10 + int(seed * 17 % 80) : 4;
+            for (int y = 0; y < 90; ++y) {
+                uint8_t* row = picture->baseAddress() + size_t(y) * picture->bytesPerRow();
+                for (int x = 0; x < 160; ++x)
+                    if (x < left || x >= left + width || y < top || y >= top + height)
+                        std::memset(row + x * 4, 0x70, 4);
             }
             writer->appendPixelBuffer(picture, i / 30.0);
         }
@@ -263,7 +263,7 @@ bool writeTwentySeconds(const QString& path, Track track, uint32_t seed, QString
         for (int b = 0; b < 20 * 100; ++b) {
             for (int f = 0; f < 441; ++f) {
                 state = state * 1664525u + 1013904223u;
-                const float noise = b < 50 ? float(int32_t(state) >> 8) / float(1 << 23) * 0.5f : 0.0f;
+                const float noise = b < 10 + int(seed * 7 % 40) ? float(int32_t(state) >> 8) / float(1 << 23) * 0.5f : 0.0f;
                 const float tone = 0.01f * std::sin(2 * float(M_PI) * 441 * float(b * 441 + f) / 44100);
                 block[size_t(f) * 2] = tone + noise;
                 block[size_t(f) * 2 + 1] = tone - noise;
@@ -296,7 +296,8 @@ QString fillAllBut(const QString& folder, qint64 bytes)
 }
 
 // Wherever in a fragment the disk fills (the sizes of its packets in its
-// index, its packets, the first fragment), the file is cut back to the end
+// index, its packets, the first fragment, the last, which the trailer
+// writes), the file is cut back to the end
 // of the last fragment written whole, and plays all of it; with no fragment
 // whole the file goes, and the error says so. The disk fills at a page's
 // end: each case writes on an ample disk what it will write on the small
@@ -307,7 +308,7 @@ TEST(AssetWriterOnSmallDisk, AFileInFragmentsIsCutBackToItsLastWholeFragment)
     if (folder.isEmpty())
         GTEST_SKIP() << "run by AssetWriterFullDisk on a disk of its own";
     const qint64 page = ::sysconf(_SC_PAGESIZE);
-    enum class Where { Sizes, Packets, FirstFragment };
+    enum class Where { Sizes, Packets, FirstFragment, LastFragment };
     const struct Case {
         const char* name;
         Track track;
@@ -316,6 +317,7 @@ TEST(AssetWriterOnSmallDisk, AFileInFragmentsIsCutBackToItsLastWholeFragment)
         {"pictures, in a fragment's packet sizes", Track::Pictures, Where::Sizes},
         {"pictures, in a fragment's packets", Track::Pictures, Where::Packets},
         {"pictures, in the first fragment", Track::Pictures, Where::FirstFragment},
+        {"pictures, in the last fragment, which the finish writes", Track::Pictures, Where::LastFragment},
         {"sound, in a fragment's packet sizes", Track::Sound, Where::Sizes},
         {"sound, in a fragment's packets", Track::Sound, Where::Packets},
     };
@@ -339,7 +341,9 @@ TEST(AssetWriterOnSmallDisk, AFileInFragmentsIsCutBackToItsLastWholeFragment)
                                     : c.where == Where::Sizes ? f.tableAt + 8
                                                               : f.indexAt;
                 const qint64 to = c.where == Where::Sizes ? f.tableEnd : f.end;
-                if ((c.where == Where::FirstFragment) != (i == 0) || f.tableAt < 0)
+                const bool last = i + 1 == layout.fragments.size();
+                if ((c.where == Where::FirstFragment) != (i == 0) || (c.where == Where::LastFragment) != last ||
+                    f.tableAt < 0)
                     continue;
                 const qint64 end = (from / page + 1) * page;
                 if (end < to) {
