@@ -155,6 +155,12 @@ struct AssetWriter::Impl {
     int64_t nextAudioPts = 0;
     Status status = Status::Unknown;
     bool headerWritten = false;
+    // A file in fragments: where its last whole fragment (or its header)
+    // ends, all of it handed to the system without an error. A write that
+    // fails may leave part of a fragment after it, and a fragment's header
+    // cut short makes the demuxer refuse the whole file, so a failed file is
+    // cut back to here. -1: not written in fragments.
+    int64_t wholeEnd = -1;
     QString error;
     std::mutex writeMutex;  // packet writes of both tracks
     std::mutex videoMutex;  // the video encoders
@@ -182,9 +188,11 @@ struct AssetWriter::Impl {
     void release()
     {
         // A muxer frees what it buffers only in its trailer; an abandoned
-        // file gets one too (it is removed afterwards).
-        if (output && headerWritten)
+        // file gets one too (it is removed or cut back afterwards).
+        if (output && headerWritten) {
             av_write_trailer(output);
+            noteWhole();
+        }
         headerWritten = false;
         if (output && output->pb)
             avio_closep(&output->pb);
@@ -211,6 +219,19 @@ struct AssetWriter::Impl {
         }
         av_frame_free(&videoFrame);
         videoStream = audioStream = nullptr;
+    }
+
+    // Called after the header, after each packet and after the trailer of a
+    // file in fragments: its muxer writes a fragment whole once the next one
+    // starts, and its buffer is flushed after each packet, so unless the
+    // output has failed, what it has written so far ends on a whole fragment.
+    void noteWhole()
+    {
+        if (wholeEnd < 0 || !output || !output->pb)
+            return;
+        avio_flush(output->pb);
+        if (output->pb->error >= 0)
+            wholeEnd = avio_tell(output->pb);
     }
 
     // Sends a frame (or the flush request) to the encoder and hands each
@@ -247,6 +268,8 @@ struct AssetWriter::Impl {
         {
             std::lock_guard lock(writeMutex);
             written = av_interleaved_write_frame(output, packet);
+            if (written >= 0)
+                noteWhole();
         }
         av_packet_free(&packet);
         return written < 0 ? QStringLiteral("writing failed: %1").arg(averrorText(written)) : QString();
@@ -435,11 +458,18 @@ void AssetWriter::settleFailure()
         return;
     const bool hadFile = d->output->pb;
     // The fragments already on disk stand on their own: a write that fails
-    // (a full disk) keeps what was recorded before it.
-    const bool fragmented = hadFile && d->headerWritten && m_fragmentSeconds > 0 && !isAudioFileType(m_fileType);
+    // (a full disk) keeps the whole ones written before it, the trailer's
+    // write too.
+    const bool fragmented = hadFile && d->wholeEnd >= 0;
     d->release();
-    if (hadFile && !(fragmented && holdsPackets(m_path)))
-        QFile::remove(m_path);
+    if (!hadFile)
+        return;
+    const QByteArray local = QFile::encodeName(m_path);
+    if (fragmented && ::truncate(local.constData(), d->wholeEnd) == 0 && holdsPackets(m_path))
+        return;
+    QFile::remove(m_path);
+    if (fragmented)
+        d->error += QStringLiteral(" (no fragment was written whole, so the file is removed)");
 }
 
 bool AssetWriter::addVideoInput(const VideoSettings& settings)
@@ -683,6 +713,10 @@ bool AssetWriter::openFile()
     if (header < 0)
         return failWith(QStringLiteral("the container cannot hold these tracks: %1").arg(averrorText(header)));
     d->headerWritten = true;
+    if (m_fragmentSeconds > 0 && !isAudioFileType(m_fileType)) {
+        d->wholeEnd = 0;
+        d->noteWhole();
+    }
     d->status = Status::Writing;
     return true;
 }

@@ -6,12 +6,13 @@
 //
 // Appends encode at once on the caller's thread. Every failure moves the
 // writer to Failed with a readable error; a cancelled writer removes its
-// file, and so does a failed one, but for a fragmented file that already
-// holds what a player can read (the fragments written before a full disk);
-// after a failed append the file is settled by finishWriting(), which then
-// returns false, or by the destructor. finishWriting() reports success only
-// for a complete file: both encoders drained, the trailer written, the file
-// closed.
+// file, and so does a failed one, but for a fragmented file: that is cut
+// back to the end of its last whole fragment (a full disk may have left part
+// of one after it), and goes only when no fragment was written whole, its
+// error then saying so; after a failed append the file is settled by
+// finishWriting(), which then returns false, or by the destructor.
+// finishWriting() reports success only for a complete file: both encoders
+// drained, the trailer written, the file closed.
 
 #include "platform/media/PixelBuffer.h"
 
@@ -83,7 +84,8 @@ public:
     // Before startWriting(): an MPEG-4 or QuickTime file written as a movie
     // header followed by self-contained fragments of at most this length, each
     // on disk as soon as it is complete, so a file whose writer is killed
-    // still plays up to its last fragment, and a failed one keeps them. 0
+    // still plays up to its last fragment, and a failed one keeps the whole
+    // ones. 0
     // (the default) writes one index at the end.
     void setFragmentInterval(double seconds) { m_fragmentSeconds = seconds; }
     // Creates the file and writes its header.

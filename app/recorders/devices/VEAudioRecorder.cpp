@@ -224,8 +224,15 @@ struct VEAudioRecorder::Writer {
                 queuedFrames -= block.size() / size_t(channels);
             }
             const int frames = int(block.size() / size_t(channels));
-            if (failure.isEmpty() && !file->appendAudioSamples(block.data(), frames, true, kSampleRate, channels))
+            if (!file->appendAudioSamples(block.data(), frames, true, kSampleRate, channels)) {
+                // The file takes no more (a full disk): the recording ends
+                // now with what it has, rather than run on into nothing
+                // until the user stops it.
                 failure = file->errorText();
+                std::lock_guard lock(mutex);
+                finishing = true;
+                break;
+            }
         }
         if (!file->finishWriting() && failure.isEmpty())
             failure = file->errorText();

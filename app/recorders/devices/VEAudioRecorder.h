@@ -100,7 +100,9 @@ public:
     double maxRecordedDuration() const { return m_maxSeconds; }
     // Records to the file (a new UUID-named "m4a" in the audio cache folder
     // for an empty URL). Ignored while recording. Every recording ends in
-    // one call of `complention` with the file and the error or nothing.
+    // one call of `complention` with the file and the error or nothing. A
+    // block the file cannot take (a full disk) ends the recording at once:
+    // the file keeps what was written whole, and the error says why.
     void startRecordWithURL(const QUrl& url, FinishedHander complention);
     void startRecordWithComplention(FinishedHander complention) { startRecordWithURL({}, std::move(complention)); }
     void pauseRecording();

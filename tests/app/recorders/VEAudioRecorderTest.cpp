@@ -9,6 +9,7 @@
 #include "platform/media/AssetReader.h"
 #include "support/ChildProcess.h"
 #include "support/PulseTestServer.h"
+#include "support/SmallDisk.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 
 namespace {
@@ -84,6 +86,22 @@ double sourceRmsDb(const QString& source)
     stream->close();
     std::lock_guard lock(mutex);
     return 10 * std::log10(sum / double(frames - 4410));
+}
+
+// How a recording ended: the calls of its handler, the last one's error.
+struct Ending {
+    int finished = 0;
+    QString error;
+};
+
+std::shared_ptr<Ending> startRecording(VEAudioRecorder& recorder, const QString& path)
+{
+    auto ending = std::make_shared<Ending>();
+    recorder.startRecordWithURL(QUrl::fromLocalFile(path), [ending](const QUrl&, const QString& e) {
+        ending->error = e;
+        ++ending->finished;
+    });
+    return ending;
 }
 
 } // namespace
@@ -293,12 +311,7 @@ TEST_F(VEAudioRecorderOnServer, PausesLeaveNoGapAndALimitEndsTheFileByItself)
     ASSERT_TRUE(recorder->startSessionWithAudio(VEAudioRecorder::defaultAudioDevice(), {}));
     recorder->setMaxRecordedDuration(1.5);
     const QString path = QDir(testsupport::makeTempFolder(QStringLiteral("limit"))).filePath(QStringLiteral("sub/take.m4a"));
-    QString error;
-    int finished = 0;
-    recorder->startRecordWithURL(QUrl::fromLocalFile(path), [&](const QUrl&, const QString& e) {
-        error = e;
-        ++finished;
-    });
+    const auto ending = startRecording(*recorder, path);
     ASSERT_TRUE(recorder->isRecording());
     recorder->pauseRecording();
     recorder->pauseRecording();
@@ -308,8 +321,8 @@ TEST_F(VEAudioRecorderOnServer, PausesLeaveNoGapAndALimitEndsTheFileByItself)
     recorder->resumeRecording();
     EXPECT_FALSE(recorder->isPaused());
     recorder->resumeRecording();
-    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return finished > 0; }, 10));
-    EXPECT_EQ(error, VEAudioRecorder::kMaximumDurationReached);
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return ending->finished > 0; }, 10));
+    EXPECT_EQ(ending->error, VEAudioRecorder::kMaximumDurationReached);
     const FileSound sound = readSound(path, 0);
     EXPECT_NEAR(sound.seconds, 1.5, 0.05);
     EXPECT_GT(sound.rmsDb, -10);
@@ -373,4 +386,36 @@ TEST(AudioRecorderChild, RecordsUntilKilled)
     std::printf("RECORDING %s\n", qPrintable(path));
     std::fflush(stdout);
     testsupport::pumpMainFor(600);
+}
+
+// A recording onto a disk that fills ends by itself when the disk is full:
+// its completion says why, and the file keeps what was written and plays.
+TEST_F(VEAudioRecorderOnServer, ADiskThatFillsEndsTheRecordingWithWhatItWrote)
+{
+    // About four seconds of the recorder's sound.
+    const testsupport::SmallDiskRun run =
+        testsupport::runOnSmallDisk(64 * 1024, QStringLiteral("AudioRecorderOnSmallDisk.*"), 120);
+    EXPECT_TRUE(run.passed) << run.output.toStdString();
+}
+
+// The child of the full-disk test: records the sine onto its small disk,
+// never stopped.
+TEST(AudioRecorderOnSmallDisk, KeepsWhatItWroteAndSaysWhy)
+{
+    const QString folder = testsupport::smallDiskFolder();
+    if (folder.isEmpty())
+        GTEST_SKIP() << "run by VEAudioRecorderOnServer.ADiskThatFillsEndsTheRecordingWithWhatItWrote";
+    auto recorder = VEAudioRecorder::recorder();
+    ASSERT_TRUE(recorder->startSessionWithAudio(VEAudioRecorder::defaultAudioDevice(), {}));
+    const QString path = QDir(folder).filePath(QStringLiteral("take.m4a"));
+    const auto ending = startRecording(*recorder, path);
+    ASSERT_TRUE(recorder->isRecording());
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return ending->finished > 0; }, 60)) << "the recording never ended";
+    EXPECT_EQ(ending->finished, 1);
+    EXPECT_TRUE(ending->error.contains(QStringLiteral("No space left on device"))) << ending->error.toStdString();
+    EXPECT_FALSE(recorder->isRecording());
+    ASSERT_TRUE(QFileInfo::exists(path)) << "the recording was removed";
+    const FileSound sound = readSound(path, 0.5);
+    EXPECT_GT(sound.seconds, 2.0);
+    EXPECT_GT(sound.rmsDb, -10);
 }
