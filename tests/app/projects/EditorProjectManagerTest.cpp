@@ -436,19 +436,6 @@ void addBinItems(VEProject& project, const QString& folder, int from, int count)
     }
 }
 
-// Writes noise into `path` until the disk holds no more.
-void fillDisk(const QString& path)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    const QByteArray block(4096, 'z');
-    while (file.write(block) == block.size() && file.flush()) {
-    }
-    // The last page the system kept for the file's tail: what fits in it still goes in.
-    while (file.write("z", 1) == 1 && file.flush()) {
-    }
-}
-
 } // namespace
 
 // The support folder's disk is full while the package's has room: the
@@ -480,7 +467,7 @@ TEST_F(Store, ASaveWhoseWorkingFilesMeetAFullDiskPacksNothingAndSaysWhy)
     const auto recent = store->temp_ProjectsInfo();
 
     const QString filler = disk + QStringLiteral("/filler.bin");
-    fillDisk(filler);
+    testsupport::fillDisk(filler);
     addBinItems(*project, root, 3, 200);
     EXPECT_FALSE(store->zip_SaveProject(project, false));
     EXPECT_EQ(store->lastSaveFailureReason(),
@@ -543,7 +530,7 @@ TEST_F(Store, AnAlmostFullDiskIsReportedAsShortOfSpace)
         const QByteArray before = readFile(package);
 
         const QString filler = disk + QStringLiteral("/filler.bin");
-        fillDisk(filler);
+        testsupport::fillDisk(filler);
         {
             QFile file(filler);
             ASSERT_TRUE(file.resize(file.size() - c.leftFree)) << c.name;
