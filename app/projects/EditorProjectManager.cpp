@@ -133,7 +133,7 @@ PackedSave saveAndPack(VEProject& project, const QString& package, bool besideMa
     const QString folder = project.projectPath();
     auto work = [&, write = project.saveBeside()] {
         const bool editorWritten = !writeEditorInfo || writeEditorInfo();
-        // Run whatever the editor's files did: it answers the rewrites it took in.
+        // Run even when the editor's files failed: it answers the rewrites it took in.
         const bool projectWritten = write();
         result.written = editorWritten && projectWritten;
         if (!result.written)
