@@ -93,6 +93,26 @@ QString packFailureReason(const QString& folder, const QString& package)
     return settings.localizedString(QStringLiteral("The project cannot be written in \u201C%1\u201D.")).arg(where);
 }
 
+// Why the editor's working files could not be written in `folder` (on the
+// disk of the support folder `support`): a disk without room for them, else a
+// folder that takes no file. The files rewritten are the project's and the
+// editor's own, a few of them; they may grow by what was added since.
+QString workingFilesFailureReason(const QString& folder, const QString& support)
+{
+    qint64 needed = 0;
+    for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks))
+        needed += file.size();
+    const QStorageInfo disk(QFileInfo::exists(folder) ? folder : support);
+    const GeneralSettings& settings = GeneralSettings::defaults();
+    if (disk.isValid() && disk.bytesAvailable() < needed + (qint64(1) << 20))
+        return settings
+            .localizedString(QStringLiteral(
+                "There is not enough free space on the disk where the editor keeps its working files (\u201C%1\u201D)."))
+            .arg(support);
+    return settings.localizedString(QStringLiteral("The editor's working files cannot be written in \u201C%1\u201D."))
+        .arg(support);
+}
+
 // A project's save into its folder and the folder's packing, made on
 // another thread while the main loop goes on. `savedText` is the text of
 // "data.plist" this save wrote, read before the folder is packed: the
@@ -100,6 +120,9 @@ QString packFailureReason(const QString& folder, const QString& package)
 // it later holds an edit the package may lack.
 struct PackedSave {
     bool packed = false;
+    // False when a file of the working folder could not be written: the
+    // folder then holds an older state, and nothing was packed from it.
+    bool written = true;
     QString savedText;
 };
 
@@ -109,9 +132,12 @@ PackedSave saveAndPack(VEProject& project, const QString& package, bool besideMa
     PackedSave result;
     const QString folder = project.projectPath();
     auto work = [&, write = project.saveBeside()] {
-        if (writeEditorInfo)
-            writeEditorInfo();
-        write();
+        const bool editorWritten = !writeEditorInfo || writeEditorInfo();
+        // Run even when the editor's files failed: it answers the rewrites it took in.
+        const bool projectWritten = write();
+        result.written = editorWritten && projectWritten;
+        if (!result.written)
+            return;
         result.savedText = readText(joined(folder, kDataFile));
         result.packed = ProjectPackage::zipFolder(folder, package);
     };
@@ -120,6 +146,13 @@ PackedSave saveAndPack(VEProject& project, const QString& package, bool besideMa
     else
         work();
     return result;
+}
+
+// Why a save that packed nothing failed: its working files, else the package.
+QString saveFailureReason(const PackedSave& saved, const QString& folder, const QString& package,
+                          const QString& support)
+{
+    return saved.written ? packFailureReason(folder, package) : workingFilesFailureReason(folder, support);
 }
 
 bool sameFile(const QString& a, const QString& b)
@@ -468,7 +501,10 @@ bool EditorProjectManager::zip_SaveProject(const std::shared_ptr<VEProject>& pro
             break;
     }
     if (!saved.packed) {
-        m_lastSaveFailureReason = packFailureReason(workingFolder, newPath);
+        m_lastSaveFailureReason = saveFailureReason(saved, workingFolder, newPath, m_supportFolder);
+        // Left as changed: the package lacks what the editor holds, and a
+        // close must ask, not take the working folder's file for the package's.
+        state.editor_DataPlist_MD5String.clear();
         return false;
     }
 
@@ -668,12 +704,15 @@ bool EditorProjectManager::saveAsProject(const std::shared_ptr<VEProject>& proje
         VEProject::EditLock lock(*project);
         project->setProjectID(id);
     };
+    m_lastSaveFailureReason.clear();
     setID(validProjectID());
-    const bool ok = saveAndPack(*project, path, true).packed;
+    const PackedSave saved = saveAndPack(*project, path, true);
     setID(ownID);
     // The working folder goes on holding this project, not the copy.
     foundation::runKeepingMainLoop(project->saveBeside());
-    return ok;
+    if (!saved.packed)
+        m_lastSaveFailureReason = saveFailureReason(saved, project->projectPath(), path, m_supportFolder);
+    return saved.packed;
 }
 
 void EditorProjectManager::save_tempProject(const std::shared_ptr<VEProject>& project)
@@ -778,13 +817,15 @@ EditorProjectManager::Recovery EditorProjectManager::planRecovery(LeftProject& l
     state.zip_projectName = name;
     state.zipPath = packagePath;
     ProjectEditorState::load_MediaSourceInfo(*project, std::move(left.editorInfo));
-    ProjectEditorState::save_MediaSourceInfo(*project);
-    return {folder, packagePath, project, replaces};
+    const bool written = ProjectEditorState::save_MediaSourceInfo(*project);
+    return {folder, packagePath, project, replaces, written};
 }
 
 bool EditorProjectManager::packRecovery(const Recovery& job)
 {
-    if (!ProjectPackage::zipFolder(job.folder, job.packagePath))
+    // A folder whose editor files could not be written is left for a later
+    // start: packed now, its package would lack them.
+    if (!job.written || !ProjectPackage::zipFolder(job.folder, job.packagePath))
         return false;
     removeFolder(job.folder);
     return true;

@@ -80,9 +80,9 @@ public:
     // Why the last package open or registration failed, for its message;
     // empty when the package was only unreadable.
     QString lastOpenFailureReason() const { return m_lastOpenFailureReason; }
-    // Why the last save's package could not be written (a full disk, a
-    // folder that takes no file), for its message; empty after a save that
-    // worked or failed before it was written.
+    // Why the last save could not be written (a full disk, a folder that
+    // takes no file): the working folder's files, else its package; for its
+    // message. Empty after a save that worked or failed before it wrote.
     QString lastSaveFailureReason() const { return m_lastSaveFailureReason; }
 
     // Writes both lists to the user defaults.
@@ -145,6 +145,8 @@ private:
         // The project's package of before, when the project comes back under
         // the name it was given since: removed once the index names the new one.
         QString replaces;
+        // The editor's files of the folder, written with its name and package.
+        bool written = true;
     };
     // The projects of the working folders in `projectDirectory`, each with
     // its folder and the editor's files; reads only the folders, so a

@@ -17,7 +17,10 @@
 #include <QPointer>
 #include <QSaveFile>
 #include <QThread>
+#include <QTimer>
 
+#include <chrono>
+#include <functional>
 #include <utility>
 
 namespace {
@@ -43,6 +46,29 @@ void appendQuery(QByteArray& out, const QByteArray& key, const QVariant& value)
 RequestError errorOf(QNetworkReply* reply)
 {
     return {int(reply->error()), reply->errorString()};
+}
+
+// Starts the deadline of a whole answer, on the network thread: `expire` runs
+// once it is reached. None for a deadline that is not positive.
+QTimer* startDeadline(QObject* context, double seconds, std::function<void()> expire)
+{
+    if (seconds <= 0)
+        return nullptr;
+    auto* timer = new QTimer(context);
+    timer->setSingleShot(true);
+    QObject::connect(timer, &QTimer::timeout, timer, std::move(expire));
+    timer->start(std::chrono::milliseconds(qint64(seconds * 1000)));
+    return timer;
+}
+
+// The answer is complete, or failed: its deadline, and what its block holds, go.
+void stopDeadline(QTimer*& timer)
+{
+    if (!timer)
+        return;
+    timer->stop();
+    timer->deleteLater();
+    timer = nullptr;
 }
 
 RequestTask taskOf(const QUrl& url, const QString& method, QNetworkReply* reply)
@@ -94,6 +120,32 @@ struct RequestServerNet::Pending {
     int redirects = 0;
     QByteArray body;
     bool tooLarge = false;
+    // The reply of the hop under way, and the deadline of the whole answer, from its first hop.
+    QNetworkReply* reply = nullptr;
+    QTimer* deadline = nullptr;
+    bool deadlineReached = false;
+};
+
+// A download under way, on the network thread: its file, and the steps its
+// reply's signals lead to.
+struct RequestServerNet::Download {
+    QUrl address;
+    QString filePath;
+    double timeoutSeconds = 0;
+    double deadlineSeconds = 0;
+    // Held until the completion, which lets it go on the main thread, where it lives.
+    std::shared_ptr<DownloadProgress> progress;
+    DownloadCompletion completion;
+    std::unique_ptr<QSaveFile> file;
+    bool opened = false;
+    QNetworkReply* reply = nullptr;
+    QTimer* deadline = nullptr;
+    bool deadlineReached = false;
+
+    void showProgress(qint64 received, qint64 total);
+    void takeBytes();
+    void finished();
+    void finish(const RequestTask& task, const std::optional<RequestError>& error);
 };
 
 RequestServerNet& RequestServerNet::requestServer()
@@ -251,6 +303,12 @@ void RequestServerNet::send(std::shared_ptr<Pending> pending)
     }
     pending->current = url;
     pending->currentMethod = pending->method;
+    // Between bytes the time-out ends a silent answer; this ends one that trickles.
+    pending->deadline = startDeadline(context_, pending->builder.deadlineInterval(), [pending] {
+        pending->deadlineReached = true;
+        if (pending->reply)
+            pending->reply->abort();
+    });
     issue(pending);
 }
 
@@ -310,6 +368,7 @@ void RequestServerNet::issue(const std::shared_ptr<Pending>& pending)
                                     : QJsonDocument::fromVariant(pending->params).toJson(QJsonDocument::Compact);
         reply = session_->post(request, body);
     }
+    pending->reply = reply;
 
     // The answer is gathered here as it comes, and refused as soon as it is promised, or grows, past the limit.
     pending->body.clear();
@@ -339,10 +398,16 @@ void RequestServerNet::issue(const std::shared_ptr<Pending>& pending)
         reply->deleteLater();
         const RequestTask task = taskOf(pending->url, pending->method, reply);
         auto finish = [pending, task](const QVariant& response, const std::optional<RequestError>& error) {
+            pending->reply = nullptr;
+            stopDeadline(pending->deadline);
             auto completion = std::exchange(pending->completion, nullptr);
             if (completion)
                 onMain([completion, task, response, error] { completion(task, response, error); });
         };
+        if (pending->deadlineReached) {
+            finish({}, RequestError{kDeadlineError, deadlineMessage(pending->url, pending->builder.deadlineInterval())});
+            return;
+        }
         if (pending->tooLarge) {
             finish({}, RequestError{kAnswerTooLargeError,
                                     QStringLiteral("The answer from %1 is larger than %2 MB and was not read.")
@@ -404,69 +469,111 @@ void RequestServerNet::issue(const std::shared_ptr<Pending>& pending)
     });
 }
 
-void RequestServerNet::downLoadWithURL(const QString& url, const QString& filePath, ProgressBlock progressBlock,
-                                       DownloadCompletion completion, double timeoutSeconds)
+QString RequestServerNet::deadlineMessage(const QUrl& url, double seconds)
 {
-    auto progress = std::make_shared<DownloadProgress>();
+    return QStringLiteral("%1 did not send its whole answer within %2 seconds.").arg(url.host()).arg(seconds);
+}
+
+void RequestServerNet::downLoadWithURL(const QString& url, const QString& filePath, ProgressBlock progressBlock,
+                                       DownloadCompletion completion, double timeoutSeconds, double deadlineSeconds)
+{
+    auto download = std::make_shared<Download>();
+    download->address = QUrl(url, QUrl::StrictMode);
+    download->filePath = filePath;
+    download->timeoutSeconds = timeoutSeconds;
+    download->deadlineSeconds = deadlineSeconds;
+    download->progress = std::make_shared<DownloadProgress>();
+    download->completion = std::move(completion);
     if (progressBlock)
-        progressBlock(progress);
-    const QUrl address(url, QUrl::StrictMode);
-    onNetworkThread([this, address, filePath, progress, completion, timeoutSeconds] {
-        const QUrl fileURL = QUrl::fromLocalFile(filePath);
-        // The progress is let go on the main thread, where it lives.
-        auto finish = [progress, completion, fileURL](const RequestTask& task, const std::optional<RequestError>& error) {
-            onMain([progress, completion, task, fileURL, error] {
-                if (completion)
-                    completion(task, fileURL, error);
-            });
-        };
-        if (!address.isValid() || address.isRelative() || address.host().isEmpty()) {
-            finish(taskOf(address, QStringLiteral("GET"), nullptr),
-                   RequestError{int(QNetworkReply::ProtocolUnknownError), QStringLiteral("invalid download address")});
-            return;
-        }
-        if (!session_)
-            return;
-        QDir().mkpath(QFileInfo(filePath).absolutePath());
-        // The file appears at its path only when the whole body has arrived.
-        auto file = std::make_shared<QSaveFile>(filePath);
-        const bool opened = file->open(QIODevice::WriteOnly);
-        QNetworkRequest request(address);
-        // The bytes as sent: the session then reads no more than the answer's length promised (an
-        // answer it inflated could grow without bound: a few kilobytes can hold gigabytes of zeros).
-        request.setRawHeader("Accept-Encoding", "identity");
-        if (timeoutSeconds > 0)
-            request.setTransferTimeout(int(timeoutSeconds * 1000));
-        QNetworkReply* reply = session_->get(request);
-        std::weak_ptr<DownloadProgress> watched = progress;
-        auto showProgress = [watched](qint64 received, qint64 total) {
-            onMain([watched, received, total] {
-                if (const auto shown = watched.lock())
-                    shown->update(received, total);
-            });
-        };
-        shell::connectByName(reply, SIGNAL(downloadProgress(qint64,qint64)), context_, showProgress);
-        shell::connectByName(reply, SIGNAL(readyRead()), context_, [reply, file] {
-            if (file->isOpen())
-                file->write(reply->readAll());
-        });
-        shell::connectByName(reply, SIGNAL(finished()), context_, [reply, file, opened, address, finish] {
-            reply->deleteLater();
-            const RequestTask task = taskOf(address, QStringLiteral("GET"), reply);
-            std::optional<RequestError> error;
-            if (!opened)
-                error = RequestError{int(QNetworkReply::UnknownContentError), file->errorString()};
-            else if (reply->error() != QNetworkReply::NoError)
-                error = errorOf(reply);
-            if (error) {
-                file->cancelWriting();
-            } else {
-                file->write(reply->readAll());
-                if (!file->commit())
-                    error = RequestError{int(QNetworkReply::UnknownContentError), file->errorString()};
-            }
-            finish(task, error);
-        });
+        progressBlock(download->progress);
+    onNetworkThread([this, download] { startDownload(download); });
+}
+
+void RequestServerNet::startDownload(const std::shared_ptr<Download>& download)
+{
+    const QUrl& address = download->address;
+    if (!address.isValid() || address.isRelative() || address.host().isEmpty()) {
+        download->finish(taskOf(address, QStringLiteral("GET"), nullptr),
+                         RequestError{int(QNetworkReply::ProtocolUnknownError), QStringLiteral("invalid download address")});
+        return;
+    }
+    if (!session_)
+        return;
+    QDir().mkpath(QFileInfo(download->filePath).absolutePath());
+    // The file appears at its path only when the whole body has arrived.
+    download->file = std::make_unique<QSaveFile>(download->filePath);
+    download->opened = download->file->open(QIODevice::WriteOnly);
+    QNetworkRequest request(address);
+    // The bytes as sent: the session then reads no more than the answer's length promised (an
+    // answer it inflated could grow without bound: a few kilobytes can hold gigabytes of zeros).
+    request.setRawHeader("Accept-Encoding", "identity");
+    if (download->timeoutSeconds > 0)
+        request.setTransferTimeout(int(download->timeoutSeconds * 1000));
+    download->reply = session_->get(request);
+    download->deadline = startDeadline(context_, download->deadlineSeconds, [download] {
+        download->deadlineReached = true;
+        download->reply->abort();
+    });
+    connectDownload(download->reply, download);
+}
+
+void RequestServerNet::connectDownload(QNetworkReply* reply, const std::shared_ptr<Download>& download)
+{
+    // Bound, not wrapped in blocks of this function: only the connections are
+    // this function's, what they lead to is the download's own.
+    shell::connectByName(reply, SIGNAL(downloadProgress(qint64,qint64)), context_,
+                         std::bind_front(&Download::showProgress, download));
+    shell::connectByName(reply, SIGNAL(readyRead()), context_, std::bind_front(&Download::takeBytes, download));
+    shell::connectByName(reply, SIGNAL(finished()), context_, std::bind_front(&Download::finished, download));
+}
+
+void RequestServerNet::Download::showProgress(qint64 received, qint64 total)
+{
+    onMain([watched = std::weak_ptr<DownloadProgress>(progress), received, total] {
+        if (const auto shown = watched.lock())
+            shown->update(received, total);
+    });
+}
+
+void RequestServerNet::Download::takeBytes()
+{
+    if (file->isOpen())
+        file->write(reply->readAll());
+}
+
+void RequestServerNet::Download::finished()
+{
+    reply->deleteLater();
+    const RequestTask task = taskOf(address, QStringLiteral("GET"), reply);
+    std::optional<RequestError> error;
+    if (deadlineReached)
+        error = RequestError{kDeadlineError, deadlineMessage(address, deadlineSeconds)};
+    else if (!opened)
+        error = RequestError{int(QNetworkReply::UnknownContentError), file->errorString()};
+    else if (reply->error() != QNetworkReply::NoError)
+        error = errorOf(reply);
+    else if (task.statusCode < 200 || task.statusCode > 299)
+        // An answer that is no success (a 3xx without a place, a 1xx) is no file either.
+        error = RequestError{task.statusCode, QStringLiteral("status %1").arg(task.statusCode)};
+    if (error) {
+        file->cancelWriting();
+    } else {
+        file->write(reply->readAll());
+        if (!file->commit())
+            error = RequestError{int(QNetworkReply::UnknownContentError), file->errorString()};
+    }
+    reply = nullptr;
+    finish(task, error);
+}
+
+void RequestServerNet::Download::finish(const RequestTask& task, const std::optional<RequestError>& error)
+{
+    stopDeadline(deadline);
+    onMain([progress = std::exchange(progress, nullptr), completion = std::exchange(completion, nullptr), task,
+            fileURL = QUrl::fromLocalFile(filePath), error] {
+        (void)progress;
+        if (completion)
+            completion(task, fileURL, error);
     });
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // The one way the application talks to its web services: JSON requests and
 // file downloads over one network session, with the serialisation, accepted
-// answer types, time-out and callback shapes fixed here. Each request carries
-// its own headers and time-out. The session lives on a thread of its own, so
+// answer types, time-out, deadline and callback shapes fixed here. Each request
+// carries its own headers, time-out (between two bytes) and deadline (for the
+// whole answer: a server that trickles is ended there, with a message that
+// says so). The session lives on a thread of its own, so
 // answers are read, and JSON parsed, off the main thread; callbacks run on the
 // main thread.
 //
@@ -26,6 +28,7 @@
 #include <optional>
 
 class QNetworkAccessManager;
+class QNetworkReply;
 class QThread;
 
 // What a completion learns about its request.
@@ -41,7 +44,9 @@ struct RequestError {
     QString message;
 };
 
-// The request being built: a serializer callback sets header fields and may change the time-out.
+// The request being built: a serializer callback sets header fields and may
+// change the time-out (the longest wait between two bytes) and the deadline
+// (the longest time for the whole answer, redirects included).
 class RequestBuilder {
 public:
     void setValue(const QByteArray& value, const QByteArray& headerField) { headers_.append({headerField, value}); }
@@ -49,10 +54,14 @@ public:
     const QList<std::pair<QByteArray, QByteArray>>& headers() const { return headers_; }
     double timeoutInterval() const { return timeout_; }
     void setTimeoutInterval(double seconds) { timeout_ = seconds; }
+    double deadlineInterval() const { return deadline_; }
+    void setDeadlineInterval(double seconds) { deadline_ = seconds; }
 
 private:
     QList<std::pair<QByteArray, QByteArray>> headers_;
     double timeout_ = 20;
+    // A page of results or a catalogue is a few kilobytes.
+    double deadline_ = 60;
 };
 
 // The parts of a multipart form body.
@@ -110,10 +119,12 @@ public:
                                    SerializerBlock requestSerializer, Completion completion);
     void startAppendRequestWithURL(const QString& url, const QString& method, const QVariantMap& params,
                                    BodyBlock formData, SerializerBlock requestSerializer, Completion completion);
-    // Downloads into a scratch file beside the destination and renames it into place once complete.
-    // A positive `timeoutSeconds` ends a download that receives nothing for that long.
+    // Downloads into a scratch file beside the destination and renames it into place once complete,
+    // when the answer's status is a success (2xx). A positive `timeoutSeconds` ends a download that
+    // receives nothing for that long; `deadlineSeconds` one that has not received all by then.
     void downLoadWithURL(const QString& url, const QString& filePath, ProgressBlock progress,
-                         DownloadCompletion completion, double timeoutSeconds = 0);
+                         DownloadCompletion completion, double timeoutSeconds = 0,
+                         double deadlineSeconds = kDownloadDeadline);
     void reachabilityStatusChangeBlock(ReachabilityBlock block);
     // Calls `block` with the status now (on a later turn) and at every change
     // for as long as `owner` lives; any number of owners may observe.
@@ -131,6 +142,13 @@ public:
     // Error codes of this service's own (beyond the network layer's).
     static constexpr int kAnswerTooLargeError = 1001;
     static constexpr int kRedirectRefusedError = 1002;
+    // The whole answer did not come within the request's deadline; its message says so.
+    static constexpr int kDeadlineError = 1003;
+    // A download's deadline unless its caller gives one: a stock video of some hundred
+    // megabytes on a slow line.
+    static constexpr double kDownloadDeadline = 30 * 60;
+    // What a request that reached its deadline of `seconds` says to the user.
+    static QString deadlineMessage(const QUrl& url, double seconds);
 
     // The answer types a request accepts.
     static const QList<QByteArray>& acceptableContentTypes();
@@ -140,9 +158,13 @@ public:
 private:
     RequestServerNet();
     struct Pending;
-    // Both run on the network thread.
+    struct Download;
+    // These run on the network thread.
     void send(std::shared_ptr<Pending> pending);
     void issue(const std::shared_ptr<Pending>& pending);
+    void startDownload(const std::shared_ptr<Download>& download);
+    // The hand-off of a download's reply to Qt: its signals connected to the download's steps.
+    void connectDownload(QNetworkReply* reply, const std::shared_ptr<Download>& download);
     // Runs `block` on the network thread.
     void onNetworkThread(std::function<void()> block);
     static void stopNetworkThread();

@@ -76,3 +76,9 @@ double StockServiceSettings::requestTimeout()
     const double seconds = foundation::UserDefaults::standardUserDefaults().doubleForKey(timeoutKey());
     return seconds > 0 ? seconds : 20.0;
 }
+
+double StockServiceSettings::requestDeadline()
+{
+    const double seconds = foundation::UserDefaults::standardUserDefaults().doubleForKey(deadlineKey());
+    return seconds > 0 ? seconds : 60.0;
+}

@@ -23,6 +23,9 @@ public:
     // Seconds a stock request or download may go without an answer
     // ("StockRequestTimeout"), 20 when unset or not positive.
     static double requestTimeout();
+    // Seconds a page of results may take in all, however steadily it comes
+    // ("StockRequestDeadline"), 60 when unset or not positive.
+    static double requestDeadline();
 
     // The service's name as the user knows it ("Pexels").
     static QString serviceName(Service service);
@@ -32,4 +35,5 @@ public:
     static QString apiKeyKey(Service service);
     static QString videoThumbnailKey() { return QStringLiteral("StockPixabayThumbnailURL"); }
     static QString timeoutKey() { return QStringLiteral("StockRequestTimeout"); }
+    static QString deadlineKey() { return QStringLiteral("StockRequestDeadline"); }
 };

@@ -49,6 +49,7 @@ void PexlesManager::fetchVideoDetailInfo(const QString& videoID, std::function<v
         QStringLiteral("%1/videos/videos/%2").arg(baseURL(), encoded(videoID)), QStringLiteral("GET"), {},
         [key](RequestBuilder& builder) {
             builder.setTimeoutInterval(StockServiceSettings::requestTimeout());
+            builder.setDeadlineInterval(StockServiceSettings::requestDeadline());
             builder.setValue(key, "Authorization");
         },
         [completion](const RequestTask&, const QVariant& response, const std::optional<RequestError>& error) {

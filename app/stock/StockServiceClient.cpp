@@ -124,6 +124,7 @@ void StockServiceClient::request(const QString& url, bool second, bool search, C
         url, QStringLiteral("GET"), {},
         [this](RequestBuilder& builder) {
             builder.setTimeoutInterval(StockServiceSettings::requestTimeout());
+            builder.setDeadlineInterval(StockServiceSettings::requestDeadline());
             addHeaders(builder);
         },
         [this, alive, second, search, completion](const RequestTask&, const QVariant& response,
@@ -135,7 +136,8 @@ void StockServiceClient::request(const QString& url, bool second, bool search, C
                 page.error = QStringLiteral("client gone");
             } else if (error) {
                 page.error = error->message;
-                if (error->code == RequestServerNet::kAnswerTooLargeError)
+                if (error->code == RequestServerNet::kAnswerTooLargeError ||
+                    error->code == RequestServerNet::kDeadlineError)
                     page.message = error->message;
             } else {
                 page = pageOfAnswer(response, second, search);

@@ -9,6 +9,7 @@
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QTimer>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QUrl>
@@ -17,6 +18,8 @@ namespace {
 
 // A download that never answers must not hold its caller for ever.
 constexpr int kDownloadTimeoutMs = 20000;
+// A picture is a few hundred kilobytes at most.
+constexpr int kDownloadDeadlineMs = 60000;
 
 QString cacheRoot()
 {
@@ -78,10 +81,18 @@ std::optional<QImage> ImageCache::download(const QString& urlText)
     // Qt's HTTP thread may free a connection of the reply's, which the thread
     // checker cannot see handed over).
     QEventLoop loop;
+    // The time-out is between bytes; an answer that trickles ends here.
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &deadline, [reply] { reply->abort(); });
+    deadline.start(kDownloadDeadlineMs);
     while (!reply->isFinished())
         loop.processEvents(QEventLoop::WaitForMoreEvents);
+    deadline.stop();
+    // Only a success is a picture: a body that came with another status is a page about it.
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     std::optional<QImage> image;
-    if (reply->error() == QNetworkReply::NoError)
+    if (reply->error() == QNetworkReply::NoError && status >= 200 && status <= 299)
         image = uikit::imageWithData(reply->readAll());
     delete reply;
     return image;

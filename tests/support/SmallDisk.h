@@ -26,6 +26,21 @@ inline QString smallDiskFolder()
     return qEnvironmentVariable("TAVLO_SMALL_DISK");
 }
 
+// Writes into `path` until its disk holds no more: the disk is then full to
+// its last byte, as a real one that filled up.
+inline void fillDisk(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    const QByteArray block(4096, 'z');
+    while (file.write(block) == block.size() && file.flush()) {
+    }
+    // What fits in the last page the system gave the file still goes in.
+    while (file.write("z", 1) == 1 && file.flush()) {
+    }
+}
+
 struct SmallDiskRun {
     bool passed = false; // the child ran its tests on the small disk and they passed
     QByteArray output;

@@ -420,6 +420,166 @@ TEST_F(Store, ASaveOntoAFullDiskSaysWhy)
     EXPECT_TRUE(store->lastSaveFailureReason().isEmpty());
 }
 
+namespace {
+
+// Media items of the bin, each naming a file of its own.
+void addBinItems(VEProject& project, const QString& folder, int from, int count)
+{
+    auto& items = ProjectEditorState::of(project).mediaSources;
+    for (int i = from; i < from + count; ++i) {
+        auto item = std::make_shared<TLMediaSource>();
+        item->mediaSourceID = QStringLiteral("m%1").arg(i);
+        item->filePath = folder + QStringLiteral("/media/clip %1.mov").arg(i);
+        item->sourceType = 1;
+        item->sourceDuration = 2.5 + i;
+        items.push_back(item);
+    }
+}
+
+} // namespace
+
+// The support folder's disk is full while the package's has room: the
+// save's working files cannot be written, so nothing is packed from the
+// stale folder; the package, the lists and the state stay, and the message
+// names the folder. With room again, the next save packs the whole bin. The
+// test runs itself again on a small disk of its own, as above.
+TEST_F(Store, ASaveWhoseWorkingFilesMeetAFullDiskPacksNothingAndSaysWhy)
+{
+    const QString disk = testsupport::smallDiskFolder();
+    if (disk.isEmpty()) {
+        const testsupport::SmallDiskRun run = testsupport::runOnSmallDisk(
+            400 * 1024, QStringLiteral("Store.ASaveWhoseWorkingFilesMeetAFullDiskPacksNothingAndSaysWhy"));
+        EXPECT_TRUE(run.passed) << run.output.toStdString();
+        return;
+    }
+    const QString support = disk + QStringLiteral("/support");
+    store = std::make_unique<EditorProjectManager>(support, *defaults);
+    store->setup();
+    auto project = keep(store->zip_CreateProjectWithName(QStringLiteral("Bin")));
+    ASSERT_TRUE(project);
+    addBinItems(*project, root, 0, 3);
+    ASSERT_TRUE(store->zip_SaveProject(project, false));
+    ProjectEditorState& state = ProjectEditorState::of(*project);
+    const QString package = state.zipPath;
+    ASSERT_TRUE(package.startsWith(projects));
+    const QByteArray before = readFile(package);
+    const auto index = store->N_Version_ProjectsInfo();
+    const auto recent = store->temp_ProjectsInfo();
+
+    const QString filler = disk + QStringLiteral("/filler.bin");
+    testsupport::fillDisk(filler);
+    addBinItems(*project, root, 3, 200);
+    EXPECT_FALSE(store->zip_SaveProject(project, false));
+    EXPECT_EQ(store->lastSaveFailureReason(),
+              QStringLiteral("There is not enough free space on the disk where the editor keeps its working files "
+                             "(\u201C%1\u201D).")
+                  .arg(support));
+    EXPECT_EQ(readFile(package), before);
+    EXPECT_EQ(store->N_Version_ProjectsInfo(), index);
+    EXPECT_EQ(store->temp_ProjectsInfo(), recent);
+    EXPECT_EQ(state.zipPath, package);
+    // Still changed, as the closing windows tell: the working folder's file is not the saved one.
+    EXPECT_NE(readFile(project->projectPath() + QStringLiteral("/data.plist")),
+              state.editor_DataPlist_MD5String.toUtf8());
+
+    ASSERT_TRUE(QFile::remove(filler));
+    ASSERT_TRUE(store->zip_SaveProject(project, false));
+    EXPECT_TRUE(store->lastSaveFailureReason().isEmpty());
+    QByteArray bin;
+    for (const ListedEntry& entry : listArchive(package))
+        if (entry.name == QStringLiteral("/mediaSource.plist"))
+            bin = entry.data;
+    EXPECT_EQ(bin.count("<key>kMediaSourceIDKey</key>"), 203);
+    EXPECT_TRUE(bin.contains("clip 202.mov"));
+}
+
+// A disk with a little room left, less than the save needs, is short of
+// space, not a folder that takes no file: the package's disk, and the disk of
+// the working files. Run on a small disk of its own, as above.
+TEST_F(Store, AnAlmostFullDiskIsReportedAsShortOfSpace)
+{
+    const QString disk = testsupport::smallDiskFolder();
+    if (disk.isEmpty()) {
+        const testsupport::SmallDiskRun run =
+            testsupport::runOnSmallDisk(1024 * 1024, QStringLiteral("Store.AnAlmostFullDiskIsReportedAsShortOfSpace"));
+        EXPECT_TRUE(run.passed) << run.output.toStdString();
+        return;
+    }
+    const struct {
+        const char* name;
+        bool workingFilesOnDisk; // else the package goes there
+        qint64 leftFree;
+        QString expected;
+    } cases[] = {
+        {"the package's disk", false, 300 * 1024,
+         QStringLiteral("There is not enough free space on the disk for the project.")},
+        {"the working files' disk", true, 24 * 1024,
+         QStringLiteral("There is not enough free space on the disk where the editor keeps its working files "
+                        "(\u201C%1/support\u201D).")
+             .arg(disk)},
+    };
+    for (const auto& c : cases) {
+        const QString support = c.workingFilesOnDisk ? disk + QStringLiteral("/support") : root + QStringLiteral("/support");
+        GeneralSettings::defaults().setDefaultProjectPath(c.workingFilesOnDisk ? projects : disk);
+        store = std::make_unique<EditorProjectManager>(support, *defaults);
+        store->setup();
+        auto project = keep(store->zip_CreateProjectWithName(QStringLiteral("Almost")));
+        ASSERT_TRUE(project) << c.name;
+        ASSERT_TRUE(store->zip_SaveProject(project, false)) << c.name;
+        const QString package = ProjectEditorState::of(*project).zipPath;
+        const QByteArray before = readFile(package);
+
+        const QString filler = disk + QStringLiteral("/filler.bin");
+        testsupport::fillDisk(filler);
+        {
+            QFile file(filler);
+            ASSERT_TRUE(file.resize(file.size() - c.leftFree)) << c.name;
+        }
+        if (c.workingFilesOnDisk) {
+            addBinItems(*project, root, 0, 300);
+        } else {
+            // More than is left, and it does not compress.
+            QByteArray noise(400 * 1024, '\0');
+            QRandomGenerator(11).fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+            ASSERT_TRUE(writeFile(project->projectPath() + QStringLiteral("/media/recording.bin"), noise));
+        }
+        EXPECT_FALSE(store->zip_SaveProject(project, false)) << c.name;
+        EXPECT_EQ(store->lastSaveFailureReason(), c.expected) << c.name;
+        EXPECT_EQ(readFile(package), before) << c.name;
+        QFile::remove(filler);
+        for (auto& open : opened)
+            open->clear();
+        opened.clear();
+    }
+}
+
+// Each working file a save writes is checked on its own: one that cannot be
+// written (a folder stands in its place) leaves the package as it was.
+TEST_F(Store, ASaveWhoseWorkingFileCannotBeWrittenPacksNothing)
+{
+    for (const QString& blocked : {QStringLiteral("data.plist"), QStringLiteral("mediaSource.plist"),
+                                   QStringLiteral("folderInfo.plist")}) {
+        auto project = keep(store->zip_CreateProjectWithName(QStringLiteral("Blocked")));
+        ASSERT_TRUE(project);
+        addBinItems(*project, root, 0, 2);
+        ASSERT_TRUE(store->zip_SaveProject(project, false)) << blocked.toStdString();
+        const QString package = ProjectEditorState::of(*project).zipPath;
+        const QByteArray before = readFile(package);
+        const QString path = project->projectPath() + QLatin1Char('/') + blocked;
+        ASSERT_TRUE(QFile::remove(path)) << blocked.toStdString();
+        ASSERT_TRUE(QDir().mkpath(path + QStringLiteral("/in the way")));
+        addBinItems(*project, root, 2, 5);
+        EXPECT_FALSE(store->zip_SaveProject(project, false)) << blocked.toStdString();
+        EXPECT_EQ(store->lastSaveFailureReason(),
+                  QStringLiteral("The editor's working files cannot be written in \u201C%1\u201D.")
+                      .arg(root + QStringLiteral("/support")))
+            << blocked.toStdString();
+        EXPECT_EQ(readFile(package), before) << blocked.toStdString();
+        QDir(path).removeRecursively();
+        EXPECT_TRUE(store->zip_SaveProject(project, false)) << blocked.toStdString();
+    }
+}
+
 TEST_F(Store, AFailedPackKeepsTheOldPackageTheListsAndTheWorkingFolder)
 {
     auto project = keep(store->zip_CreateProjectWithName(QStringLiteral("Trip")));
@@ -518,6 +678,85 @@ TEST_F(Store, CrashRecoveryPacksLeftFoldersUnderFreeNames)
     restart();
     ASSERT_EQ(store->N_Version_ProjectsInfo().size(), 1u);
     EXPECT_EQ(indexNames(), QStringList{"Trip 1 1"});
+}
+
+// Two projects never saved, given the same name, both left by a kill: each
+// comes back in a package of its own under a free name, neither packed over
+// the other, at once at start and on the recovery's worker alike.
+TEST_F(Store, TwoNeverSavedProjectsOfOneNameAreBothRecovered)
+{
+    for (const bool onWorker : {false, true}) {
+        SCOPED_TRACE(onWorker ? "on the worker" : "at once");
+        QDir(projects).removeRecursively();
+        QDir().mkpath(projects);
+        store->N_Version_ProjectsInfo().clear();
+        store->temp_ProjectsInfo().clear();
+        store->save();
+        QStringList ids;
+        for (int i = 0; i < 2; ++i) {
+            auto project = keep(store->zip_CreateProjectWithName(QStringLiteral("Harbour")));
+            ASSERT_TRUE(project);
+            // Each with a bin of its own, so the packages tell which is which.
+            addBinItems(*project, root, 10 * i, i + 1);
+            ASSERT_TRUE(ProjectEditorState::saveEditorInfo(*project));
+            ids << project->projectID();
+        }
+        ASSERT_NE(ids[0], ids[1]);
+        for (auto& project : opened)
+            project->clear();
+        opened.clear();
+
+        if (onWorker) {
+            store = std::make_unique<EditorProjectManager>(root + QStringLiteral("/support"), *defaults);
+            store->setup();
+            bool finished = false;
+            store->recoverUnSavedProjects({}, [&] { finished = true; });
+            testsupport::pumpMainUntil([&] { return finished; }, 20);
+            ASSERT_TRUE(finished);
+        } else {
+            restart();
+        }
+        const auto& index = store->N_Version_ProjectsInfo();
+        ASSERT_EQ(index.size(), 2u);
+        EXPECT_NE(index[0]->zipPath, index[1]->zipPath);
+        for (const auto& record : index) {
+            ASSERT_TRUE(ids.contains(record->projectID));
+            auto back = keep(store->projectWithZipFilePath(record->zipPath));
+            ASSERT_TRUE(back) << record->zipPath.toStdString();
+            // The first left one bin item, the second two.
+            EXPECT_EQ(ProjectEditorState::of(*back).mediaSources.size(), size_t(ids.indexOf(record->projectID) + 1))
+                << record->zipPath.toStdString();
+            // Closed again: its working folder is not left for the next round.
+            store->zip_UnSavedProject(back);
+        }
+        EXPECT_EQ(QDir(projects).entryList({QStringLiteral("*.tvpj")}, QDir::Files).size(), 2);
+        for (auto& project : opened)
+            project->clear();
+        opened.clear();
+    }
+}
+
+// A left folder whose editor files cannot be written (a folder stands in
+// their place) is not packed without them: it stays for a later start,
+// which packs it once they can be.
+TEST_F(Store, ALeftFolderWhoseEditorFilesCannotBeWrittenWaitsForALaterStart)
+{
+    auto project = keep(store->zip_CreateProjectWithName(QStringLiteral("Pier")));
+    ASSERT_TRUE(project);
+    const QString left = project->projectPath();
+    const QString blocked = left + QStringLiteral("/mediaSource.plist");
+    project->clear();
+    opened.clear();
+    ASSERT_TRUE(QFile::remove(blocked));
+    ASSERT_TRUE(QDir().mkpath(blocked + QStringLiteral("/in the way")));
+    restart();
+    EXPECT_TRUE(store->N_Version_ProjectsInfo().empty());
+    EXPECT_TRUE(QFileInfo::exists(left + QStringLiteral("/data.plist")));
+    EXPECT_TRUE(QDir(projects).entryList({QStringLiteral("*.tvpj")}, QDir::Files).isEmpty());
+    QDir(blocked).removeRecursively();
+    restart();
+    ASSERT_EQ(store->N_Version_ProjectsInfo().size(), 1u);
+    EXPECT_FALSE(QFileInfo::exists(left));
 }
 
 TEST_F(Store, SavingAgainMovesOnlyThatProjectToTheFrontOfTheRecentList)

@@ -9,6 +9,7 @@
 #include <QMap>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <algorithm>
 #include <memory>
@@ -43,6 +44,7 @@ public:
         body_ = body;
         headers_ = headers;
         largeSize_ = 0;
+        trickleMs_ = 0;
     }
     // The answer for one path (the query left out), in place of the common one.
     void route(const QByteArray& path, int status, const QByteArray& contentType, const QByteArray& body,
@@ -58,6 +60,13 @@ public:
         answer(200, "application/json", {});
         largeSize_ = size;
         promiseLength_ = promiseLength;
+    }
+    // A JSON-typed answer that promises `size` bytes and sends one every
+    // `everyMs`: never silent for long, never done.
+    void answerTrickling(int everyMs, qint64 size = 100000)
+    {
+        answerLarge(size, true);
+        trickleMs_ = everyMs;
     }
     const QList<StubRequest>& requests() const { return requests_; }
 
@@ -100,7 +109,10 @@ private:
                 if (promiseLength_)
                     reply += "Content-Length: " + QByteArray::number(largeSize_) + "\r\n";
                 socket->write(reply + "Connection: close\r\n\r\n");
-                streamLarge(socket, largeSize_);
+                if (trickleMs_ > 0)
+                    trickle(socket, trickleMs_);
+                else
+                    streamLarge(socket, largeSize_);
                 return;
             }
             reply += "Content-Length: " + QByteArray::number(shown.body.size()) + "\r\nConnection: close\r\n\r\n" +
@@ -130,6 +142,14 @@ private:
         more();
     }
 
+    // One byte at every tick, for as long as the client stays.
+    static void trickle(QTcpSocket* socket, int everyMs)
+    {
+        auto* ticks = new QTimer(socket);
+        QObject::connect(ticks, &QTimer::timeout, socket, [socket] { socket->write(" ", 1); });
+        ticks->start(everyMs);
+    }
+
     struct Route {
         int status;
         QByteArray contentType;
@@ -143,6 +163,7 @@ private:
     QByteArray headers_;
     qint64 largeSize_ = 0;
     bool promiseLength_ = true;
+    int trickleMs_ = 0;
     int status_ = 200;
     QByteArray contentType_ = "application/json";
     QByteArray body_ = "{}";

@@ -1,12 +1,14 @@
 #include "shell/RequestServerNet.h"
 
 #include "HttpStub.h"
+#include "TlsStub.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -358,4 +360,117 @@ TEST(RequestServerNet, ADownloadHoldsNoMoreThanItsAnswerPromised)
     EXPECT_EQ(stub.requests().first().headers.value("accept-encoding"), "identity");
     EXPECT_FALSE(error.has_value());
     EXPECT_EQ(QFileInfo(target).size(), squeezed.size());
+}
+
+// A server that sends a byte every 200 ms is never silent for the time-out
+// between bytes (2 s), and never done: the deadline for the whole answer ends
+// the request, and the download, with its message, and no file stays.
+TEST(RequestServerNet, ATricklingAnswerEndsAtItsDeadlineWithItsMessage)
+{
+    for (const bool download : {false, true}) {
+        SCOPED_TRACE(download ? "a download" : "a request");
+        HttpStub stub;
+        stub.answerTrickling(200);
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("sound.mp3"));
+        bool done = false;
+        std::optional<RequestError> error;
+        const QString url = stub.url(QStringLiteral("/api/audios"));
+        RequestServerNet& net = RequestServerNet::requestServer();
+        if (download) {
+            net.downLoadWithURL(
+                url, target, nullptr,
+                [&](const RequestTask&, const QUrl&, const std::optional<RequestError>& failure) {
+                    done = true;
+                    error = failure;
+                },
+                2, 1.5);
+        } else {
+            net.startAppendRequestWithURL(
+                url, QStringLiteral("GET"), {},
+                [](RequestBuilder& request) {
+                    request.setTimeoutInterval(2);
+                    request.setDeadlineInterval(1.5);
+                },
+                [&](const RequestTask&, const QVariant&, const std::optional<RequestError>& failure) {
+                    done = true;
+                    error = failure;
+                });
+        }
+        waitForServer([&] { return done; }, 15000);
+        ASSERT_TRUE(done);
+        ASSERT_TRUE(error.has_value());
+        EXPECT_EQ(error->code, RequestServerNet::kDeadlineError);
+        EXPECT_EQ(error->message, QStringLiteral("127.0.0.1 did not send its whole answer within 1.5 seconds."));
+        EXPECT_EQ(error->message, RequestServerNet::deadlineMessage(QUrl(url), 1.5));
+        EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    }
+}
+
+// A download answered with a status other than a success leaves no file,
+// whatever body came with it.
+TEST(RequestServerNet, ADownloadAnsweredWithoutSuccessLeavesNoFile)
+{
+    for (const int status : {300, 404, 503}) {
+        SCOPED_TRACE(status);
+        HttpStub stub;
+        stub.answer(status, "audio/mpeg", QByteArray(5000, 'e'));
+        QTemporaryDir dir;
+        bool done = false;
+        std::optional<RequestError> error;
+        RequestServerNet::requestServer().downLoadWithURL(
+            stub.url(QStringLiteral("/s.mp3")), dir.filePath(QStringLiteral("s.mp3")), nullptr,
+            [&](const RequestTask&, const QUrl&, const std::optional<RequestError>& failure) {
+                done = true;
+                error = failure;
+            });
+        waitForServer([&] { return done; });
+        ASSERT_TRUE(done);
+        EXPECT_TRUE(error.has_value());
+        EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    }
+}
+
+// An answer over https that sends the request on to http is not followed,
+// neither by a request (a stock page) nor by a download (a sticker or a
+// sound): the http server hears nothing, and no file is written. The same
+// server's own answers are taken, so the refusal is the redirect's.
+TEST(RequestServerNet, ARedirectFromHttpsToHttpIsNotFollowed)
+{
+    HttpStub plain;
+    plain.answer(200, "application/json", "[2]");
+    TlsStub secure;
+    secure.route("/ok", 200, "[1]");
+    secure.route("/away", 302, "[]", "Location: " + plain.url(QStringLiteral("/api/audios")).toUtf8() + "\r\n");
+    RequestServerNet& net = RequestServerNet::requestServer();
+    Result ok;
+    net.startAppendRequestWithURL(secure.url(QStringLiteral("/ok")), QStringLiteral("GET"), {}, recordInto(ok));
+    waitForServer([&] { return ok.called; }, 10000);
+    ASSERT_TRUE(ok.called);
+    ASSERT_FALSE(ok.error.has_value()) << ok.error->message.toStdString();
+    EXPECT_EQ(ok.response.toList(), QVariantList{1});
+
+    Result away;
+    net.startAppendRequestWithURL(secure.url(QStringLiteral("/away")), QStringLiteral("GET"), {},
+                                  [](RequestBuilder& request) { request.setValue("Client-ID 5e1", "Authorization"); },
+                                  recordInto(away));
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("sticker.png"));
+    bool downloaded = false;
+    std::optional<RequestError> downloadError;
+    net.downLoadWithURL(secure.url(QStringLiteral("/away")), target, nullptr,
+                        [&](const RequestTask&, const QUrl&, const std::optional<RequestError>& failure) {
+                            downloaded = true;
+                            downloadError = failure;
+                        });
+    waitForServer([&] { return away.called && downloaded; }, 10000);
+    ASSERT_TRUE(away.called);
+    ASSERT_TRUE(away.error.has_value());
+    EXPECT_EQ(away.error->code, RequestServerNet::kRedirectRefusedError);
+    EXPECT_FALSE(away.response.isValid());
+    ASSERT_TRUE(downloaded);
+    EXPECT_TRUE(downloadError.has_value());
+    EXPECT_EQ(secure.requests(), 3);
+    EXPECT_TRUE(plain.requests().isEmpty());
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 }

@@ -217,17 +217,23 @@ TEST_F(StockBrowser, FailuresKeepTheShownListAndTheCacheAndShowAMessage)
         {"slower than the time-out", {200, "application/json", R"([{"id":"late"}])", 1600}, failed},
         {"5 MB", {200, "application/json", huge},
          QStringLiteral("The answer from 127.0.0.1 is larger than 4 MB and was not read.")},
+        // Never silent for the time-out, never done: ended at the deadline.
+        {"trickling past its deadline",
+         {200, "application/json", QByteArray(4000, ' '), 0, 100000, 200},
+         QStringLiteral("127.0.0.1 did not send its whole answer within 3 seconds.")},
     };
+    foundation::UserDefaults::standardUserDefaults().setObject(3.0, StockServiceSettings::deadlineKey());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         stub.route("/photos", c.reply);
         browser->headerView()->refreshBtnClicked();
         EXPECT_TRUE(browser->isLoading());
-        ASSERT_TRUE(testsupport::pumpMainUntil([&] { return !browser->isLoading(); }, 5));
+        ASSERT_TRUE(testsupport::pumpMainUntil([&] { return !browser->isLoading(); }, 10));
         EXPECT_EQ(browser->lastMessage(), c.message);
         EXPECT_EQ(shownIDs(), before);
         EXPECT_EQ(UnsplashManager(root.path(), false).defaultImages.size(), cached);
     }
+    foundation::UserDefaults::standardUserDefaults().removeObject(StockServiceSettings::deadlineKey());
 }
 
 TEST_F(StockBrowser, AServiceWithoutItsKeyAsksNothingAndSaysWhereToSetIt)

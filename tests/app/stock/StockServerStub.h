@@ -51,6 +51,8 @@ struct StockStubReply {
     int delayMs = 0;
     // Promise this many bytes more than the body holds, then close.
     int missingBytes = 0;
+    // After the head, one byte every this many milliseconds, never the end.
+    int trickleMs = 0;
 };
 
 class StockServerStub : public QObject {
@@ -115,8 +117,19 @@ private:
                 if (!reply.contentType.isEmpty())
                     out += "Content-Type: " + reply.contentType + "\r\n";
                 out += "Content-Length: " + QByteArray::number(reply.body.size() + reply.missingBytes) +
-                       "\r\nConnection: close\r\n\r\n" + reply.body;
-                guarded->write(out);
+                       "\r\nConnection: close\r\n\r\n";
+                if (reply.trickleMs > 0) {
+                    guarded->write(out);
+                    auto* ticks = new QTimer(guarded);
+                    auto next = std::make_shared<qsizetype>(0);
+                    QObject::connect(ticks, &QTimer::timeout, guarded, [guarded, body = reply.body, next] {
+                        if (guarded && *next < body.size())
+                            guarded->write(body.mid((*next)++, 1));
+                    });
+                    ticks->start(reply.trickleMs);
+                    return;
+                }
+                guarded->write(out + reply.body);
                 guarded->flush();
                 guarded->disconnectFromHost();
             };

@@ -24,15 +24,16 @@ QImage testImage(QColor color)
 // Serves one PNG over HTTP on the loopback.
 class ImageServer {
 public:
-    explicit ImageServer(const QByteArray& body)
+    explicit ImageServer(const QByteArray& body, int status = 200)
     {
         server_.listen(QHostAddress::LocalHost);
-        QObject::connect(&server_, &QTcpServer::newConnection, [this, body] {
+        QObject::connect(&server_, &QTcpServer::newConnection, [this, body, status] {
             QTcpSocket* socket = server_.nextPendingConnection();
-            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, body, this] {
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, body, status, this] {
                 socket->readAll();
                 ++requests;
-                socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nConnection: close\r\nContent-Length: "
+                socket->write("HTTP/1.1 " + QByteArray::number(status) +
+                              " X\r\nContent-Type: image/png\r\nConnection: close\r\nContent-Length: "
                               + QByteArray::number(body.size()) + "\r\n\r\n" + body);
                 socket->disconnectFromHost();
             });
@@ -145,6 +146,21 @@ TEST(ImageCache, DownloadsOnceThenServesFromTheCache)
     // Only web addresses are fetched.
     EXPECT_FALSE(ImageCache::imageWithPath(QStringLiteral("file:///etc/hostname")));
     EXPECT_FALSE(ImageCache::imageWithPath(QStringLiteral("http://127.0.0.1:1/none.png")));
+}
+
+// A picture that comes with a status other than a success is neither
+// shown nor kept (a sticker is stored from what the cache gives).
+TEST(ImageCache, APictureAnsweredWithoutSuccessIsNeitherGivenNorKept)
+{
+    for (const int status : {300, 404, 500}) {
+        SCOPED_TRACE(status);
+        ImageCache::clearCache();
+        ImageServer server(pngOf(testImage(QColor(200, 40, 90))), status);
+        const QString url = server.url(QStringLiteral("/sticker.png"));
+        EXPECT_FALSE(ImageCache::imageWithPath(url));
+        EXPECT_EQ(server.requests, 1);
+        EXPECT_FALSE(ImageCache::imageWithAppendName(url));
+    }
 }
 
 TEST(TimeMarker, SharedAndThrottling)
