@@ -30,12 +30,9 @@ SIDEWAYS = {
     ("shell", "uikit"): "the shell's windows and menus are built of the kit's controls",
     ("editing", "projects"): "the edits and their undo steps act on the open project's editor state and package",
     ("airplay", "recorders"): "the mirroring recorder's window is one of the recorders' windows",
-    ("inspector", "media"): "the inspector's tabs show the bin's items and drag the bin's effect kinds",
     ("inspector", "resources"): "the inspector's effect and filter rows show the browsers' items",
     ("inspector", "timeline"): "the inspector's speed section reports through the timeline's pop-over",
-    ("inspector", "export"): "the inspector's info tab lists the export's settings of the project",
-    ("inspector", "preview"): "the large level meter draws on the viewer's small meter's scale",
-    ("preview", "media"): "the viewer shows the bin's item that is being previewed",
+    ("preview", "inspector"): "the viewer's speed and volume buttons open the inspector's clip pop-over views",
     ("preview", "timeline"): "the viewer's speed and volume buttons open the timeline's pop-over",
     ("resources", "media"): "the browsers' items are dragged into the project as the bin's drag models",
     ("resources", "stock"): "the browsers' source list hosts the stock services' view",
@@ -46,20 +43,6 @@ SIDEWAYS = {
 # Includes against the order that are still to move (upward ones, and the
 # direction of a two-way pair that goes); this table only shrinks.
 NOT_YET_MOVED = {
-    ("export", "editor"): "the named-icon lookup goes to uikit",
-    ("shell", "airplay"): "the receiver registers with the shell",
-    ("shell", "projects"): "the engine's window goes with its test",
-    ("shell", "editing"): "the undo history registers with the menu",
-    ("shell", "media"): "the editor's shared facts go to the shell",
-    ("projects", "media"): "the bin's items and folders go to projects",
-    ("projects", "timeline"): "the markers and the editor's view facts go to projects",
-    ("projects", "preview"): "the plain movie player goes to uikit",
-    ("projects", "export"): "the project's export settings go to projects",
-    ("projects", "editing"): "renames reach the undo history through a registration",
-    ("editing", "media"): "the bin's items and folders go to projects",
-    ("editing", "timeline"): "the markers go to projects",
-    ("preview", "inspector"): "the clip pop-overs' views go to the timeline",
-    ("stock", "resources"): "the stock browser's views go to resources",
 }
 
 APP = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "app")

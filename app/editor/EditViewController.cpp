@@ -18,7 +18,7 @@
 #include "resources/EffectTypeView.h"
 #include "media/MediaFolderView.h"
 #include "media/MediaListView.h"
-#include "media/TLFolderManager.h"
+#include "projects/TLFolderManager.h"
 #include "editor/ImportBigImagesController.h"
 #include "editor/MediaThumbnailPass.h"
 #include "editor/TopBarView.h"

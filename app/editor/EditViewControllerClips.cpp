@@ -4,7 +4,7 @@
 
 #include "editor/EditViewController.h"
 
-#include "media/TLMediaModel.h"
+#include "shell/TLMediaModel.h"
 #include "editor/AudioExportManager.h"
 #include "editor/EditInspectorPane.h"
 #include "editor/EditTimelinePane.h"

@@ -13,7 +13,7 @@
 #include "editing/ToolUsage.h"
 #include "editing/VEUndoRedoManager.h"
 #include "media/MediaListView.h"
-#include "media/TLMediaSource.h"
+#include "projects/TLMediaSource.h"
 #include "projects/EditorProjectManager.h"
 #include "projects/ProjectEditorState.h"
 #include "projects/ProjectInfo_ZipModel.h"
@@ -26,7 +26,7 @@
 #include "shell/MainWindow.h"
 #include "shell/TLTrackEventManager.h"
 #include "timeline/EditorSelectManager.h"
-#include "timeline/TrackMarkManager.h"
+#include "projects/TrackMarkManager.h"
 #include "uikit/Localized.h"
 #include "uikit/TimeMarker.h"
 

@@ -6,7 +6,7 @@
 // begin keeps the value from before its own change, never one left over
 // from an earlier gesture.
 #include "editor/EditViewController.h"
-#include "media/TLMediaModel.h"
+#include "shell/TLMediaModel.h"
 #include "editing/ClipEditLock.h"
 
 #include "editor/EditInspectorPane.h"

@@ -13,7 +13,7 @@
 #include "editor/TopBarView.h"
 
 #include "Core/Project/VEProject.h"
-#include "media/TLMediaSource.h"
+#include "projects/TLMediaSource.h"
 #include "projects/ProjectEditorState.h"
 #include "airplay/AirDevice.h"
 #include "airplay/AirDeviceRecorderWindow.h"

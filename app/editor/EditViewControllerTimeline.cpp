@@ -41,9 +41,9 @@
 #include "stock/ThirdSourceManager.h"
 #include "timeline/EditorSelectManager.h"
 #include "timeline/TimelineDragPayload.h"
-#include "timeline/TrackMark.h"
+#include "projects/TrackMark.h"
 #include "timeline/TrackMarkEditWindow.h"
-#include "timeline/TrackMarkManager.h"
+#include "projects/TrackMarkManager.h"
 #include "timeline/TrackSourceView.h"
 #include "media/MediaListView.h"
 

@@ -1,6 +1,6 @@
 #include "editor/ImportBigImagesController.h"
 
-#include "editor/EditImages.h"
+#include "uikit/EditImages.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "uikit/BaseButton.h"
 #include "uikit/Localized.h"

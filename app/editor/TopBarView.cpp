@@ -1,6 +1,6 @@
 #include "editor/TopBarView.h"
 
-#include "editor/EditImages.h"
+#include "uikit/EditImages.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "shell/APPGuideManager.h"
 #include "uikit/BasePopView.h"

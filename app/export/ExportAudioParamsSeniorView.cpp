@@ -1,6 +1,6 @@
 #include "export/ExportAudioParamsSeniorView.h"
 
-#include "export/EditorExportParams.h"
+#include "projects/EditorExportParams.h"
 #include "export/ExportChoices.h"
 #include "export/ExportRowKit.h"
 #include "shell/GeneralSettings.h"

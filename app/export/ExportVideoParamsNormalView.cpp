@@ -1,8 +1,8 @@
 #include "export/ExportVideoParamsNormalView.h"
 
 #include "Core/Project/VEProject.h"
-#include "editor/EditImages.h"
-#include "export/EditorExportParams.h"
+#include "uikit/EditImages.h"
+#include "projects/EditorExportParams.h"
 #include "export/ExportChoices.h"
 #include "export/ExportParamsManager.h"
 #include "export/ExportRowKit.h"

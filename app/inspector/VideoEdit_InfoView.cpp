@@ -1,9 +1,9 @@
 #include "inspector/VideoEdit_InfoView.h"
 
-#include "export/EditorExportParams.h"
-#include "export/TavloEditorExport.h"
-#include "media/TLMediaModel.h"
-#include "media/TLMediaSource.h"
+#include "projects/EditorExportParams.h"
+#include "projects/TavloEditorExport.h"
+#include "shell/TLMediaModel.h"
+#include "projects/TLMediaSource.h"
 #include "projects/EditorProjectManager.h"
 #include "projects/ProjectEditorState.h"
 #include "projects/ProjectInfoWindow.h"

@@ -1,7 +1,7 @@
 #include "inspector/VideoEdit_SpeedView.h"
 
 #include "inspector/InspectorButtons.h"
-#include "media/TLMediaModel.h"
+#include "shell/TLMediaModel.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "uikit/BasePopView.h"
 #include "uikit/Localized.h"

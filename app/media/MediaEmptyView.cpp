@@ -1,8 +1,8 @@
 #include "media/MediaEmptyView.h"
 
 #include "media/MediaText.h"
-#include "media/TLFolder.h"
-#include "media/TLFolderManager.h"
+#include "projects/TLFolder.h"
+#include "projects/TLFolderManager.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/BottomLeftFrame.h"
 #include "shell/MainMenu.h"

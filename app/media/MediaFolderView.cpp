@@ -2,9 +2,9 @@
 
 #include "media/FileDragModel.h"
 #include "media/MediaText.h"
-#include "media/TLFolder.h"
-#include "media/TLFolderManager.h"
-#include "media/TLMediaSource.h"
+#include "projects/TLFolder.h"
+#include "projects/TLFolderManager.h"
+#include "projects/TLMediaSource.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "projects/ProjectEditorState.h"
 #include "projects/RenameWindow.h"

@@ -1,6 +1,6 @@
 #include "media/TLDataManager.h"
 
-#include "media/TLMediaModel.h"
+#include "shell/TLMediaModel.h"
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"

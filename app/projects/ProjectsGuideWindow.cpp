@@ -1,6 +1,6 @@
 #include "projects/ProjectsGuideWindow.h"
 
-#include "preview/SystemPlayerView.h"
+#include "uikit/SystemPlayerView.h"
 #include "shell/GeneralSettings.h"
 #include "uikit/Localized.h"
 #include "uikit/SystemColorManager.h"

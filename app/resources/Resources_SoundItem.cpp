@@ -1,7 +1,7 @@
 #include "resources/Resources_SoundItem.h"
 
 #include "media/TLDataManager.h"
-#include "media/TLMediaModel.h"
+#include "shell/TLMediaModel.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/BottomLeftFrame.h"
 #include "uikit/Localized.h"

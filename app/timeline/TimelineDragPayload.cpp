@@ -1,7 +1,7 @@
 #include "timeline/TimelineDragPayload.h"
 
 #include "media/DragModel.h"
-#include "media/TLMediaModel.h"
+#include "shell/TLMediaModel.h"
 
 #include <QFileInfo>
 #include <QJsonDocument>

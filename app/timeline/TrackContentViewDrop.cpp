@@ -10,7 +10,7 @@
 #include "timeline/TrackTransitionView.h"
 
 #include "editing/ProjectEditManager.h"
-#include "media/TLMediaModel.h"
+#include "shell/TLMediaModel.h"
 
 #include "Core/Parameters/VEEffectManager.h"
 #include "Core/Project/VEImageSource.h"

@@ -6,7 +6,7 @@
 #include "timeline/TimelineGeometry.h"
 #include "timeline/TrackContentView.h"
 #include "timeline/TrackIndexView.h"
-#include "timeline/TrackMarkManager.h"
+#include "projects/TrackMarkManager.h"
 #include "timeline/TrackView.h"
 
 #include "editing/ProjectEditManager.h"

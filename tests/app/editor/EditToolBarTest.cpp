@@ -9,7 +9,7 @@
 
 #include "Core/Audio/VEAudioOutput.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "preview/VESmallAuidoTableView.h"
+#include "uikit/VESmallAuidoTableView.h"
 #include "uikit/ProgressView.h"
 
 #include "support/TestSupport.h"

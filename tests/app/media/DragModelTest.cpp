@@ -6,7 +6,7 @@
 #include "media/MaskFilterDragModel.h"
 #include "media/SoundDragModel.h"
 #include "media/StickerDragModel.h"
-#include "media/TLMediaSource.h"
+#include "projects/TLMediaSource.h"
 #include "media/TextDragModel.h"
 #include "media/TransitionDragModel.h"
 

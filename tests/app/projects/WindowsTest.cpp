@@ -280,7 +280,7 @@ TEST(ProjectInfoWindow, ProjectRowsRenamesAndMediaNames)
     store.temp_ProjectsInfo().clear();
 }
 
-#include "media/TLMediaSource.h"
+#include "projects/TLMediaSource.h"
 #include "editing/VEUndoRedoManager.h"
 #include "platform/foundation/NotificationCenter.h"
 

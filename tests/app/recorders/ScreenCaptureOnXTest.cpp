@@ -16,7 +16,7 @@
 #include "Core/Project/VEProject.h"
 #include "editor/EditViewController.h"
 #include "editor/EditWindow.h"
-#include "media/TLMediaSource.h"
+#include "projects/TLMediaSource.h"
 #include "projects/EditorProjectManager.h"
 #include "projects/ProjectEditorState.h"
 

@@ -10,7 +10,7 @@
 #include "stock/PixabayManager.h"
 #include "stock/SelectItemView.h"
 #include "stock/ThirdSourceManager.h"
-#include "stock/ThirdSourceView.h"
+#include "resources/ThirdSourceView.h"
 #include "stock/UnsplashManager.h"
 
 #include "resources/ResourceTileGrid.h"

@@ -6,7 +6,7 @@
 
 #include "stock/StockServiceClient.h"
 #include "stock/ThirdSourceManager.h"
-#include "stock/ThirdSourceView.h"
+#include "resources/ThirdSourceView.h"
 
 #include "Core/Project/VEProject.h"
 #include "Core/Project/VESource.h"
@@ -15,7 +15,7 @@
 #include "editor/EditWindow.h"
 #include "media/FileDragModel.h"
 #include "media/MediaListView.h"
-#include "media/TLMediaSource.h"
+#include "projects/TLMediaSource.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "projects/EditorProjectManager.h"

@@ -6,7 +6,7 @@
 #include "timeline/TrackIndexViewCell.h"
 #include "timeline/TrackSourceContentView.h"
 #include "timeline/TrackManagerView.h"
-#include "timeline/TrackMark.h"
+#include "projects/TrackMark.h"
 #include "timeline/TrackMarkItemView.h"
 #include "timeline/TrackSourceView.h"
 #include "timeline/TrackTextSourceView.h"

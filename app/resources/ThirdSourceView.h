@@ -13,7 +13,7 @@
 #include "stock/SearchPopView.h"
 #include "stock/StockServiceClient.h"
 #include "stock/ThirdSourceHeaderView.h"
-#include "stock/ThirdSourceItem.h"
+#include "resources/ThirdSourceItem.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
-#include "media/TLMediaSource.h"
+#include "projects/TLMediaSource.h"
 
-#include "media/TLMediaModel.h"
+#include "shell/TLMediaModel.h"
 #include "projects/ProjectEditorState.h"
 
 #include "Core/Export/VEConvertManager.h"
