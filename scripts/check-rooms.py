@@ -28,16 +28,16 @@ FLOORS = [
 # of a pair listed here is never allowed.
 SIDEWAYS = {
     ("shell", "uikit"): "the shell's windows and menus are built of the kit's controls",
-    ("editing", "projects"): "the edits and their undo steps act on the open project's editor state and package",
-    ("airplay", "recorders"): "the mirroring recorder's window is one of the recorders' windows",
-    ("inspector", "resources"): "the inspector's effect and filter rows show the browsers' items",
-    ("inspector", "timeline"): "the inspector's speed section reports through the timeline's pop-over",
+    ("editing", "projects"): "the edits and their undo steps act on the open project's state, items, folders and markers",
+    ("airplay", "recorders"): "the mirroring recorder records and combines as the device and screen recorders do",
+    ("inspector", "resources"): "the inspector's rows offer the browsers' sounds, masks, filters and effects",
+    ("inspector", "timeline"): "the inspector shows what the timeline's selection holds",
     ("preview", "inspector"): "the viewer's speed and volume buttons open the inspector's clip pop-over views",
-    ("preview", "timeline"): "the viewer's speed and volume buttons open the timeline's pop-over",
-    ("resources", "media"): "the browsers' items are dragged into the project as the bin's drag models",
-    ("resources", "stock"): "the browsers' source list hosts the stock services' view",
-    ("timeline", "media"): "the tracks take drops of the bin's items",
-    ("timeline", "resources"): "the tracks take drops of the browsers' items",
+    ("preview", "timeline"): "those pop-over views open in the timeline's pop-over",
+    ("resources", "media"): "the browsers keep their favourites in the bin's store and drag the bin's drag models",
+    ("resources", "stock"): "the browsers' source list hosts the stock browser over the stock services",
+    ("timeline", "media"): "the tracks read drops as the bin's drag models",
+    ("timeline", "resources"): "a mask clip is titled with its shape's name from the browsers' masks",
 }
 
 # Includes against the order that are still to move (upward ones, and the
@@ -46,7 +46,9 @@ NOT_YET_MOVED = {
 }
 
 APP = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "app")
-INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"/]+)/')
+INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+# What app/ includes besides its rooms: the engine and the platform layers.
+OUTSIDE = {"Core", "platform"}
 
 
 def floor_of(room):
@@ -57,7 +59,8 @@ def floor_of(room):
 
 
 def includes(app):
-    """Yields (file, line number, including room, included room) for every include of a room."""
+    """Yields (file, line number, including room, included room) for every include of another room,
+    and (file, line number, including room, None) for one written otherwise than "room/File.h"."""
     rooms = {name for name in os.listdir(app) if os.path.isdir(os.path.join(app, name))}
     for room in sorted(rooms):
         for folder, _, files in sorted(os.walk(os.path.join(app, room))):
@@ -68,8 +71,14 @@ def includes(app):
                 with open(path, encoding="utf-8") as source:
                     for number, text in enumerate(source, 1):
                         match = INCLUDE.match(text)
-                        if match and match.group(1) in rooms and match.group(1) != room:
-                            yield os.path.relpath(path, os.path.join(app, "..")), number, room, match.group(1)
+                        if not match:
+                            continue
+                        first = match.group(1).split("/")[0] if "/" in match.group(1) else None
+                        place = os.path.relpath(path, os.path.join(app, ".."))
+                        if first not in rooms and first not in OUTSIDE:
+                            yield place, number, room, None
+                        elif first in rooms and first != room:
+                            yield place, number, room, first
 
 
 def main():
@@ -86,6 +95,10 @@ def main():
 
     up, sideways, down = {}, {}, {}
     for path, number, room, other in includes(app):
+        if other is None:
+            failures.append(f"{path}:{number}: an include not written as \"room/File.h\" (nor Core/, platform/), "
+                            f"which this check cannot place")
+            continue
         if floor_of(room) is None or floor_of(other) is None:
             continue
         pair = (room, other)
@@ -133,7 +146,7 @@ def main():
     for failure in failures:
         print(failure, file=sys.stderr)
     if failures:
-        print(f"check-rooms.py: {len(failures)} include(s) against the rooms' order", file=sys.stderr)
+        print(f"check-rooms.py: {len(failures)} finding(s) against the rooms' order", file=sys.stderr)
         return 1
     return 0
 
