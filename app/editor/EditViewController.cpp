@@ -1399,8 +1399,10 @@ void EditViewController::removePanes()
         exitFullScreenPreviewMode();
     if (viewerPane_)
         viewerPane_->pause();
-    if (timelinePane_)
+    if (timelinePane_) {
         timelinePane_->setProject(nullptr);
+        timelinePane_->setDelegate(nullptr);
+    }
     if (viewerPane_)
         viewerPane_->setProject(nullptr);
     timelinePane_.reset();

@@ -123,7 +123,7 @@ void EditViewController::addSourceFilePath(const QString& filePath, int subType,
         return;
     previewViewPause();
     QPointer<EditViewController> self(this);
-    const QString failure = QString::fromLatin1(subType == 5 ? kAudioTrackLimit : kVideoTrackLimit);
+    const QString failure = QString::fromLatin1(subType == VESourceSubTypeMusic ? kAudioTrackLimit : kVideoTrackLimit);
     ProjectEditManager::projectEditManager().addSourceWithFilePath(
         filePath, track, subType, startTime, QString(), true,
         [self, failure](bool success, const SourceList& sources, const std::shared_ptr<VETrackItem>& added,

@@ -50,10 +50,12 @@ const char* const kRecordHelpAddress = "https://www.tavlo.com/tavloeditor/faq?ed
 int subTypeOf(const TLMediaSource& item)
 {
     if (item.sourceType == 3)
-        return 5;
+        return VESourceSubTypeMusic;
     if (item.sourceType == 2)
-        return QFileInfo(item.filePath).suffix().compare(QStringLiteral("gif"), Qt::CaseInsensitive) == 0 ? 2 : 1;
-    return 0;
+        return QFileInfo(item.filePath).suffix().compare(QStringLiteral("gif"), Qt::CaseInsensitive) == 0
+                   ? VESourceSubTypeGif
+                   : VESourceSubTypeImage;
+    return VESourceSubTypeVideo;
 }
 
 int64_t trackTypeOfMedia(int32_t sourceType)

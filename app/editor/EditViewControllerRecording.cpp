@@ -297,7 +297,7 @@ void EditViewController::placeSoundRecording(const QString& path)
     for (const auto& item : ProjectEditorState::of(*project_).mediaSources) {
         if (!item || item->filePath != path)
             continue;
-        addSourceFilePath(item->filePath, 5, nullptr, audioStartTime_);
+        addSourceFilePath(item->filePath, VESourceSubTypeMusic, nullptr, audioStartTime_);
         setCurrentTime(audioStartTime_);
         if (timelinePane_)
             timelinePane_->seekToTime(audioStartTime_);

@@ -130,6 +130,16 @@ TrackManagerView::TrackManagerView(QWidget* parent) : BottomLeftView(parent)
 
 TrackManagerView::~TrackManagerView() = default;
 
+TimelineDelegate* TrackManagerView::delegate() const
+{
+    return m_trackView->trackContentView()->delegate;
+}
+
+void TrackManagerView::setDelegate(TimelineDelegate* delegate)
+{
+    m_trackView->trackContentView()->delegate = delegate;
+}
+
 void TrackManagerView::later(double seconds, std::function<void()> block)
 {
     QPointer<TrackManagerView> self(this);
