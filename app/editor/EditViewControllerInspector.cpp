@@ -1146,8 +1146,8 @@ void EditViewController::videoEditsViewDidSourceTransitionVisiableStatusUpdated(
 void EditViewController::replayTrackTransitionStep(const VEUndoRedoModel& model)
 {
     // The history put the timeline transition's kind or length back; its clips follow here.
-    const bool kind = model.undoRedoModelSourceHandleType == 15;
-    const bool length = model.undoRedoModelSourceHandleType == 14 && model.undoRedoModelSourceInfoHandleType == 47;
+    const bool kind = model.undoRedoModelSourceHandleType == VEUndoRedoModel::kTrackTransition;
+    const bool length = model.undoRedoModelSourceHandleType == VEUndoRedoModel::kValue && model.undoRedoModelSourceInfoHandleType == 47;
     if (model.undoRedoModelType != 1 || !(kind || length))
         return;
     const auto transition = model.dataAs<std::shared_ptr<VETrackTransition>>();
