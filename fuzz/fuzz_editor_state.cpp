@@ -5,9 +5,9 @@
 // as opening a project does; then writes the state back and reads it again.
 #include "FuzzProcess.h"
 
+#include "projects/ProjectEditorState.h"
 #include "projects/TLFolderManager.h"
 #include "projects/TLMediaSource.h"
-#include "projects/ProjectEditorState.h"
 #include "projects/TrackMarkManager.h"
 
 #include "Core/Project/VEProject.h"

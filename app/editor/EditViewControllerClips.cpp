@@ -4,7 +4,6 @@
 
 #include "editor/EditViewController.h"
 
-#include "shell/TLMediaModel.h"
 #include "editor/AudioExportManager.h"
 #include "editor/EditInspectorPane.h"
 #include "editor/EditTimelinePane.h"
@@ -13,6 +12,7 @@
 #include "editor/EditViewerPane.h"
 #include "editor/EditWindow.h"
 #include "editor/TopBarView.h"
+#include "shell/TLMediaModel.h"
 
 #include "Core/Parameters/VEAnimation.h"
 #include "Core/Parameters/VEEffectManager.h"

@@ -21,11 +21,11 @@
 #include "editing/VEUndoRedoManager.h"
 #include "media/FileDragModel.h"
 #include "media/TLDataManager.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "projects/ProjectEditorState.h"
 #include "projects/TLFolder.h"
 #include "projects/TLFolderManager.h"
 #include "projects/TLMediaSource.h"
-#include "platform/foundation/NotificationCenter.h"
-#include "projects/ProjectEditorState.h"
 #include "uikit/Localized.h"
 
 #include <QApplication>

@@ -1,9 +1,9 @@
 #include "editor/TopBarView.h"
 
-#include "uikit/EditImages.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "shell/APPGuideManager.h"
 #include "uikit/BasePopView.h"
+#include "uikit/EditImages.h"
 #include "uikit/Localized.h"
 #include "uikit/SystemColorManager.h"
 

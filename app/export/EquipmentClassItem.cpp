@@ -1,9 +1,9 @@
 #include "export/EquipmentClassItem.h"
 
-#include "uikit/EditImages.h"
 #include "export/DeviceItem.h"
 #include "projects/EditorExportParams.h"
 #include "shell/GeneralSettings.h"
+#include "uikit/EditImages.h"
 #include "uikit/Localized.h"
 #include "uikit/SystemColorManager.h"
 

@@ -1,10 +1,10 @@
 #include "export/EquipmentConfigView.h"
 
 #include "export/DeviceItem.h"
-#include "projects/EditorExportParams.h"
 #include "export/ExportParamsManager.h"
 #include "export/ExportVideoParamsNormalView.h"
 #include "export/ExportVideoParamsSeniorView.h"
+#include "projects/EditorExportParams.h"
 #include "projects/TavloEditorExport.h"
 
 EquipmentConfigView::EquipmentConfigView(QWidget* parent) : ExportConfigTab(parent)

@@ -1,8 +1,8 @@
 #include "export/ExportConfigTab.h"
 
 #include "Core/Project/VEProject.h"
-#include "projects/EditorExportParams.h"
 #include "export/ExportParamsManager.h"
+#include "projects/EditorExportParams.h"
 #include "projects/TavloEditorExport.h"
 #include "shell/GeneralSettings.h"
 #include "uikit/Localized.h"

@@ -1,11 +1,11 @@
 #include "export/FormatConfigTab.h"
 
 #include "Core/Export/VEConvertManager.h"
-#include "projects/EditorExportParams.h"
 #include "export/ExportAudioParamsSeniorView.h"
 #include "export/ExportParamsManager.h"
 #include "export/ExportVideoParamsNormalView.h"
 #include "export/ExportVideoParamsSeniorView.h"
+#include "projects/EditorExportParams.h"
 #include "projects/TavloEditorExport.h"
 
 #include <QPointer>

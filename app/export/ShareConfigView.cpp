@@ -2,10 +2,10 @@
 
 #include "Core/Project/VEAspectRatio.h"
 #include "Core/Project/VEProject.h"
-#include "projects/EditorExportParams.h"
 #include "export/ExportChoices.h"
 #include "export/ExportParamsManager.h"
 #include "export/ExportVideoShareParamsView.h"
+#include "projects/EditorExportParams.h"
 #include "projects/TavloEditorExport.h"
 
 ShareConfigView::ShareConfigView(QWidget* parent) : ExportConfigTab(parent) {}

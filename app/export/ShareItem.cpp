@@ -1,7 +1,7 @@
 #include "export/ShareItem.h"
 
-#include "uikit/EditImages.h"
 #include "projects/EditorExportParams.h"
+#include "uikit/EditImages.h"
 
 #include <QLabel>
 #include <QMouseEvent>

@@ -1,15 +1,15 @@
 #include "inspector/VideoEdit_InfoView.h"
 
 #include "projects/EditorExportParams.h"
-#include "projects/TavloEditorExport.h"
-#include "shell/TLMediaModel.h"
-#include "projects/TLMediaSource.h"
 #include "projects/EditorProjectManager.h"
 #include "projects/ProjectEditorState.h"
 #include "projects/ProjectInfoWindow.h"
 #include "projects/ProjectInfo_ZipModel.h"
+#include "projects/TLMediaSource.h"
+#include "projects/TavloEditorExport.h"
 #include "resources/SoundManager.h"
 #include "resources/SoundModel.h"
+#include "shell/TLMediaModel.h"
 
 #include "Core/Project/VEProject.h"
 #include "Core/Project/VESource.h"

@@ -1,7 +1,7 @@
 #include "media/MediaTipView.h"
 
-#include "shell/TLMediaModel.h"
 #include "projects/TLMediaSource.h"
+#include "shell/TLMediaModel.h"
 #include "uikit/SystemFontManager.h"
 
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #include "projects/TLMediaSource.h"
 
-#include "shell/TLMediaModel.h"
 #include "projects/ProjectEditorState.h"
+#include "shell/TLMediaModel.h"
 
 #include "Core/Export/VEConvertManager.h"
 

@@ -5,11 +5,11 @@
 #include "Core/Export/VEConvertManager.h"
 #include "Core/Project/VEProject.h"
 #include "ExportTestProject.h"
-#include "projects/EditorExportParams.h"
 #include "export/ExportChoices.h"
 #include "export/ExportItem.h"
 #include "export/ExportManager.h"
 #include "export/ExportParamsManager.h"
+#include "projects/EditorExportParams.h"
 #include "projects/TavloEditorExport.h"
 #include "support/TestSupport.h"
 

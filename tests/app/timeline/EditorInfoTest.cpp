@@ -1,6 +1,6 @@
 #include "projects/EditorInfo.h"
-#include "timeline/EditorSelectManager.h"
 #include "projects/TrackMark.h"
+#include "timeline/EditorSelectManager.h"
 
 #include "platform/foundation/AppFolders.h"
 
