@@ -1,3 +1,5 @@
+#include "airplay/ShellReceiverLink.h"
+#include "editing/EditorUndoHistoryLink.h"
 #include "editor/EditViewController.h"
 #include "media/TLDataManager.h"
 #include "projects/EditorProjectStoreLink.h"
@@ -124,6 +126,11 @@ int main(int argc, char** argv)
     });
     // The start window lists, creates and opens projects through the project store.
     ProjectStoreLink::install(std::make_unique<EditorProjectStoreLink>());
+    // The menus' Undo and Redo and the projects' renames reach the edits' history; the receiver reports its
+    // senders to the shell.
+    UndoHistoryLink::install(std::make_unique<EditorUndoHistoryLink>());
+    RenameUndoLink::install(std::make_unique<EditorRenameUndoLink>());
+    AirplayReceiverLink::install(std::make_unique<airplay::ShellReceiverLink>());
     ThemeIconAfterFirstPaint themeIcon;
     // The window goes to the window manager as a frame, before anything is
     // laid out or written in it: the mapping overlaps the reading of the

@@ -5,10 +5,10 @@
 // as opening a project does; then writes the state back and reads it again.
 #include "FuzzProcess.h"
 
-#include "media/TLFolderManager.h"
-#include "media/TLMediaSource.h"
 #include "projects/ProjectEditorState.h"
-#include "timeline/TrackMarkManager.h"
+#include "projects/TLFolderManager.h"
+#include "projects/TLMediaSource.h"
+#include "projects/TrackMarkManager.h"
 
 #include "Core/Project/VEProject.h"
 

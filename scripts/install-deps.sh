@@ -6,6 +6,8 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config git
+  # the check of the application's rooms (scripts/check-rooms.py)
+  python3
   clang libclang-rt-14-dev lld
   # glibc's own symbols, and llvm-symbolizer (llvm), which the sanitizers'
   # runtimes look for on the PATH to name frames at all: without it every

@@ -8,6 +8,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
+# The application's rooms include one another downward only (its table).
+python3 scripts/check-rooms.py
 
 JOBS=$(nproc)
 # One clang tree with AddressSanitizer and UndefinedBehaviorSanitizer builds

@@ -5,7 +5,7 @@
 #include "airplay/AirReceiverIdentity.h"
 #include "airplay/DeviceControl.h"
 #include "platform/foundation/Log.h"
-#include "shell/SignalByName.h"
+#include "platform/net/SignalByName.h"
 
 #include <QCoreApplication>
 #include <QTcpServer>
@@ -94,7 +94,7 @@ bool AKAirplayManager::startAirPlayForSize(QSizeF size, const QString& name)
         originRPSocket = nullptr;
         return false;
     }
-    shell::connectByName(originRPSocket, SIGNAL(newConnection()), this, [this] { acceptConnections(); });
+    net::connectByName(originRPSocket, SIGNAL(newConnection()), this, [this] { acceptConnections(); });
 
     const QByteArray pk = publicKeyHex(identity->publicKey());
     m_publisher = std::make_unique<AirServicePublisher>();

@@ -7,7 +7,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyList.h"
-#include "shell/SignalByName.h"
+#include "platform/net/SignalByName.h"
 
 #include <QStringList>
 #include <QTcpSocket>
@@ -57,8 +57,8 @@ AirDevice::AirDevice(QTcpSocket* socket, QSizeF videoSize, AKAirplayManager* man
     });
     m_pairingTimeout.start();
     connect(m_socket, &QTcpSocket::readyRead, this, &AirDevice::readRequests);
-    shell::connectByName(m_socket, SIGNAL(disconnected()), this, [this] { socketClosing({}); });
-    shell::connectByName(m_socket, SIGNAL(errorOccurred(QAbstractSocket::SocketError)), this, [this] {
+    net::connectByName(m_socket, SIGNAL(disconnected()), this, [this] { socketClosing({}); });
+    net::connectByName(m_socket, SIGNAL(errorOccurred(QAbstractSocket::SocketError)), this, [this] {
         if (m_socket->error() != QAbstractSocket::RemoteHostClosedError)
             socketClosing(m_socket->errorString());
     });

@@ -4,7 +4,7 @@
 #include "airplay/H264VideoDecoder.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
-#include "shell/SignalByName.h"
+#include "platform/net/SignalByName.h"
 
 #include <QObject>
 #include <QPointer>
@@ -42,7 +42,7 @@ public:
         m_socket = socket;
         m_reader = AirMirrorReader();
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
-        shell::connectByName(socket, SIGNAL(disconnected()), this, [this, socket] {
+        net::connectByName(socket, SIGNAL(disconnected()), this, [this, socket] {
             if (socket == m_socket)
                 drop();
         });

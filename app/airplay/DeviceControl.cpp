@@ -10,7 +10,7 @@
 #include "airplay/raop_rtp.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
-#include "shell/SignalByName.h"
+#include "platform/net/SignalByName.h"
 
 #include <QDateTime>
 #include <QNetworkDatagram>
@@ -758,7 +758,7 @@ QTcpSocket* DeviceControl::drainedSocket(qintptr descriptor)
 void DeviceControl::acceptDrainedConnection(qintptr descriptor)
 {
     if (QTcpSocket* socket = drainedSocket(descriptor))
-        shell::connectByName(socket, SIGNAL(disconnected()), socket, [socket] { socket->deleteLater(); });
+        net::connectByName(socket, SIGNAL(disconnected()), socket, [socket] { socket->deleteLater(); });
 }
 
 void DeviceControl::acceptEventConnection(qintptr descriptor)

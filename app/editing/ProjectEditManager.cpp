@@ -4,8 +4,8 @@
 #include "editing/ToolUsage.h"
 #include "editing/VEUndoRedoManager.h"
 #include "projects/ProjectEditorState.h"
-#include "media/TLMediaModel.h"
-#include "media/TLMediaSource.h"
+#include "projects/TLMediaSource.h"
+#include "shell/TLMediaModel.h"
 
 #include "Core/Parameters/VEAnimation.h"
 #include "Core/Parameters/VEFilterSource.h"

@@ -6,9 +6,9 @@
 #include "Core/Project/VESourceLink.h"
 #include "projects/EditorProjectManager.h"
 #include "projects/ProjectEditorState.h"
-#include "media/TLFolderManager.h"
-#include "media/TLMediaSource.h"
-#include "timeline/TrackMarkManager.h"
+#include "projects/TLFolderManager.h"
+#include "projects/TLMediaSource.h"
+#include "projects/TrackMarkManager.h"
 
 #include "platform/foundation/NotificationCenter.h"
 

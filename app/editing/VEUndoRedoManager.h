@@ -342,9 +342,9 @@ private:
     // A record of the family's kind with the replay direction filled in.
     std::shared_ptr<VEUndoRedoModel> record(int64_t type) const;
     void post(const std::shared_ptr<VEUndoRedoModel>& model);
-    // Posts a clip step (kind 1) with its handle and objects, then the status.
+    // Posts a clip step (kind 1) with its handle (a VEUndoRedoModel::ClipStep) and objects, then the status.
     void postClipStep(int64_t handle, std::any data, std::any parameter = {}, std::any data2 = {});
-    // The record of a typed clip value (handle 14 with the value kind).
+    // The record of a typed clip value (handle kValue with the value kind).
     void postValueStep(int64_t type, std::any data);
     void replay(std::deque<Group>& from, std::deque<Group>& to, Replay direction);
     // During a replay the work runs once the group's steps have all run; otherwise at once.

@@ -139,7 +139,7 @@ void VEUndoRedoManager::backDeleteSources(const SourceList& sources, const QVari
     const KeptPlaces transitions = keepPlaces(sources);
     registerUndo([sources, parameter, transitions] { shareInstance().backAddSources(sources, parameter, transitions); });
     swapRecords(parameter);
-    postClipStep(6, sources, parameter);
+    postClipStep(VEUndoRedoModel::kSourcesDeleted, sources, parameter);
 }
 
 void VEUndoRedoManager::backAddSources(const SourceList& sources, const QVariantMap& parameter,
@@ -148,7 +148,7 @@ void VEUndoRedoManager::backAddSources(const SourceList& sources, const QVariant
     registerUndo([sources, parameter] { shareInstance().backDeleteSources(sources, parameter); });
     swapRecords(parameter);
     auto model = record(1);
-    model->undoRedoModelSourceHandleType = 1;
+    model->undoRedoModelSourceHandleType = VEUndoRedoModel::kSourcesAdded;
     model->data = sources;
     model->parameter = parameter;
     post(model);
@@ -174,7 +174,7 @@ void VEUndoRedoManager::backAddSourceAtTrackHead(const std::shared_ptr<VESource>
         shareInstance().backDeleteSourceAtTrackHead(source, trackItem, parameter);
     });
     swapRecords(parameter, true);
-    postClipStep(3, source, parameter, trackItem);
+    postClipStep(VEUndoRedoModel::kHeadSourceRemoved, source, parameter, trackItem);
 }
 
 void VEUndoRedoManager::backDeleteSourceAtTrackHead(const std::shared_ptr<VESource>& source,
@@ -184,7 +184,7 @@ void VEUndoRedoManager::backDeleteSourceAtTrackHead(const std::shared_ptr<VESour
     registerUndo(
         [source, trackItem, parameter] { shareInstance().backAddSourceAtTrackHead(source, trackItem, parameter); });
     swapRecords(parameter, true);
-    postClipStep(2, source, parameter, trackItem);
+    postClipStep(VEUndoRedoModel::kHeadSourceAdded, source, parameter, trackItem);
 }
 
 void VEUndoRedoManager::addSource(const std::shared_ptr<VESource>& source,
@@ -198,14 +198,14 @@ void VEUndoRedoManager::backAddSource(const std::shared_ptr<VESource>& source,
                                       const std::shared_ptr<VETrackItem>& trackItem)
 {
     registerUndo([source, trackItem] { shareInstance().backRemoveSource(source, trackItem); });
-    postClipStep(5, source, {}, trackItem);
+    postClipStep(VEUndoRedoModel::kSourceRemoved, source, {}, trackItem);
 }
 
 void VEUndoRedoManager::backRemoveSource(const std::shared_ptr<VESource>& source,
                                          const std::shared_ptr<VETrackItem>& trackItem)
 {
     registerUndo([source, trackItem] { shareInstance().backAddSource(source, trackItem); });
-    postClipStep(4, source, {}, trackItem);
+    postClipStep(VEUndoRedoModel::kSourceAdded, source, {}, trackItem);
 }
 
 // ---- Move, trim, in and out ---------------------------------------------------------------------
@@ -256,7 +256,7 @@ void VEUndoRedoManager::backMoveSource(const std::shared_ptr<VESource>& source, 
                 track->resetSources();
         }
     }
-    postClipStep(9, source, reversed);
+    postClipStep(VEUndoRedoModel::kMove, source, reversed);
 }
 
 void VEUndoRedoManager::trimSource(const std::shared_ptr<VESource>& source, double startTime, double trimTime,
@@ -300,7 +300,7 @@ void VEUndoRedoManager::backTrimSource(const std::shared_ptr<VESource>& source, 
             }
         }
     }
-    postClipStep(10, source, reversed);
+    postClipStep(VEUndoRedoModel::kTrim, source, reversed);
 }
 
 void VEUndoRedoManager::changeSourceInOut(const std::shared_ptr<VESource>& source, double trimTime, double duration,
@@ -322,7 +322,7 @@ void VEUndoRedoManager::backChangeSourceInOut(const std::shared_ptr<VESource>& s
         source->setTrimLocation(trimTime);
         source->setDuration(duration);
     }
-    postClipStep(28, source, reversed);
+    postClipStep(VEUndoRedoModel::kInOut, source, reversed);
 }
 
 // ---- Split, visibility, separation --------------------------------------------------------------
@@ -351,7 +351,7 @@ void VEUndoRedoManager::backCutSource(const std::shared_ptr<VESource>& source,
                                VEProject::kHandleTypeOverwrite, {});
         }
     }
-    postClipStep(11, source, {}, otherSource);
+    postClipStep(VEUndoRedoModel::kSplit, source, {}, otherSource);
 }
 
 void VEUndoRedoManager::changeSourcesVisible(const SourceList& sources, const std::vector<bool>& hidden)
@@ -376,7 +376,7 @@ void VEUndoRedoManager::backChangeSourcesVisible(const SourceList& sources, cons
                 sources[i]->setHidden(hidden[i]);
         }
     }
-    postClipStep(27, sources);
+    postClipStep(VEUndoRedoModel::kVisibility, sources);
 }
 
 void VEUndoRedoManager::separateVideoSource(const std::shared_ptr<VESource>& videoSource,
@@ -392,7 +392,7 @@ void VEUndoRedoManager::backSeparateVideoSource(const std::shared_ptr<VESource>&
                                                 bool isAddTrack)
 {
     registerUndo([=] { shareInstance().backSeparateVideoSource(videoSource, audioSource, trackIndex, isAddTrack); });
-    postClipStep(12, videoSource, isAddTrack, audioSource);
+    postClipStep(VEUndoRedoModel::kSoundSeparation, videoSource, isAddTrack, audioSource);
 }
 
 // ---- Ripple delete and gap removal --------------------------------------------------------------
@@ -416,7 +416,7 @@ void VEUndoRedoManager::backRippleDeleteWithSource(const std::shared_ptr<VESourc
     registerUndo([=] { shareInstance().backRippleDeleteWithSource(source, changeSources, next); });
     swapRecords(changeSources);
     auto model = record(1);
-    model->undoRedoModelSourceHandleType = 7;
+    model->undoRedoModelSourceHandleType = VEUndoRedoModel::kRippleDelete;
     model->data = source;
     model->parameter = changeSources;
     post(model);
@@ -437,5 +437,5 @@ void VEUndoRedoManager::backDeleteRippleSource(const std::shared_ptr<VESource>& 
 {
     registerUndo([=] { shareInstance().backDeleteRippleSource(source, changeSources); });
     swapRecords(changeSources);
-    postClipStep(8, source, changeSources);
+    postClipStep(VEUndoRedoModel::kRippleGapDelete, source, changeSources);
 }

@@ -116,7 +116,7 @@ void VEUndoRedoManager::backChangeSourceTransiform(const std::shared_ptr<VESourc
         source->transformParameter()->setRotate(static_cast<float>(rotation));
     }
     edit.lock.reset();
-    postClipStep(13, source);
+    postClipStep(VEUndoRedoModel::kTransform, source);
 }
 
 void VEUndoRedoManager::changeCropFilter(const std::shared_ptr<VESource>& source, double time, const QRectF& cropRect)
@@ -157,7 +157,7 @@ void VEUndoRedoManager::backChangeCropFilter(const std::shared_ptr<VESource>& so
             crop->setCropRect(cropRect);
     }
     edit.reset();
-    postClipStep(24, source);
+    postClipStep(VEUndoRedoModel::kCrop, source);
 }
 
 // ---- Transitions --------------------------------------------------------------------------
@@ -176,7 +176,7 @@ void VEUndoRedoManager::backAddTrackTransition(const std::shared_ptr<VETrackTran
     registerUndo([=] { shareInstance().backAddTrackTransition(transition, present); });
     if (transition)
         transition->transitionType = transitionType;
-    postClipStep(15, transition, static_cast<uint32_t>(transitionType));
+    postClipStep(VEUndoRedoModel::kTrackTransition, transition, static_cast<uint32_t>(transitionType));
 }
 
 void VEUndoRedoManager::removeTrackTransition(const std::shared_ptr<VETrackTransition>& transition,
@@ -191,7 +191,7 @@ void VEUndoRedoManager::backRemoveTrackTransition(const std::shared_ptr<VETrackT
 {
     const int32_t opposite = transitionType != 0 ? 0 : (transition ? transition->transitionType : 0);
     registerUndo([=] { shareInstance().backRemoveTrackTransition(transition, opposite); });
-    postClipStep(15, transition, static_cast<uint32_t>(transitionType));
+    postClipStep(VEUndoRedoModel::kTrackTransition, transition, static_cast<uint32_t>(transitionType));
 }
 
 void VEUndoRedoManager::clearTransitionHalves(const HalfList& before)
@@ -279,7 +279,7 @@ void VEUndoRedoManager::backRemoveSource(const std::shared_ptr<VESource>& source
 {
     registerUndo([=] { shareInstance().backAddSource(source, headTransition, 0, tailTransition, 0); });
     putTransitions(source, headTransition, headTransitionType, tailTransition, tailTransitionType);
-    postClipStep(16, source);
+    postClipStep(VEUndoRedoModel::kOwnTransitions, source);
 }
 
 void VEUndoRedoManager::backAddSource(const std::shared_ptr<VESource>& source,
@@ -292,7 +292,7 @@ void VEUndoRedoManager::backAddSource(const std::shared_ptr<VESource>& source,
                                          tailTransition ? tailTransition->transitionType() : 0);
     });
     putTransitions(source, headTransition, headTransitionType, tailTransition, tailTransitionType);
-    postClipStep(16, source);
+    postClipStep(VEUndoRedoModel::kOwnTransitions, source);
 }
 
 void VEUndoRedoManager::changeTrackTransitionDuration(const std::shared_ptr<VETrackTransition>& transition,
@@ -309,7 +309,7 @@ void VEUndoRedoManager::backChangeTrackTransitionDuration(const std::shared_ptr<
     registerUndo([=] { shareInstance().backChangeTrackTransitionDuration(transition, present); });
     if (transition)
         transition->duration = duration;
-    postClipStep(17, transition);
+    postClipStep(VEUndoRedoModel::kTrackTransitionDuration, transition);
 }
 
 // ---- Filters ----------------------------------------------------------------------------
@@ -338,7 +338,7 @@ void VEUndoRedoManager::backAddFilter(const std::shared_ptr<VESource>& source, c
         for (const auto& filter : filters)
             list.erase(std::remove(list.begin(), list.end(), filter), list.end());
     }
-    postClipStep(18, source);
+    postClipStep(VEUndoRedoModel::kFilter, source);
 }
 
 void VEUndoRedoManager::backRemoveFilter(const std::shared_ptr<VESource>& source, const FilterList& filters)
@@ -353,7 +353,7 @@ void VEUndoRedoManager::backRemoveFilter(const std::shared_ptr<VESource>& source
                 list.push_back(filter);
         }
     }
-    postClipStep(18, source);
+    postClipStep(VEUndoRedoModel::kFilter, source);
 }
 
 void VEUndoRedoManager::changeFilterIntensity(const std::shared_ptr<VESource>& source,
@@ -374,7 +374,7 @@ void VEUndoRedoManager::backChangeFilterIntensity(const std::shared_ptr<VESource
         filter->setIntensity(present);
     }
     registerUndo([=] { shareInstance().backChangeFilterIntensity(source, filter); });
-    postClipStep(18, source);
+    postClipStep(VEUndoRedoModel::kFilter, source);
 }
 
 void VEUndoRedoManager::replaceSource(const std::shared_ptr<VESource>& source,
@@ -398,7 +398,7 @@ void VEUndoRedoManager::backReplaceSource(const std::shared_ptr<VESource>& sourc
             list.push_back(originalFilter);
     }
     registerUndo([=] { shareInstance().backReplaceSource(source, originalFilter, withFilter); });
-    postClipStep(18, source);
+    postClipStep(VEUndoRedoModel::kFilter, source);
 }
 
 // ---- Animations, speed, volume ------------------------------------------------------------
@@ -446,7 +446,7 @@ void VEUndoRedoManager::backAddAnimation(const std::shared_ptr<VESource>& source
 {
     const auto present = swapAnimation(source, animation);
     registerUndo([=] { shareInstance().backAddAnimation(source, present); });
-    postClipStep(19, source);
+    postClipStep(VEUndoRedoModel::kAnimation, source);
 }
 
 void VEUndoRedoManager::backRemoveAnimation(const std::shared_ptr<VESource>& source,
@@ -454,7 +454,7 @@ void VEUndoRedoManager::backRemoveAnimation(const std::shared_ptr<VESource>& sou
 {
     const auto present = swapAnimation(source, animation);
     registerUndo([=] { shareInstance().backRemoveAnimation(source, present); });
-    postClipStep(19, source);
+    postClipStep(VEUndoRedoModel::kAnimation, source);
 }
 
 void VEUndoRedoManager::backChangeAnimationDuration(const std::shared_ptr<VESource>& source,
@@ -462,7 +462,7 @@ void VEUndoRedoManager::backChangeAnimationDuration(const std::shared_ptr<VESour
 {
     const auto present = swapAnimation(source, animation);
     registerUndo([=] { shareInstance().backChangeAnimationDuration(source, present); });
-    postClipStep(20, source);
+    postClipStep(VEUndoRedoModel::kAnimationDuration, source);
 }
 
 void VEUndoRedoManager::changeSpeed(const std::shared_ptr<VESource>& source, double speed,
@@ -483,7 +483,7 @@ void VEUndoRedoManager::backChangeSpeed(const std::shared_ptr<VESource>& source,
         ClipEditLock edit(source);
         playback->setSpeed(speed);
     }
-    postClipStep(21, source, reversed);
+    postClipStep(VEUndoRedoModel::kSpeed, source, reversed);
 }
 
 void VEUndoRedoManager::changeSourceVolume(const std::shared_ptr<VESource>& source, float volume)
@@ -502,7 +502,7 @@ void VEUndoRedoManager::backChangeSourceVolume(const std::shared_ptr<VESource>& 
         ClipEditLock edit(source);
         sound->setVolume(volume);
     }
-    postClipStep(22, source);
+    postClipStep(VEUndoRedoModel::kVolume, source);
 }
 
 // ---- Keyframes ----------------------------------------------------------------------------
@@ -530,7 +530,7 @@ void VEUndoRedoManager::backAddKeyframe(const std::shared_ptr<VESource>& source,
                 KeyValuesModel::setKeyFrameParameterTime(point->time(), *source, kAudio, point, true);
         }
     }
-    postClipStep(25, source);
+    postClipStep(VEUndoRedoModel::kKeyframes, source);
 }
 
 void VEUndoRedoManager::backRemoveKeyframe(const std::shared_ptr<VESource>& source,
@@ -544,7 +544,7 @@ void VEUndoRedoManager::backRemoveKeyframe(const std::shared_ptr<VESource>& sour
                 source->keyFramesParameter()->removeKeyframePoint(point);
         }
     }
-    postClipStep(26, source);
+    postClipStep(VEUndoRedoModel::kKeyframesRemoved, source);
 }
 
 void VEUndoRedoManager::addKeyframe(const std::shared_ptr<VESource>& source,
@@ -569,7 +569,7 @@ void VEUndoRedoManager::backAddKeyframe(const std::shared_ptr<VESource>& source,
         ClipEditLock edit(source);
         source->keyFramesParameter()->removeKeyframePoint(keyframePoint, type);
     }
-    postClipStep(25, source);
+    postClipStep(VEUndoRedoModel::kKeyframes, source);
 }
 
 void VEUndoRedoManager::backRemoveKeyframe(const std::shared_ptr<VESource>& source,
@@ -580,7 +580,7 @@ void VEUndoRedoManager::backRemoveKeyframe(const std::shared_ptr<VESource>& sour
         ClipEditLock edit(source);
         KeyValuesModel::setKeyFrameParameterTime(keyframePoint->time(), *source, type, keyframePoint, true);
     }
-    postClipStep(25, source);
+    postClipStep(VEUndoRedoModel::kKeyframes, source);
 }
 
 // ---- All effects at once ------------------------------------------------------------------
@@ -601,7 +601,7 @@ void VEUndoRedoManager::backRemoveSourceEffect(const std::shared_ptr<VESource>& 
         source->renderParameter()->setFilters(filters);
         source->setAnimation(VEAnimation::initWithParameterDictionary(animation));
     }
-    postClipStep(29, source);
+    postClipStep(VEUndoRedoModel::kSourceEffect, source);
 }
 
 void VEUndoRedoManager::backAddSourceEffect(const std::shared_ptr<VESource>& source, const FilterList& filters,
@@ -619,5 +619,5 @@ void VEUndoRedoManager::backAddSourceEffect(const std::shared_ptr<VESource>& sou
         cleared->setOutAnimationTypeBaseType(0);
         source->setAnimation(cleared);
     }
-    postClipStep(29, source);
+    postClipStep(VEUndoRedoModel::kSourceEffect, source);
 }

@@ -204,7 +204,7 @@ constexpr int kTransformKind = VEKeyFramesParameter::kKindTransform;
 void VEUndoRedoManager::postValueStep(int64_t type, std::any data)
 {
     auto model = record(1);
-    model->undoRedoModelSourceHandleType = 14;
+    model->undoRedoModelSourceHandleType = VEUndoRedoModel::kValue;
     model->undoRedoModelSourceInfoHandleType = type;
     model->data = std::move(data);
     post(model);

@@ -7,6 +7,40 @@
 #include <cstdint>
 
 struct VEUndoRedoModel {
+    // The clip steps (`undoRedoModelSourceHandleType` of a clip step): what
+    // the step did to the project, which the replay and the editor redraw by.
+    // Steps posted both ways carry one number; the history's numbers are kept.
+    enum ClipStep : int64_t {
+        kSourcesAdded = 1,
+        kHeadSourceAdded = 2,
+        kHeadSourceRemoved = 3,
+        kSourceAdded = 4,
+        kSourceRemoved = 5,
+        kSourcesDeleted = 6,
+        kRippleDelete = 7,
+        kRippleGapDelete = 8,
+        kMove = 9,
+        kTrim = 10,
+        kSplit = 11,
+        kSoundSeparation = 12,
+        kTransform = 13,
+        kValue = 14,
+        kTrackTransition = 15,
+        kOwnTransitions = 16,
+        kTrackTransitionDuration = 17,
+        kFilter = 18,
+        kAnimation = 19,
+        kAnimationDuration = 20,
+        kSpeed = 21,
+        kVolume = 22,
+        kCrop = 24,
+        kKeyframes = 25,
+        kKeyframesRemoved = 26,
+        kVisibility = 27,
+        kInOut = 28,
+        kSourceEffect = 29,
+    };
+
     // 1 clip step, 2 track step, 3 project step.
     int64_t undoRedoModelType = 0;
     // 1 posted while undoing, 2 while redoing.

@@ -200,53 +200,53 @@ void replayClipStep(VEProject& project, const VEUndoRedoModel& model)
     const auto clips = model.dataAs<SourceList>();
     const auto track = model.data2As<std::shared_ptr<VETrackItem>>();
     switch (model.undoRedoModelSourceHandleType) {
-    case 1:
+    case VEUndoRedoModel::kSourcesAdded:
         removeEach(project, clipsOf(set.removed));
         insertEach(project, clipsOf(set.added));
         applyRecords(project, set.changed);
         insertAll(project, clips);
         break;
-    case 6:
+    case VEUndoRedoModel::kSourcesDeleted:
         remove(project, clips);
         removeEach(project, clipsOf(set.added));
         insertEach(project, clipsOf(set.removed));
         applyRecords(project, set.changed);
         break;
-    case 2:
+    case VEUndoRedoModel::kHeadSourceAdded:
         if (track && !projectHoldsTrack(project, track))
             service().addTrackWithItems({track}, false, {});
         applyRecords(project, set.changed, true);
         insertEach(project, {clip});
         break;
-    case 3:
+    case VEUndoRedoModel::kHeadSourceRemoved:
         remove(project, {clip});
         applyRecords(project, set.changed, true);
         if (track && projectHoldsTrack(project, track))
             service().deleteTracks({track}, false, {});
         break;
-    case 4:
+    case VEUndoRedoModel::kSourceAdded:
         if (track && !projectHoldsTrack(project, track))
             service().addTrackWithItems({track}, false, {});
         insertEach(project, {clip});
         break;
-    case 5:
+    case VEUndoRedoModel::kSourceRemoved:
         remove(project, {clip});
         if (track && projectHoldsTrack(project, track))
             service().deleteTracks({track}, false, {});
         break;
-    case 9:
-    case 10:
+    case VEUndoRedoModel::kMove:
+    case VEUndoRedoModel::kTrim:
         remove(project, clipsOf(set.removed));
         applyRecords(project, set.changed);
         insertAll(project, clipsOf(set.added));
         break;
-    case 21:
-    case 28:
+    case VEUndoRedoModel::kSpeed:
+    case VEUndoRedoModel::kInOut:
         removeEach(project, clipsOf(set.removed));
         insertEach(project, clipsOf(set.added));
         applyRecords(project, set.changed);
         break;
-    case 7: {
+    case VEUndoRedoModel::kRippleDelete: {
         applyRecords(project, model.parameterAs<SourceChangeList>());
         if (clip && clip->sourceType() != VESourceTypeNone) {
             if (holdsSource(project, clip))
@@ -256,16 +256,16 @@ void replayClipStep(VEProject& project, const VEUndoRedoModel& model)
         }
         break;
     }
-    case 8:
+    case VEUndoRedoModel::kRippleGapDelete:
         applyRecords(project, model.parameterAs<SourceChangeList>());
         break;
-    case 11:
+    case VEUndoRedoModel::kSplit:
         replaySplit(project, clip, model.data2As<std::shared_ptr<VESource>>());
         break;
-    case 12:
+    case VEUndoRedoModel::kSoundSeparation:
         replaySeparation(project, model);
         break;
-    case 16:
+    case VEUndoRedoModel::kOwnTransitions:
         replayTransitions(project, clip);
         break;
     default:

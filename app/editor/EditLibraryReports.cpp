@@ -1,6 +1,6 @@
 #include "editor/EditLibraryReports.h"
 
-#include "media/TLMediaModel.h"
+#include "shell/TLMediaModel.h"
 #include "editor/EditViewController.h"
 #include "media/FileDragModel.h"
 #include "editor/EditTimelinePane.h"

@@ -4,6 +4,7 @@
 // stand-in here. The handler blocks are the timeline's own: the controller
 // installs them once and the timeline calls them for every gesture.
 
+#include "timeline/TimelineDelegate.h"
 #include "timeline/TrackManagerView.h"
 
 #include <memory>
@@ -24,6 +25,8 @@ public:
 
     virtual QWidget* widget() = 0;
     virtual TrackManagerView::Handlers& handlers() = 0;
+    // The timeline's delegate (the editor); a stand-in keeps none.
+    virtual void setDelegate(TimelineDelegate* delegate) { (void)delegate; }
     virtual void setProject(const std::shared_ptr<VEProject>& project) = 0;
     virtual void reloadData() = 0;
 

@@ -1,11 +1,11 @@
 #include "editor/EditToolBar.h"
 
-#include "editor/EditImages.h"
+#include "uikit/EditImages.h"
 #include "editor/EditToolRules.h"
 #include "editing/VEUndoRedoManager.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "preview/VESmallAuidoTableView.h"
 #include "shell/KeyCodes.h"
+#include "uikit/VESmallAuidoTableView.h"
 #include "uikit/Localized.h"
 #include "uikit/ProgressView.h"
 

@@ -18,7 +18,7 @@
 #include "resources/EffectTypeView.h"
 #include "media/MediaFolderView.h"
 #include "media/MediaListView.h"
-#include "media/TLFolderManager.h"
+#include "projects/TLFolderManager.h"
 #include "editor/ImportBigImagesController.h"
 #include "editor/MediaThumbnailPass.h"
 #include "editor/TopBarView.h"
@@ -1399,8 +1399,10 @@ void EditViewController::removePanes()
         exitFullScreenPreviewMode();
     if (viewerPane_)
         viewerPane_->pause();
-    if (timelinePane_)
+    if (timelinePane_) {
         timelinePane_->setProject(nullptr);
+        timelinePane_->setDelegate(nullptr);
+    }
     if (viewerPane_)
         viewerPane_->setProject(nullptr);
     timelinePane_.reset();

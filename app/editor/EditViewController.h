@@ -16,6 +16,7 @@
 #include "media/MediaFolderView.h"
 #include "media/MediaListView.h"
 #include "media/MediaListViewDelegate.h"
+#include "timeline/TimelineDelegate.h"
 #include "resources/LibrarySourceView.h"
 #include "shell/BaseViewController.h"
 #include "platform/media/MediaInput.h"
@@ -103,7 +104,8 @@ class VEMosaicFilter;
 class EditViewController : public BaseViewController,
                            public MediaListViewDelegate,
                            public MediaFolderViewDelegate,
-                           public LibrarySouceViewDelegate {
+                           public LibrarySouceViewDelegate,
+                           public TimelineDelegate {
     Q_OBJECT
 public:
     using SourceList = std::vector<std::shared_ptr<VESource>>;
@@ -251,6 +253,10 @@ public:
     // ---- Timeline wiring ----
     // What the timeline reports for a drop, a clip's effect request and a
     // rubber band; its other gestures reach the handler blocks directly.
+    // The timeline's drop: its payload's model, added as sourceViewDragObjectHandle adds it.
+    void timelineDidDrop(const SourceList* clips, const std::shared_ptr<VETrackItem>& track,
+                         const TimelineDragPayload& payload, double time,
+                         const std::shared_ptr<VETrackTransition>& slot) override;
     void sourceViewDragObjectHandle(const SourceList& sources, const std::shared_ptr<VETrackItem>& track,
                                     const DragModel& dragModel, double time,
                                     const std::shared_ptr<VETrackTransition>& transition);
@@ -292,7 +298,7 @@ public:
     void addSourceLink(const SourceList& sources);
 
     // ---- Adding, deleting, splitting, moving, trimming ----
-    // Clip roles: 0 video, 1 image, 2 GIF, 5 sound.
+    // The clip's role is its engine sub type: VESourceSubTypeVideo, ...Image, ...Gif or ...Music.
     void addSourceFilePath(const QString& filePath, int subType, const std::shared_ptr<VETrackItem>& track,
                            double startTime);
     // A dropped or added file: a stock item waits for its download and is added from the project's copy.

@@ -4,7 +4,6 @@
 
 #include "editor/EditViewController.h"
 
-#include "media/TLMediaModel.h"
 #include "editor/AudioExportManager.h"
 #include "editor/EditInspectorPane.h"
 #include "editor/EditTimelinePane.h"
@@ -13,6 +12,7 @@
 #include "editor/EditViewerPane.h"
 #include "editor/EditWindow.h"
 #include "editor/TopBarView.h"
+#include "shell/TLMediaModel.h"
 
 #include "Core/Parameters/VEAnimation.h"
 #include "Core/Parameters/VEEffectManager.h"
@@ -123,7 +123,7 @@ void EditViewController::addSourceFilePath(const QString& filePath, int subType,
         return;
     previewViewPause();
     QPointer<EditViewController> self(this);
-    const QString failure = QString::fromLatin1(subType == 5 ? kAudioTrackLimit : kVideoTrackLimit);
+    const QString failure = QString::fromLatin1(subType == VESourceSubTypeMusic ? kAudioTrackLimit : kVideoTrackLimit);
     ProjectEditManager::projectEditManager().addSourceWithFilePath(
         filePath, track, subType, startTime, QString(), true,
         [self, failure](bool success, const SourceList& sources, const std::shared_ptr<VETrackItem>& added,

@@ -3,7 +3,7 @@
 // applies under the project's edit lock and refreshes the viewer; a drag
 // records one undo step at its end with the value from its beginning.
 #include "editor/EditViewController.h"
-#include "media/TLMediaModel.h"
+#include "shell/TLMediaModel.h"
 #include "editing/ClipEditLock.h"
 
 #include "editor/EditInspectorPane.h"

@@ -6,7 +6,7 @@
 // begin keeps the value from before its own change, never one left over
 // from an earlier gesture.
 #include "editor/EditViewController.h"
-#include "media/TLMediaModel.h"
+#include "shell/TLMediaModel.h"
 #include "editing/ClipEditLock.h"
 
 #include "editor/EditInspectorPane.h"
@@ -1146,8 +1146,8 @@ void EditViewController::videoEditsViewDidSourceTransitionVisiableStatusUpdated(
 void EditViewController::replayTrackTransitionStep(const VEUndoRedoModel& model)
 {
     // The history put the timeline transition's kind or length back; its clips follow here.
-    const bool kind = model.undoRedoModelSourceHandleType == 15;
-    const bool length = model.undoRedoModelSourceHandleType == 14 && model.undoRedoModelSourceInfoHandleType == 47;
+    const bool kind = model.undoRedoModelSourceHandleType == VEUndoRedoModel::kTrackTransition;
+    const bool length = model.undoRedoModelSourceHandleType == VEUndoRedoModel::kValue && model.undoRedoModelSourceInfoHandleType == 47;
     if (model.undoRedoModelType != 1 || !(kind || length))
         return;
     const auto transition = model.dataAs<std::shared_ptr<VETrackTransition>>();

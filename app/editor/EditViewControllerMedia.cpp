@@ -21,11 +21,11 @@
 #include "editing/VEUndoRedoManager.h"
 #include "media/FileDragModel.h"
 #include "media/TLDataManager.h"
-#include "media/TLFolder.h"
-#include "media/TLFolderManager.h"
-#include "media/TLMediaSource.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "projects/ProjectEditorState.h"
+#include "projects/TLFolder.h"
+#include "projects/TLFolderManager.h"
+#include "projects/TLMediaSource.h"
 #include "uikit/Localized.h"
 #include "uikit/OpenOutside.h"
 
@@ -50,10 +50,12 @@ const char* const kRecordHelpAddress = "https://www.tavlo.com/tavloeditor/faq?ed
 int subTypeOf(const TLMediaSource& item)
 {
     if (item.sourceType == 3)
-        return 5;
+        return VESourceSubTypeMusic;
     if (item.sourceType == 2)
-        return QFileInfo(item.filePath).suffix().compare(QStringLiteral("gif"), Qt::CaseInsensitive) == 0 ? 2 : 1;
-    return 0;
+        return QFileInfo(item.filePath).suffix().compare(QStringLiteral("gif"), Qt::CaseInsensitive) == 0
+                   ? VESourceSubTypeGif
+                   : VESourceSubTypeImage;
+    return VESourceSubTypeVideo;
 }
 
 int64_t trackTypeOfMedia(int32_t sourceType)

@@ -13,7 +13,7 @@
 #include "editor/TopBarView.h"
 
 #include "Core/Project/VEProject.h"
-#include "media/TLMediaSource.h"
+#include "projects/TLMediaSource.h"
 #include "projects/ProjectEditorState.h"
 #include "airplay/AirDevice.h"
 #include "airplay/AirDeviceRecorderWindow.h"
@@ -297,7 +297,7 @@ void EditViewController::placeSoundRecording(const QString& path)
     for (const auto& item : ProjectEditorState::of(*project_).mediaSources) {
         if (!item || item->filePath != path)
             continue;
-        addSourceFilePath(item->filePath, 5, nullptr, audioStartTime_);
+        addSourceFilePath(item->filePath, VESourceSubTypeMusic, nullptr, audioStartTime_);
         setCurrentTime(audioStartTime_);
         if (timelinePane_)
             timelinePane_->seekToTime(audioStartTime_);

@@ -41,9 +41,9 @@
 #include "stock/ThirdSourceManager.h"
 #include "timeline/EditorSelectManager.h"
 #include "timeline/TimelineDragPayload.h"
-#include "timeline/TrackMark.h"
+#include "projects/TrackMark.h"
 #include "timeline/TrackMarkEditWindow.h"
-#include "timeline/TrackMarkManager.h"
+#include "projects/TrackMarkManager.h"
 #include "timeline/TrackSourceView.h"
 #include "media/MediaListView.h"
 
@@ -153,6 +153,7 @@ void EditViewController::installTimelineHandlers()
 {
     if (!timelinePane_)
         return;
+    timelinePane_->setDelegate(this);
     TrackManagerView::Handlers& h = timelinePane_->handlers();
     QPointer<EditViewController> self(this);
     h.timeChangeHandle = [self](double time, int64_t state) {
@@ -280,13 +281,6 @@ void EditViewController::installTimelineHandlers()
             inspector->changeEditViewsType(std::dynamic_pointer_cast<VETextSource>(inspector->source()) ? 17 : 16);
         EditorSelectManager::manager().setSelectedData(EffectButtonSelection{source});
         self->timelinePane_->selectSourcesChanged();
-    };
-    h.sourceViewDragObjectHandle = [self](TrackManagerView*, const SourceList* clips,
-                                          const std::shared_ptr<VETrackItem>& track,
-                                          const TimelineDragPayload& payload, double time,
-                                          const std::shared_ptr<VETrackTransition>& slot) {
-        if (self && payload.model())
-            self->sourceViewDragObjectHandle(clips ? *clips : SourceList{}, track, *payload.model(), time, slot);
     };
     h.boxToChooseDrag = [self](TrackManagerView*, const SourceList&, int64_t state) {
         if (self)
@@ -498,7 +492,9 @@ void EditViewController::addFileDragModel(const FileDragModel& file, const std::
 {
     QString path = file.filePath;
     const bool gif = QFileInfo(path).suffix().toLower() == QLatin1String("gif");
-    int role = file.sourceType == 3 ? 5 : file.sourceType == 2 ? (gif ? 2 : 1) : 0;
+    int role = file.sourceType == 3   ? VESourceSubTypeMusic
+               : file.sourceType == 2 ? (gif ? VESourceSubTypeGif : VESourceSubTypeImage)
+                                      : VESourceSubTypeVideo;
     if (file.isThirdSource && !QFileInfo::exists(path)) {
         // Placed where it was dropped once its download is there.
         QVariantMap entry{{QStringLiteral("filePath"), path},
@@ -516,7 +512,7 @@ void EditViewController::addFileDragModel(const FileDragModel& file, const std::
         if (path.isEmpty())
             return;
         if (QFileInfo(path).absoluteDir().path().endsWith(QLatin1String("/GIPHYModel/texture")))
-            role = 2;
+            role = VESourceSubTypeGif;
         addSourceFilePath(path, role, track, time);
         return;
     }
@@ -527,6 +523,14 @@ void EditViewController::addFileDragModel(const FileDragModel& file, const std::
     });
 }
 
+void EditViewController::timelineDidDrop(const SourceList* clips, const std::shared_ptr<VETrackItem>& track,
+                                         const TimelineDragPayload& payload, double time,
+                                         const std::shared_ptr<VETrackTransition>& slot)
+{
+    if (payload.model())
+        sourceViewDragObjectHandle(clips ? *clips : SourceList{}, track, *payload.model(), time, slot);
+}
+
 void EditViewController::sourceViewDragObjectHandle(const SourceList& sources,
                                                     const std::shared_ptr<VETrackItem>& track,
                                                     const DragModel& model, double time,
@@ -535,19 +539,19 @@ void EditViewController::sourceViewDragObjectHandle(const SourceList& sources,
     restorePreviewEditModel();
     const std::shared_ptr<VESource> last = sources.empty() ? nullptr : sources.back();
     switch (model.dragType) {
-    case 1:
+    case DragModel::kFile:
         if (const auto* file = dynamic_cast<const FileDragModel*>(&model))
             addFileDragModel(*file, track, time);
         break;
-    case 2:
+    case DragModel::kText:
         if (const auto* text = dynamic_cast<const TextDragModel*>(&model))
             addTextSource(*text, track, time);
         break;
-    case 3:
+    case DragModel::kSticker:
         if (const auto* sticker = dynamic_cast<const StickerDragModel*>(&model))
             addStickerSource(*sticker, track, time);
         break;
-    case 4:
+    case DragModel::kTransition:
         trackTool(QStringLiteral("Transition"));
         if (!transition)
             break;
@@ -561,21 +565,21 @@ void EditViewController::sourceViewDragObjectHandle(const SourceList& sources,
         if (inspectorPane_ && inspectorPane_->selViewType() == 18)
             inspectorPane_->changeEditViewsType(0);
         break;
-    case 5:
+    case DragModel::kAnimation:
         if (const auto* animation = dynamic_cast<const AnimationDragModel*>(&model))
             addAnimation(*animation, last);
         if (inspectorPane_ && contains(sources, inspectorPane_->source()))
             inspectorPane_->updateSourceState(3);
         break;
-    case 6:
+    case DragModel::kFilter:
         if (const auto* filter = dynamic_cast<const FilterDragModel*>(&model))
             addFilterSource(*filter, last, track, time);
         break;
-    case 7:
+    case DragModel::kMaskFilter:
         if (const auto* mask = dynamic_cast<const MaskFilterDragModel*>(&model))
             addMaskSource(*mask, last, track, time);
         break;
-    case 8:
+    case DragModel::kSound:
         if (const auto* sound = dynamic_cast<const SoundDragModel*>(&model))
             addSoundWithPath(sound->filePath, sound->fileName, track, time);
         break;

@@ -1,8 +1,8 @@
 #include "editor/ImportBigImagesController.h"
 
-#include "editor/EditImages.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "uikit/BaseButton.h"
+#include "uikit/EditImages.h"
 #include "uikit/Localized.h"
 
 #include <QCloseEvent>

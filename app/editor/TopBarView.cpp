@@ -1,10 +1,10 @@
 #include "editor/TopBarView.h"
 
-#include "editor/EditImages.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "shell/APPGuideManager.h"
 #include "shell/KeyCodes.h"
 #include "uikit/BasePopView.h"
+#include "uikit/EditImages.h"
 #include "uikit/Localized.h"
 #include "uikit/SystemColorManager.h"
 

@@ -24,6 +24,12 @@ TrackManagerView::Handlers& TrackManagerPane::handlers()
     return m_view ? m_view->handlers : m_orphanHandlers;
 }
 
+void TrackManagerPane::setDelegate(TimelineDelegate* delegate)
+{
+    if (m_view)
+        m_view->setDelegate(delegate);
+}
+
 void TrackManagerPane::setProject(const std::shared_ptr<VEProject>& project)
 {
     if (m_view)

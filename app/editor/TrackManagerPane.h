@@ -14,6 +14,7 @@ public:
 
     QWidget* widget() override;
     TrackManagerView::Handlers& handlers() override;
+    void setDelegate(TimelineDelegate* delegate) override;
     void setProject(const std::shared_ptr<VEProject>& project) override;
     void reloadData() override;
     void seekToTime(double time) override;

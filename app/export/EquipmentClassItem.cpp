@@ -1,9 +1,9 @@
 #include "export/EquipmentClassItem.h"
 
-#include "editor/EditImages.h"
 #include "export/DeviceItem.h"
-#include "export/EditorExportParams.h"
+#include "projects/EditorExportParams.h"
 #include "shell/GeneralSettings.h"
+#include "uikit/EditImages.h"
 #include "uikit/Localized.h"
 #include "uikit/SystemColorManager.h"
 

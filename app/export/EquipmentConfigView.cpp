@@ -1,11 +1,11 @@
 #include "export/EquipmentConfigView.h"
 
 #include "export/DeviceItem.h"
-#include "export/EditorExportParams.h"
 #include "export/ExportParamsManager.h"
 #include "export/ExportVideoParamsNormalView.h"
 #include "export/ExportVideoParamsSeniorView.h"
-#include "export/TavloEditorExport.h"
+#include "projects/EditorExportParams.h"
+#include "projects/TavloEditorExport.h"
 
 EquipmentConfigView::EquipmentConfigView(QWidget* parent) : ExportConfigTab(parent)
 {

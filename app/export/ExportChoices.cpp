@@ -1,8 +1,8 @@
 #include "export/ExportChoices.h"
 
 #include "Core/Export/VEConvertManager.h"
-#include "export/EditorExportParams.h"
-#include "export/TavloEditorExport.h"
+#include "projects/EditorExportParams.h"
+#include "projects/TavloEditorExport.h"
 #include "shell/GeneralSettings.h"
 
 #include <algorithm>

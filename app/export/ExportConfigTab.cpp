@@ -1,9 +1,9 @@
 #include "export/ExportConfigTab.h"
 
 #include "Core/Project/VEProject.h"
-#include "export/EditorExportParams.h"
 #include "export/ExportParamsManager.h"
-#include "export/TavloEditorExport.h"
+#include "projects/EditorExportParams.h"
+#include "projects/TavloEditorExport.h"
 #include "shell/GeneralSettings.h"
 #include "uikit/Localized.h"
 #include "uikit/TLAlertView.h"

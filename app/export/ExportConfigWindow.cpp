@@ -1,14 +1,14 @@
 #include "export/ExportConfigWindow.h"
 
 #include "Core/Project/VEProject.h"
-#include "editor/EditImages.h"
-#include "export/EditorExportParams.h"
 #include "export/EquipmentConfigView.h"
 #include "export/ExportParamsManager.h"
 #include "export/FormatConfigTab.h"
 #include "export/ShareConfigView.h"
-#include "export/TavloEditorExport.h"
+#include "projects/EditorExportParams.h"
+#include "projects/TavloEditorExport.h"
 #include "shell/GeneralSettings.h"
+#include "uikit/EditImages.h"
 #include "uikit/Localized.h"
 
 #include "platform/foundation/NotificationCenter.h"

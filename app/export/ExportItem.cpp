@@ -2,7 +2,7 @@
 
 #include "Core/Export/VevuVideoExport.h"
 #include "Core/Project/VEProject.h"
-#include "export/EditorExportParams.h"
+#include "projects/EditorExportParams.h"
 
 ExportItem::ExportItem(std::shared_ptr<VEProject> project) : m_project(std::move(project)) {}
 

@@ -4,7 +4,7 @@
 #include "Core/Export/VevuVideoExport.h"
 #include "Core/Project/VEProject.h"
 #include "Core/Project/EditorExport.h"
-#include "export/EditorExportParams.h"
+#include "projects/EditorExportParams.h"
 #include "export/ExportItem.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileUtils.h"

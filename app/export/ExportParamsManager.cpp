@@ -4,11 +4,11 @@
 #include "Core/Project/VEAspectRatio.h"
 #include "Core/Project/VEProject.h"
 #include "export/ExportChoices.h"
-#include "export/TavloEditorExport.h"
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/UserDefaults.h"
+#include "projects/TavloEditorExport.h"
 
 #include <QDateTime>
 #include <QDir>

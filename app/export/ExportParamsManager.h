@@ -5,7 +5,7 @@
 // application-support folder and read back later. The records are live and
 // shared: the dialog edits them in place and `saveData` writes what they hold.
 
-#include "export/EditorExportParams.h"
+#include "projects/EditorExportParams.h"
 
 #include <QSizeF>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "export/ExportVideoParamsSeniorView.h"
 
-#include "export/EditorExportParams.h"
 #include "export/ExportChoices.h"
 #include "export/ExportRowKit.h"
+#include "projects/EditorExportParams.h"
 #include "shell/GeneralSettings.h"
 #include "uikit/BasePopView.h"
 #include "uikit/Localized.h"

@@ -1,12 +1,12 @@
 #include "export/FormatConfigTab.h"
 
 #include "Core/Export/VEConvertManager.h"
-#include "export/EditorExportParams.h"
 #include "export/ExportAudioParamsSeniorView.h"
 #include "export/ExportParamsManager.h"
 #include "export/ExportVideoParamsNormalView.h"
 #include "export/ExportVideoParamsSeniorView.h"
-#include "export/TavloEditorExport.h"
+#include "projects/EditorExportParams.h"
+#include "projects/TavloEditorExport.h"
 
 #include <QPointer>
 

@@ -1,6 +1,6 @@
 #include "export/MediaTypeItemView.h"
 
-#include "export/EditorExportParams.h"
+#include "projects/EditorExportParams.h"
 
 #include <QLabel>
 #include <QMouseEvent>

@@ -2,11 +2,11 @@
 
 #include "Core/Project/VEAspectRatio.h"
 #include "Core/Project/VEProject.h"
-#include "export/EditorExportParams.h"
 #include "export/ExportChoices.h"
 #include "export/ExportParamsManager.h"
 #include "export/ExportVideoShareParamsView.h"
-#include "export/TavloEditorExport.h"
+#include "projects/EditorExportParams.h"
+#include "projects/TavloEditorExport.h"
 
 ShareConfigView::ShareConfigView(QWidget* parent) : ExportConfigTab(parent) {}
 

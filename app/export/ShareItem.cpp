@@ -1,7 +1,7 @@
 #include "export/ShareItem.h"
 
-#include "editor/EditImages.h"
-#include "export/EditorExportParams.h"
+#include "projects/EditorExportParams.h"
+#include "uikit/EditImages.h"
 
 #include <QLabel>
 #include <QMouseEvent>

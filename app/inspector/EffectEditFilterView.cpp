@@ -3,7 +3,7 @@
 #include "inspector/EditViewsType.h"
 #include "inspector/VideoEdit_EffectView.h"
 #include "inspector/InspectorButtons.h"
-#include "media/TLMediaModel.h"
+#include "shell/TLMediaModel.h"
 
 #include "Core/Parameters/VEAnimation.h"
 #include "Core/Parameters/VECustomLookupFilter.h"

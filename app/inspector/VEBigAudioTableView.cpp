@@ -1,6 +1,6 @@
 #include "inspector/VEBigAudioTableView.h"
 
-#include "preview/VESmallAuidoTableView.h"
+#include "uikit/VESmallAuidoTableView.h"
 
 #include "Core/Audio/VEAudioOutput.h"
 #include "platform/foundation/DispatchQueue.h"

@@ -4,7 +4,7 @@
 #include "inspector/EffectEditFilterView.h"
 #include "inspector/VideoEditEffectViewDelegate.h"
 #include "inspector/VideoEditsManager.h"
-#include "media/TLMediaModel.h"
+#include "shell/TLMediaModel.h"
 
 #include "Core/Parameters/VEAnimation.h"
 #include "Core/Parameters/VEEffectManager.h"

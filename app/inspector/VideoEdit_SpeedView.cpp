@@ -1,8 +1,8 @@
 #include "inspector/VideoEdit_SpeedView.h"
 
 #include "inspector/InspectorButtons.h"
-#include "media/TLMediaModel.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "shell/TLMediaModel.h"
 #include "uikit/BasePopView.h"
 #include "uikit/Localized.h"
 #include "uikit/SystemFontManager.h"

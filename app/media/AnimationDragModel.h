@@ -6,10 +6,10 @@ struct AnimationDragModel : DragModel {
     uint64_t drynamicType = 0;
     QString animationTypeName;
 
-    AnimationDragModel() : DragModel(uint64_t(5)) { }
+    AnimationDragModel() : DragModel(kAnimation) { }
     explicit AnimationDragModel(const QVariantMap& info);
 
     QVariantMap info() const override;
     QString className() const override { return QStringLiteral("AnimationDragModel"); }
-    uint64_t kindNumber() const override { return 5; }
+    uint64_t kindNumber() const override { return kAnimation; }
 };

@@ -17,8 +17,19 @@
 class QMimeData;
 
 struct DragModel {
-    // The kind number: 1 file, 2 text, 3 sticker, 4 transition, 5 animation,
-    // 6 filter, 7 mask, 8 sound; 0 for the base.
+    // The kinds, by the numbers "DragType" carries on the pasteboard.
+    enum Kind : uint64_t {
+        kFile = 1,
+        kText = 2,
+        kSticker = 3,
+        kTransition = 4,
+        kAnimation = 5,
+        kFilter = 6,
+        kMaskFilter = 7,
+        kSound = 8,
+    };
+
+    // The kind number (a `Kind`); 0 for the base.
     uint64_t dragType = 0;
 
     DragModel() = default;
@@ -43,7 +54,7 @@ struct DragModel {
     static bool hasPayload(const QMimeData* data);
     // Rebuilds the payload by its "MediaDrag_TypeKey". Empty for text that is
     // not a JSON object, an unknown class name, or a payload whose "DragType"
-    // disagrees with its class (only a mask is always 7).
+    // disagrees with its class (only a mask is always `kMaskFilter`).
     static std::shared_ptr<DragModel> fromPasteboardData(const QByteArray& data);
     static std::shared_ptr<DragModel> fromMimeData(const QMimeData* data);
 

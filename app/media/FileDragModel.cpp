@@ -1,6 +1,6 @@
 #include "media/FileDragModel.h"
 
-#include "media/TLMediaSource.h"
+#include "projects/TLMediaSource.h"
 
 #include "Core/Export/VEConvertManager.h"
 

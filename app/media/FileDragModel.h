@@ -12,7 +12,7 @@ struct FileDragModel : DragModel {
     QString mediaSourceID;
     bool isThirdSource = false;
 
-    FileDragModel() : DragModel(uint64_t(1)) { }
+    FileDragModel() : DragModel(kFile) { }
     explicit FileDragModel(const QVariantMap& info);
 
     // A bin item's payload: its file, kind and id.
@@ -24,5 +24,5 @@ struct FileDragModel : DragModel {
 
     QVariantMap info() const override;
     QString className() const override { return QStringLiteral("FileDragModel"); }
-    uint64_t kindNumber() const override { return 1; }
+    uint64_t kindNumber() const override { return kFile; }
 };

@@ -9,10 +9,10 @@ struct FilterDragModel : DragModel {
     uint64_t filterDragType = 0;
     QString lookupFilePath;
 
-    FilterDragModel() : DragModel(uint64_t(6)) { }
+    FilterDragModel() : DragModel(kFilter) { }
     explicit FilterDragModel(const QVariantMap& info);
 
     QVariantMap info() const override;
     QString className() const override { return QStringLiteral("FilterDragModel"); }
-    uint64_t kindNumber() const override { return 6; }
+    uint64_t kindNumber() const override { return kFilter; }
 };

@@ -7,7 +7,7 @@ const QString kImagePath = QStringLiteral("ImagePath");
 MaskFilterDragModel::MaskFilterDragModel(const QVariantMap& info)
     : DragModel(info), imagePath(info.value(kImagePath).toString())
 {
-    dragType = 7;
+    dragType = kMaskFilter;
 }
 
 QVariantMap MaskFilterDragModel::info() const

@@ -5,10 +5,10 @@
 struct MaskFilterDragModel : DragModel {
     QString imagePath;
 
-    MaskFilterDragModel() : DragModel(uint64_t(7)) { }
+    MaskFilterDragModel() : DragModel(kMaskFilter) { }
     explicit MaskFilterDragModel(const QVariantMap& info);
 
     QVariantMap info() const override;
     QString className() const override { return QStringLiteral("MaskFilterDragModel"); }
-    uint64_t kindNumber() const override { return 7; }
+    uint64_t kindNumber() const override { return kMaskFilter; }
 };

@@ -1,10 +1,10 @@
 #include "media/MediaEmptyView.h"
 
 #include "media/MediaText.h"
-#include "media/TLFolder.h"
-#include "media/TLFolderManager.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/BottomLeftFrame.h"
+#include "projects/TLFolder.h"
+#include "projects/TLFolderManager.h"
 #include "shell/MainMenu.h"
 #include "uikit/CustomMenu.h"
 #include "uikit/SystemFontManager.h"

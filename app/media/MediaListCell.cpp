@@ -1,8 +1,8 @@
 #include "media/MediaListCell.h"
 
 #include "media/MediaText.h"
-#include "media/TLMediaModel.h"
-#include "media/TLMediaSource.h"
+#include "projects/TLMediaSource.h"
+#include "shell/TLMediaModel.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "media/MediaListView.h"
 #include "media/MediaThumbPreview.h"
-#include "media/TLMediaModel.h"
-#include "media/TLMediaSource.h"
+#include "shell/TLMediaModel.h"
+#include "projects/TLMediaSource.h"
 #include "uikit/SystemColorManager.h"
 #include "uikit/SystemFontManager.h"
 #include "platform/ui/BottomLeftFrame.h"

@@ -1,7 +1,7 @@
 #include "media/MediaTipView.h"
 
-#include "media/TLMediaModel.h"
-#include "media/TLMediaSource.h"
+#include "projects/TLMediaSource.h"
+#include "shell/TLMediaModel.h"
 #include "uikit/SystemFontManager.h"
 
 #include <QDateTime>

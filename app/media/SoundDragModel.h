@@ -8,10 +8,10 @@ struct SoundDragModel : DragModel {
     QString filePath;
     QString fileName;
 
-    SoundDragModel() : DragModel(uint64_t(8)) { }
+    SoundDragModel() : DragModel(kSound) { }
     explicit SoundDragModel(const QVariantMap& info);
 
     QVariantMap info() const override;
     QString className() const override { return QStringLiteral("SoundDragModel"); }
-    uint64_t kindNumber() const override { return 8; }
+    uint64_t kindNumber() const override { return kSound; }
 };

@@ -6,10 +6,10 @@ struct StickerDragModel : DragModel {
     QString stickerName;
     QString filePath;
 
-    StickerDragModel() : DragModel(uint64_t(3)) { }
+    StickerDragModel() : DragModel(kSticker) { }
     explicit StickerDragModel(const QVariantMap& info);
 
     QVariantMap info() const override;
     QString className() const override { return QStringLiteral("StickerDragModel"); }
-    uint64_t kindNumber() const override { return 3; }
+    uint64_t kindNumber() const override { return kSticker; }
 };

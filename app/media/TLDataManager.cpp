@@ -1,10 +1,10 @@
 #include "media/TLDataManager.h"
 
-#include "media/TLMediaModel.h"
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
+#include "shell/TLMediaModel.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -11,7 +11,7 @@ struct TextDragModel : DragModel {
     // Read as 14 when a payload lacks it.
     int64_t specialTextType = 0;
 
-    TextDragModel() : DragModel(uint64_t(2)) { }
+    TextDragModel() : DragModel(kText) { }
     explicit TextDragModel(const QVariantMap& info);
 
     // A text preset's payload from its animation number ("textType"): 0 no
@@ -20,5 +20,5 @@ struct TextDragModel : DragModel {
 
     QVariantMap info() const override;
     QString className() const override { return QStringLiteral("TextDragModel"); }
-    uint64_t kindNumber() const override { return 2; }
+    uint64_t kindNumber() const override { return kText; }
 };

@@ -5,10 +5,10 @@
 struct TransitionDragModel : DragModel {
     QString transitionName;
 
-    TransitionDragModel() : DragModel(uint64_t(4)) { }
+    TransitionDragModel() : DragModel(kTransition) { }
     explicit TransitionDragModel(const QVariantMap& info);
 
     QVariantMap info() const override;
     QString className() const override { return QStringLiteral("TransitionDragModel"); }
-    uint64_t kindNumber() const override { return 4; }
+    uint64_t kindNumber() const override { return kTransition; }
 };

@@ -13,7 +13,7 @@
 #include "preview/PreviewProgressView.h"
 #include "preview/PreviewToolBar.h"
 #include "preview/PreviewViewDelegate.h"
-#include "media/TLMediaSource.h"
+#include "projects/TLMediaSource.h"
 #include "uikit/SystemColorManager.h"
 #include "uikit/SystemFontManager.h"
 

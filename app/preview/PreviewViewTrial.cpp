@@ -9,7 +9,7 @@
 #include "Core/Project/VETrackItem.h"
 #include "Core/Project/VETransitionParameter.h"
 #include "preview/PreviewToolBar.h"
-#include "media/TLMediaSource.h"
+#include "projects/TLMediaSource.h"
 
 #include <QTimer>
 

@@ -10,7 +10,7 @@
 #include <QVariant>
 #include <QVariantMap>
 
-#include "timeline/EditorInfo.h"
+#include "projects/EditorInfo.h"
 
 #include <functional>
 #include <memory>

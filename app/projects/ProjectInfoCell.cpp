@@ -1,7 +1,7 @@
 #include "projects/ProjectInfoCell.h"
+#include "projects/RenameUndoLink.h"
 
 #include "shell/GeneralSettings.h"
-#include "editing/VEUndoRedoManager.h"
 
 #include <QPainter>
 
@@ -68,8 +68,8 @@ std::optional<QString> ProjectInfoCell::commitRename(const ProjectInfoRecord& re
         return std::nullopt;
     const QString oldName = record->projectName;
     const auto error = EditorProjectManager::manager().renameProjectInfo_ZipModel(record, text);
-    if (!error)
-        VEUndoRedoManager::shareInstance().renameProjectModel(record, record->projectName, oldName);
+    if (RenameUndoLink* history = RenameUndoLink::current(); !error && history)
+        history->renameProjectModel(record, record->projectName, oldName);
     return messageForRenameError(error);
 }
 

@@ -1,10 +1,10 @@
 #include "projects/ProjectInfoWindow.h"
 
-#include "editing/VEUndoRedoManager.h"
 
 #include "shell/GeneralSettings.h"
 #include "projects/ProjectInfoCell.h"
 #include "projects/ProjectsView.h"
+#include "projects/RenameUndoLink.h"
 #include "uikit/ControlText.h"
 #include "uikit/Localized.h"
 
@@ -315,7 +315,8 @@ void ProjectInfoWindow::applyEditedName()
         if (!text.isEmpty() && text != m_media->fileName) {
             const QString oldName = m_media->fileName;
             m_media->fileName = mediaFileNameForEdit(oldName, text);
-            VEUndoRedoManager::shareInstance().renameMediaSource(m_media, m_media->fileName, oldName);
+            if (RenameUndoLink* history = RenameUndoLink::current())
+                history->renameMediaSource(m_media, m_media->fileName, oldName);
             foundation::NotificationCenter::defaultCenter().post(
                 TLMediaSource::kInfoUpdateNotification, QVariantMap{{QStringLiteral("filePath"), m_media->filePath}});
         }

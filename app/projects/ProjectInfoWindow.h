@@ -4,7 +4,7 @@
 // file's path as a link that shows the file in the file manager, and a
 // column of label and value rows (`MediaInfoItemView`).
 #include "projects/ProjectInfo_ZipModel.h"
-#include "media/TLMediaSource.h"
+#include "projects/TLMediaSource.h"
 #include "uikit/BaseWindow.h"
 
 #include <QWidget>

@@ -1,9 +1,9 @@
 #include "projects/ProjectsGuideWindow.h"
 
-#include "preview/SystemPlayerView.h"
 #include "shell/GeneralSettings.h"
 #include "uikit/Localized.h"
 #include "uikit/SystemColorManager.h"
+#include "uikit/SystemPlayerView.h"
 
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/NotificationCenter.h"

@@ -3,7 +3,7 @@
 #include "resources/FilterImageManager.h"
 
 #include "Core/Parameters/VEEffectManager.h"
-#include "media/TLMediaModel.h"
+#include "shell/TLMediaModel.h"
 
 #include <QVariantMap>
 

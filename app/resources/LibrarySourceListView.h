@@ -11,7 +11,7 @@
 #include "resources/Resources_TextItem.h"
 #include "resources/TextureListView.h"
 
-#include "stock/ThirdSourceView.h"
+#include "resources/ThirdSourceView.h"
 
 #include "uikit/CustomCornerView.h"
 

@@ -1,9 +1,9 @@
 #include "resources/Resources_SoundItem.h"
 
 #include "media/TLDataManager.h"
-#include "media/TLMediaModel.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/BottomLeftFrame.h"
+#include "shell/TLMediaModel.h"
 #include "uikit/Localized.h"
 
 #include <QPainter>

@@ -44,6 +44,4 @@ public:
     static void editComplention(std::function<void(EditorWindow* editor)> completion);
     static EditorWindow* currentEditViewController();
     static void setFactory(Factory factory);
-    // Makes the engine's editor window (EngineEditorWindow) the one every request opens.
-    static void installEngineEditor();
 };

@@ -1,11 +1,11 @@
 #include "shell/MainMenu.h"
 
 #include "platform/foundation/NotificationCenter.h"
-#include "editing/VEUndoRedoManager.h"
 #include "shell/ActionRouter.h"
 #include "shell/AppActions.h"
 #include "shell/GeneralSettings.h"
 #include "shell/TavloStatusBar.h"
+#include "shell/UndoHistoryLink.h"
 #include "uikit/Localized.h"
 
 #include <QAbstractSpinBox>
@@ -323,9 +323,9 @@ QMenu* MainMenu::submenu(const QString& outlet) const
 
 void MainMenu::updateUndoRedoStatus()
 {
-    const VEUndoRedoManager& history = VEUndoRedoManager::shareInstance();
-    item(QStringLiteral("undoItem"))->setEnabled(history.canUndo());
-    item(QStringLiteral("redoItem"))->setEnabled(history.canRedo());
+    const UndoHistoryLink* history = UndoHistoryLink::current();
+    item(QStringLiteral("undoItem"))->setEnabled(history && history->canUndo());
+    item(QStringLiteral("redoItem"))->setEnabled(history && history->canRedo());
 }
 
 void MainMenu::updateLanguage()
@@ -510,14 +510,16 @@ void MainMenu::undoItemClicked()
 {
     if (textHasFocus())
         return;
-    VEUndoRedoManager::shareInstance().undo();
+    if (UndoHistoryLink* history = UndoHistoryLink::current())
+        history->undo();
 }
 
 void MainMenu::redoItemClicked()
 {
     if (textHasFocus())
         return;
-    VEUndoRedoManager::shareInstance().redo();
+    if (UndoHistoryLink* history = UndoHistoryLink::current())
+        history->redo();
 }
 
 void MainMenu::pauseScreenRecord()

@@ -1,6 +1,6 @@
 #include "shell/RequestServerNet.h"
 
-#include "shell/SignalByName.h"
+#include "platform/net/SignalByName.h"
 
 #include "platform/foundation/DispatchQueue.h"
 

@@ -27,6 +27,13 @@
 #include <memory>
 #include <optional>
 
+#include "platform/net/SignalByName.h"
+
+// The requests' connections by signature, as the shell has long called them.
+namespace shell {
+using net::connectByName;
+} // namespace shell
+
 class QNetworkAccessManager;
 class QNetworkReply;
 class QThread;

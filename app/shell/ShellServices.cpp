@@ -1,10 +1,8 @@
 #include "shell/ShellServices.h"
 
-#include "airplay/AKAirplayManager.h"
-#include "airplay/AirDevice.h"
-
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "shell/AirplayReceiverLink.h"
 #include "shell/BundleInfo.h"
 #include "shell/RequestServerNet.h"
 #include "shell/UserConnectWindow.h"
@@ -51,46 +49,19 @@ AKAirplayManager& AKAirplayManager::manager()
     return shared;
 }
 
-namespace {
-
-// Hands the receiver's connection events to the shell's record of senders.
-struct ReceiverDelegate : airplay::AKAirplayManagerDelegate {
-    void didConnectToClient(airplay::AKAirplayManager*, airplay::AirDevice* device, airplay::DeviceControl*) override
-    {
-        if (device)
-            AKAirplayManager::manager().senderDidConnect(device, device->name());
-    }
-    void didDisconnectToClient(airplay::AKAirplayManager*, airplay::AirDevice*, const QString&) override
-    {
-        AKAirplayManager::manager().senderDidDisconnect();
-    }
-};
-
-ReceiverDelegate& receiverDelegate()
-{
-    static ReceiverDelegate delegate;
-    return delegate;
-}
-
-} // namespace
-
 bool AKAirplayManager::startAirPlayForSize(double width, double height, const QString& name)
 {
     if (width <= 0 || height <= 0)
         return false;
     name_ = name;
-    airplay::AKAirplayManager* receiver = airplay::AKAirplayManager::manager();
-    receiver->setDelegate(&receiverDelegate());
-    return receiver->startAirPlayForSize(QSizeF(width, height), name);
+    AirplayReceiverLink* receiver = AirplayReceiverLink::current();
+    return receiver && receiver->start(width, height, name);
 }
 
 void AKAirplayManager::stopAirPlay()
 {
-    if (airplay::AKAirplayManager* receiver = airplay::AKAirplayManager::existingManager()) {
-        receiver->stopAirServer();
-        if (receiver->delegate() == &receiverDelegate())
-            receiver->setDelegate(nullptr);
-    }
+    if (AirplayReceiverLink* receiver = AirplayReceiverLink::current())
+        receiver->stop();
     if (!clients_.isEmpty()) {
         clients_.clear();
         if (hander_)
@@ -100,7 +71,7 @@ void AKAirplayManager::stopAirPlay()
 
 bool AKAirplayManager::isRunning() const
 {
-    const airplay::AKAirplayManager* receiver = airplay::AKAirplayManager::existingManager();
+    const AirplayReceiverLink* receiver = AirplayReceiverLink::current();
     return receiver && receiver->isRunning();
 }
 
@@ -116,11 +87,11 @@ void AKAirplayManager::senderDidConnect(QObject* connection, const QString& name
 void AKAirplayManager::senderDidDisconnect()
 {
     // The receiver drops a closing connection from its list at once; the record goes with it.
-    const airplay::AKAirplayManager* receiver = airplay::AKAirplayManager::existingManager();
+    const AirplayReceiverLink* receiver = AirplayReceiverLink::current();
     const qsizetype before = clients_.size();
     clients_.removeIf([receiver](const std::shared_ptr<AirDevice>& device) {
-        auto* connection = qobject_cast<airplay::AirDevice*>(device->connection.data());
-        return !connection || !receiver || !receiver->connectClients().contains(connection);
+        QObject* connection = device->connection.data();
+        return !connection || !receiver || !receiver->keepsConnection(connection);
     });
     if (clients_.size() != before && hander_)
         hander_(clients_.isEmpty() ? nullptr : clients_.last());

@@ -1,10 +1,10 @@
 #pragma once
-// The few services of other areas the shell calls, in the smallest form it
-// needs: the undo history (the editor model now lives in app/media), the content server's
-// newsletter subscription and the AirPlay receiver's senders. The owning areas
-// take these over when they arrive.
+// The few services the shell keeps for the areas above it, in the smallest
+// form it needs: the content server's newsletter subscription, the record of
+// the mirroring receiver's senders (the receiver itself is reached through
+// `AirplayReceiverLink`) and the capture devices the menus list.
 
-#include "media/TLMediaModel.h"
+#include "shell/TLMediaModel.h"
 
 #include <QList>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "timeline/EditorTimeLineView.h"
 
-#include "timeline/TrackMark.h"
-#include "timeline/TrackMarkManager.h"
+#include "projects/TrackMark.h"
+#include "projects/TrackMarkManager.h"
 #include "timeline/TrackMarkTipView.h"
 
 #include "editing/ProjectEditManager.h"

@@ -1,7 +1,7 @@
 #include "timeline/TimelineDragPayload.h"
 
 #include "media/DragModel.h"
-#include "media/TLMediaModel.h"
+#include "shell/TLMediaModel.h"
 
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -93,7 +93,7 @@ std::optional<TimelineDragPayload> TimelineDragPayload::fromMimeData(const QMime
             continue;
         const QString path = url.toLocalFile();
         if (const int type = mediaKindOfFile(path))
-            return make(kFile, {{QStringLiteral("SourceType"), type}, {QStringLiteral("FilePath"), path}});
+            return make(Kind::kFile, {{QStringLiteral("SourceType"), type}, {QStringLiteral("FilePath"), path}});
     }
     return std::nullopt;
 }

@@ -6,6 +6,8 @@
 // kind, a kind its drag type disagrees with, a file of no media kind) reads
 // as none.
 
+#include "media/DragModel.h"
+
 #include <QString>
 #include <QVariantMap>
 
@@ -13,11 +15,11 @@
 #include <optional>
 
 class QMimeData;
-struct DragModel;
 
 class TimelineDragPayload {
 public:
-    enum Kind : int { kFile = 1, kText, kSticker, kTransition, kAnimation, kFilter, kMaskFilter, kSound };
+    // The libraries' kinds, by their pasteboard numbers.
+    using Kind = DragModel::Kind;
 
     // The drag type the libraries write their payloads under.
     static const QString& mimeType();
@@ -41,7 +43,7 @@ public:
     QString filePath() const;
 
 private:
-    Kind m_kind = kFile;
+    Kind m_kind = Kind::kFile;
     QVariantMap m_info;
     std::shared_ptr<DragModel> m_model;
 };

@@ -4,8 +4,8 @@
 // above the audio rows), the clip layer over them, the transition slots, the
 // empty-timeline prompt, and the selection box of an empty stretch of a row.
 // It is the drop target of every library drag. It owns no project data:
-// presses on rows, the clip layer's reports and drops go up through its
-// handlers, and the editor makes every edit.
+// presses on rows and the clip layer's reports go up through its handlers,
+// drops to the timeline's delegate, and the editor makes every edit.
 
 #include "timeline/TimelineDragPayload.h"
 
@@ -29,6 +29,7 @@ class QMouseEvent;
 class TrackCell;
 class TrackSourceContentView;
 class TrackSourceView;
+class TimelineDelegate;
 class TrackTransitionView;
 class VEKeyFramesPoint;
 class VESource;
@@ -57,10 +58,6 @@ public:
         std::function<void(TrackContentView*, const std::shared_ptr<VESource>&, double startTime, double trimLocation,
                            double duration, int64_t handleType, int64_t state)>
             sourceViewTrim;
-        // A drop: the clips it concerns (or none), the row's track, the payload, the time and the slot (transitions only).
-        std::function<void(TrackContentView*, const SourceList*, const std::shared_ptr<VETrackItem>&,
-                           const TimelineDragPayload&, double time, const std::shared_ptr<VETrackTransition>&)>
-            dragObjectHandle;
         // A library drag entered (1), moved over the rows (2), or left, was refused or dropped (3),
         // with the drag's event (its place in this view; none when it left).
         std::function<void(TrackContentView*, const QDropEvent*, int64_t state)> addSourceWithDrag;
@@ -78,6 +75,8 @@ public:
         std::function<void(TrackContentView*, const std::vector<VEStrayTransitionHalf>&)> strayTransitionHalves;
     };
     Handlers handlers;
+    // Where drops go (the timeline's owner); none drops nothing.
+    TimelineDelegate* delegate = nullptr;
 
     explicit TrackContentView(QWidget* parent = nullptr);
     ~TrackContentView() override;

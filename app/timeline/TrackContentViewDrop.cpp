@@ -10,7 +10,7 @@
 #include "timeline/TrackTransitionView.h"
 
 #include "editing/ProjectEditManager.h"
-#include "media/TLMediaModel.h"
+#include "shell/TLMediaModel.h"
 
 #include "Core/Parameters/VEEffectManager.h"
 #include "Core/Project/VEImageSource.h"
@@ -136,8 +136,8 @@ bool TrackContentView::addSourceWithPoint(const QPointF& at, const TimelineDragP
     const auto track = cell ? cell->trackItem() : nullptr;
     const auto clip = fetchSourceWithTrackItem(track, point);
     auto report = [&](const SourceList* clips, const std::shared_ptr<VETrackTransition>& slot) {
-        if (handlers.dragObjectHandle)
-            handlers.dragObjectHandle(this, clips, track, payload, time, slot);
+        if (delegate)
+            delegate->timelineDidDrop(clips, track, payload, time, slot);
     };
     switch (payload.kind()) {
     case Kind::kFilter:

@@ -6,7 +6,7 @@
 #include "timeline/TimelineGeometry.h"
 #include "timeline/TrackContentView.h"
 #include "timeline/TrackIndexView.h"
-#include "timeline/TrackMarkManager.h"
+#include "projects/TrackMarkManager.h"
 #include "timeline/TrackView.h"
 
 #include "editing/ProjectEditManager.h"
@@ -129,6 +129,16 @@ TrackManagerView::TrackManagerView(QWidget* parent) : BottomLeftView(parent)
 }
 
 TrackManagerView::~TrackManagerView() = default;
+
+TimelineDelegate* TrackManagerView::delegate() const
+{
+    return m_trackView->trackContentView()->delegate;
+}
+
+void TrackManagerView::setDelegate(TimelineDelegate* delegate)
+{
+    m_trackView->trackContentView()->delegate = delegate;
+}
 
 void TrackManagerView::later(double seconds, std::function<void()> block)
 {

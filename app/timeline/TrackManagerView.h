@@ -26,6 +26,7 @@ class QMouseEvent;
 class QPushButton;
 class QScrollArea;
 class TimeCursorLineView;
+class TimelineDelegate;
 class TrackIndexView;
 class TrackIndexViewCell;
 struct TrackMark;
@@ -80,16 +81,15 @@ public:
             transitionSelHandle;
         std::function<void(TrackTransitionView*, const std::shared_ptr<VETrackTransition>&, QWidget*)>
             transitionDoubleClickHandle;
-        // A drop onto the rows: the clips it concerns, the row's track, the payload, the time, the slot.
-        std::function<void(TrackManagerView*, const SourceList* clips, const std::shared_ptr<VETrackItem>&,
-                           const TimelineDragPayload&, double time, const std::shared_ptr<VETrackTransition>&)>
-            sourceViewDragObjectHandle;
         // The rubber band's clips at each step (2) and at the release (3), once they are selected.
         std::function<void(TrackManagerView*, const SourceList&, int64_t state)> boxToChooseDrag;
         // Shared transition halves whose clips no longer share a slot: cleared by the editor as an edit.
         std::function<void(TrackManagerView*, const std::vector<VEStrayTransitionHalf>&)> strayTransitionHalves;
     };
     Handlers handlers;
+    // The delegate the rows report drops to (the editor); none drops nothing.
+    TimelineDelegate* delegate() const;
+    void setDelegate(TimelineDelegate* delegate);
 
     explicit TrackManagerView(QWidget* parent = nullptr);
     ~TrackManagerView() override;

@@ -287,12 +287,6 @@ void TrackManagerView::installRowHandlers()
         if (handlers.boxToChooseDrag)
             handlers.boxToChooseDrag(this, selected(), state);
     });
-    rows->setSourceViewDragObjectHandle([this](TrackContentView*, const SourceList* clips,
-                                               const std::shared_ptr<VETrackItem>& track, const TimelineDragPayload& payload,
-                                               double time, const std::shared_ptr<VETrackTransition>& slot) {
-        if (handlers.sourceViewDragObjectHandle)
-            handlers.sourceViewDragObjectHandle(this, clips, track, payload, time, slot);
-    });
     // A library drag over the rows: the snap line follows the time the drop would land at.
     rows->setAddSourceWithDrag([this](TrackContentView*, const QDropEvent* drag, int64_t state) {
         const double w = widthOfSeconds();

@@ -1,7 +1,7 @@
 #include "timeline/TrackMarkEditWindow.h"
 
-#include "timeline/TrackMark.h"
-#include "timeline/TrackMarkManager.h"
+#include "projects/TrackMark.h"
+#include "projects/TrackMarkManager.h"
 
 #include "editing/ProjectEditManager.h"
 #include "uikit/BaseButton.h"

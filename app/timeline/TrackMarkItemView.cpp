@@ -1,6 +1,6 @@
 #include "timeline/TrackMarkItemView.h"
 
-#include "timeline/TrackMark.h"
+#include "projects/TrackMark.h"
 
 #include "platform/ui/BottomLeftFrame.h"
 

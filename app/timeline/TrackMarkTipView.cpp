@@ -1,6 +1,6 @@
 #include "timeline/TrackMarkTipView.h"
 
-#include "timeline/TrackMark.h"
+#include "projects/TrackMark.h"
 
 #include "uikit/SystemFontManager.h"
 

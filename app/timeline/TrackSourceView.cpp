@@ -53,7 +53,7 @@ constexpr int32_t kAnimatedTextSubType = 7;
 constexpr int32_t kMosaicSubType = 8;
 // The row of icon, title and link mark inside the body.
 constexpr double kRowY = 40;
-constexpr double kRowHeight = 16;
+constexpr double kTitleRowHeight = 16;
 
 const QString kFileNotExistsNoti = QStringLiteral("FileNotExistsNoti");
 
@@ -242,7 +242,7 @@ QColor TrackSourceView::titleColor() const
 QRectF TrackSourceView::titleFrame() const
 {
     const double bodyWidth = m_body.frame.width();
-    return QRectF(m_rowPositions.title, kRowY, std::max(0.0, bodyWidth - m_rowPositions.title - 4), kRowHeight);
+    return QRectF(m_rowPositions.title, kRowY, std::max(0.0, bodyWidth - m_rowPositions.title - 4), kTitleRowHeight);
 }
 
 void TrackSourceView::setFileLost(bool shown, bool overTitle)
@@ -297,7 +297,7 @@ void TrackSourceView::paintEvent(QPaintEvent* event)
     if (m_fileLostShown && !m_fileLostOverTitle)
         painter.fillRect(cover, Qt::black);
     if (!m_icon.isNull()) {
-        const QRect icon = ui::widgetRectFromFrame(QRectF(m_rowPositions.icon, kRowY, kRowHeight, kRowHeight),
+        const QRect icon = ui::widgetRectFromFrame(QRectF(m_rowPositions.icon, kRowY, kTitleRowHeight, kTitleRowHeight),
                                                    m_body.frame.height());
         style()->drawItemPixmap(&painter, icon, Qt::AlignLeft | Qt::AlignVCenter, m_icon);
     }
@@ -580,12 +580,12 @@ void TrackSourceView::updateViewsConstraints()
         update();
     m_rowPositions = p;
     if (m_linkButton) {
-        ui::setBottomLeftFrame(m_linkButton, inView(QRectF(p.link, kRowY, kRowHeight, kRowHeight)));
+        ui::setBottomLeftFrame(m_linkButton, inView(QRectF(p.link, kRowY, kTitleRowHeight, kTitleRowHeight)));
         clipToBody(m_linkButton);
     }
     if (m_speedContentView) {
-        m_speedContentView->setFrame(inView(QRectF(8, kRowY, 52, kRowHeight)));
-        m_speedLabel->setGeometry(0, 0, 52, int(kRowHeight));
+        m_speedContentView->setFrame(inView(QRectF(8, kRowY, 52, kTitleRowHeight)));
+        m_speedLabel->setGeometry(0, 0, 52, int(kTitleRowHeight));
         clipToBody(m_speedContentView);
     }
 }

@@ -259,12 +259,6 @@ void TrackView::installRelays()
         if (self && self->m_trim)
             self->m_trim(self, s, start, trim, duration, type, state);
     };
-    h.dragObjectHandle = [self](TrackContentView* content, const SourceList* clips,
-                                const std::shared_ptr<VETrackItem>& track, const TimelineDragPayload& payload,
-                                double time, const std::shared_ptr<VETrackTransition>& slot) {
-        if (self && self->m_dragObject)
-            self->m_dragObject(content, clips, track, payload, time, slot);
-    };
     h.addSourceWithDrag = [self](TrackContentView* content, const QDropEvent* drag, int64_t state) {
         if (self && self->m_addSourceWithDrag)
             self->m_addSourceWithDrag(content, drag, state);

@@ -45,9 +45,6 @@ public:
     using TransitionHandle =
         std::function<void(TrackTransitionView*, const std::shared_ptr<VETrackTransition>&, QWidget*)>;
     using TrackDidSelected = std::function<void(TrackContentView*, const std::shared_ptr<VETrackItem>&, bool)>;
-    using DragObjectHandle =
-        std::function<void(TrackContentView*, const SourceList*, const std::shared_ptr<VETrackItem>&,
-                           const TimelineDragPayload&, double time, const std::shared_ptr<VETrackTransition>&)>;
     using AddSourceWithDrag = std::function<void(TrackContentView*, const QDropEvent*, int64_t state)>;
     using BoxToChooseDrag =
         std::function<void(TrackSourceContentView*, const std::vector<TrackSourceView*>&, int64_t state)>;
@@ -109,7 +106,6 @@ public:
     void setTransitionSelHandle(TransitionHandle h) { m_transitionSel = std::move(h); }
     void setTransitionDoubleClickedHandle(TransitionHandle h) { m_transitionDoubleClicked = std::move(h); }
     void setTrackContentViewTrackDidSelected(TrackDidSelected h) { m_trackDidSelected = std::move(h); }
-    void setSourceViewDragObjectHandle(DragObjectHandle h) { m_dragObject = std::move(h); }
     void setAddSourceWithDrag(AddSourceWithDrag h) { m_addSourceWithDrag = std::move(h); }
     void setBoxToChooseDrag(BoxToChooseDrag h) { m_boxToChooseDrag = std::move(h); }
     void setStrayTransitionHalves(StrayHalves h) { m_strayHalves = std::move(h); }
@@ -140,7 +136,6 @@ private:
     TransitionHandle m_transitionSel;
     TransitionHandle m_transitionDoubleClicked;
     TrackDidSelected m_trackDidSelected;
-    DragObjectHandle m_dragObject;
     AddSourceWithDrag m_addSourceWithDrag;
     BoxToChooseDrag m_boxToChooseDrag;
     StrayHalves m_strayHalves;

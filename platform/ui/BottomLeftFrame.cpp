@@ -116,6 +116,15 @@ QTransform bottomLeftSceneTransform(double height)
     return QTransform(1, 0, 0, -1, 0, height);
 }
 
+QString imagePathNamed(const QString& name)
+{
+    if (name.isEmpty())
+        return {};
+    const QString file = QStringLiteral("Images/") + name;
+    const QString png = foundation::Resources::pathForResource(file, QStringLiteral("png"));
+    return png.isEmpty() ? foundation::Resources::pathForResource(file, QStringLiteral("svg")) : png;
+}
+
 QPixmap imageNamed(const QString& name)
 {
     if (name.isEmpty())
@@ -124,14 +133,13 @@ QPixmap imageNamed(const QString& name)
     auto it = cache.constFind(name);
     if (it != cache.constEnd())
         return *it;
-    const QString file = QStringLiteral("Images/") + name;
     QPixmap pixmap;
-    const QString png = foundation::Resources::pathForResource(file, QStringLiteral("png"));
-    if (!png.isEmpty()) {
-        pixmap.load(png);
-    } else if (const QString svg = foundation::Resources::pathForResource(file, QStringLiteral("svg")); !svg.isEmpty()) {
+    const QString path = imagePathNamed(name);
+    if (path.endsWith(QLatin1String(".png"))) {
+        pixmap.load(path);
+    } else if (!path.isEmpty()) {
         // Drawn at the size the picture names, as a bitmap of that size would be.
-        QSvgRenderer renderer(svg);
+        QSvgRenderer renderer(path);
         const QSize size = renderer.defaultSize();
         if (renderer.isValid() && !size.isEmpty()) {
             QImage image(size, QImage::Format_ARGB32_Premultiplied);

@@ -62,8 +62,11 @@ QRectF documentVisibleRect(const QScrollArea* scrollArea);
 // origin, as far as the scroll bars reach.
 void scrollPoint(QScrollArea* scrollArea, const QPointF& point);
 
-// The named picture of the resources: "Images/<name>.png", else
-// "Images/<name>.svg" drawn at its own size; a null pixmap when there is none.
+// The file of a named picture of the resources: "Images/<name>.png", else
+// "Images/<name>.svg"; empty when there is none.
+QString imagePathNamed(const QString& name);
+// The named picture of the resources (imagePathNamed), an SVG drawn at its
+// own size; a null pixmap when there is none.
 QPixmap imageNamed(const QString& name);
 
 } // namespace ui

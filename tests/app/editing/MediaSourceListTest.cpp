@@ -1,7 +1,7 @@
 #include "projects/ProjectEditorState.h"
-#include "media/TLFolderManager.h"
-#include "media/TLMediaSource.h"
-#include "timeline/TrackMarkManager.h"
+#include "projects/TLFolderManager.h"
+#include "projects/TLMediaSource.h"
+#include "projects/TrackMarkManager.h"
 
 #include "EditFixture.h"
 

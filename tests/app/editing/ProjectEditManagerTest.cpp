@@ -1,7 +1,7 @@
 #include "editing/ProjectEditManager.h"
 #include "editing/VEUndoRedoReplay.h"
 #include "projects/ProjectEditorState.h"
-#include "media/TLMediaSource.h"
+#include "projects/TLMediaSource.h"
 
 #include "EditFixture.h"
 

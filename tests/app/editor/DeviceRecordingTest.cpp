@@ -8,7 +8,7 @@
 #include "editor/EditWindow.h"
 
 #include "editing/VEUndoRedoManager.h"
-#include "media/TLMediaSource.h"
+#include "projects/TLMediaSource.h"
 #include "projects/ProjectEditorState.h"
 #include "recorders/devices/DeviceRecorderWindow.h"
 #include "shell/GeneralSettings.h"

@@ -49,7 +49,7 @@
 #include "support/MediaFixture.h"
 #include "support/TestSupport.h"
 #include "timeline/EditorSelectManager.h"
-#include "timeline/TrackMarkManager.h"
+#include "projects/TrackMarkManager.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -9,8 +9,8 @@
 
 #include "Core/Audio/VEAudioOutput.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "preview/VESmallAuidoTableView.h"
 #include "uikit/ProgressView.h"
+#include "uikit/VESmallAuidoTableView.h"
 
 #include "support/TestSupport.h"
 

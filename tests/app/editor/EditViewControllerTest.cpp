@@ -22,7 +22,7 @@
 #include "projects/EditorProjectManager.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
-#include "media/TLMediaSource.h"
+#include "projects/TLMediaSource.h"
 #include "projects/ProjectEditorState.h"
 #include "shell/AppActions.h"
 #include "shell/APPGuideManager.h"

@@ -18,7 +18,7 @@
 #include "editing/VEUndoRedoReplay.h"
 #include "export/ExportConfigTab.h"
 #include "export/ExportConfigWindow.h"
-#include "media/TLMediaSource.h"
+#include "projects/TLMediaSource.h"
 #include "platform/foundation/UserDefaults.h"
 #include "preview/PreviewView.h"
 #include "projects/EditorProjectManager.h"

@@ -25,9 +25,9 @@
 #include "editing/VEUndoRedoManager.h"
 #include "editor/EditorStoreCloseServices.h"
 #include "media/MediaListView.h"
-#include "media/TLFolder.h"
-#include "media/TLFolderManager.h"
-#include "media/TLMediaSource.h"
+#include "projects/TLFolder.h"
+#include "projects/TLFolderManager.h"
+#include "projects/TLMediaSource.h"
 #include "resources/EffectListView.h"
 #include "resources/EffectTypeView.h"
 #include "resources/LibrarySourceListView.h"
@@ -36,12 +36,12 @@
 #include "resources/ResourceTileGrid.h"
 #include "editor/EditLibraryReports.h"
 #include "stock/ThirdSourceManager.h"
-#include "stock/ThirdSourceView.h"
+#include "resources/ThirdSourceView.h"
 #include "projects/EditorProjectManager.h"
 #include "projects/ProjectEditorState.h"
 #include "projects/ProjectInfo_ZipModel.h"
 #include "support/TestSupport.h"
-#include "timeline/TrackMarkManager.h"
+#include "projects/TrackMarkManager.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -44,7 +44,7 @@
 #include "inspector/VideoEdit_AudioEditView.h"
 #include "media/MediaEmptyView.h"
 #include "media/MediaListView.h"
-#include "media/TLMediaSource.h"
+#include "projects/TLMediaSource.h"
 #include "platform/foundation/UserDefaults.h"
 #include "projects/EditorProjectManager.h"
 #include "projects/EditorProjectStoreLink.h"

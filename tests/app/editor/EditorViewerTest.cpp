@@ -15,7 +15,7 @@
 #include "Core/Project/VETrackItem.h"
 #include "editing/VEUndoRedoManager.h"
 #include "media/TextDragModel.h"
-#include "media/TLMediaSource.h"
+#include "projects/TLMediaSource.h"
 #include "preview/PreviewProgressView.h"
 #include "preview/PreviewToolBar.h"
 #include "preview/PreviewView.h"

@@ -3,7 +3,7 @@
 // value other than the one exported.
 #include "export/ExportChoices.h"
 
-#include "export/EditorExportParams.h"
+#include "projects/EditorExportParams.h"
 
 #include <gtest/gtest.h>
 

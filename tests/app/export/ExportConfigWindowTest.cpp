@@ -11,7 +11,7 @@
 #include "export/ExportVideoShareParamsView.h"
 #include "export/FormatConfigTab.h"
 #include "export/ShareConfigView.h"
-#include "export/TavloEditorExport.h"
+#include "projects/TavloEditorExport.h"
 #include "support/TestSupport.h"
 
 #include <QFileInfo>

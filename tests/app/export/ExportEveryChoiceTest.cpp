@@ -5,12 +5,12 @@
 #include "Core/Export/VEConvertManager.h"
 #include "Core/Project/VEProject.h"
 #include "ExportTestProject.h"
-#include "export/EditorExportParams.h"
 #include "export/ExportChoices.h"
 #include "export/ExportItem.h"
 #include "export/ExportManager.h"
 #include "export/ExportParamsManager.h"
-#include "export/TavloEditorExport.h"
+#include "projects/EditorExportParams.h"
+#include "projects/TavloEditorExport.h"
 #include "support/TestSupport.h"
 
 #include <QDir>

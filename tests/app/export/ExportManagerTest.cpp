@@ -6,9 +6,9 @@
 #include "Core/Export/VevuVideoExport.h"
 #include "Core/Project/VEProject.h"
 #include "ExportTestProject.h"
-#include "export/EditorExportParams.h"
 #include "export/ExportItem.h"
-#include "export/TavloEditorExport.h"
+#include "projects/EditorExportParams.h"
+#include "projects/TavloEditorExport.h"
 #include "shell/GeneralSettings.h"
 #include "support/TestSupport.h"
 

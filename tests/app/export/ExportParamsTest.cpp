@@ -1,7 +1,7 @@
 // The export parameter set's dictionary form and the export settings' fixed
 // tables of sizes, resolution words and aspect ratios.
-#include "export/EditorExportParams.h"
-#include "export/TavloEditorExport.h"
+#include "projects/EditorExportParams.h"
+#include "projects/TavloEditorExport.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "Core/Project/VESource.h"
 #include "export/ExportItem.h"
 #include "export/ExportManager.h"
-#include "export/TavloEditorExport.h"
+#include "projects/TavloEditorExport.h"
 #include "support/MediaFixture.h"
 #include "support/TestSupport.h"
 

@@ -4,12 +4,12 @@
 // program in the installed bin folder, reading only the installed
 // resources, is a file FFmpeg plays with that picture in it.
 
-#include "export/EditorExportParams.h"
 #include "export/ExportItem.h"
 #include "export/ExportManager.h"
-#include "export/TavloEditorExport.h"
+#include "projects/EditorExportParams.h"
 #include "projects/EditorProjectManager.h"
 #include "projects/ProjectPackage.h"
+#include "projects/TavloEditorExport.h"
 #include "support/MediaFixture.h"
 #include "support/TestSupport.h"
 

@@ -6,9 +6,9 @@
 #include "media/MaskFilterDragModel.h"
 #include "media/SoundDragModel.h"
 #include "media/StickerDragModel.h"
-#include "media/TLMediaSource.h"
 #include "media/TextDragModel.h"
 #include "media/TransitionDragModel.h"
+#include "projects/TLMediaSource.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

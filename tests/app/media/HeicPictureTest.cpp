@@ -1,8 +1,8 @@
 // Phone photos (HEIC) in the media bin and in picture clips: both read
 // through the program's image plugin, which the application imports.
 
-#include "media/TLMediaModel.h"
-#include "media/TLMediaSource.h"
+#include "projects/TLMediaSource.h"
+#include "shell/TLMediaModel.h"
 
 #include "Core/Project/VEImageSource.h"
 #include "Core/Project/VEProject.h"

@@ -11,7 +11,7 @@
 #include "media/FileRelocateWindow.h"
 #include "media/MediaEmptyView.h"
 #include "media/MediaListView.h"
-#include "media/TLMediaSource.h"
+#include "projects/TLMediaSource.h"
 
 #include "Core/Project/VEProject.h"
 #include "Core/Project/VESource.h"

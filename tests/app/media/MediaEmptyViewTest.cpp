@@ -1,9 +1,9 @@
 // The empty bin: its recording tiles, the iOS tile's devices, the drop
 // area's light and the two layouts.
 #include "media/MediaEmptyView.h"
-#include "media/TLFolder.h"
-#include "media/TLFolderManager.h"
 #include "platform/ui/BottomLeftFrame.h"
+#include "projects/TLFolder.h"
+#include "projects/TLFolderManager.h"
 #include "shell/MainMenu.h"
 #include "uikit/CustomMenu.h"
 

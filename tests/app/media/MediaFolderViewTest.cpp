@@ -1,10 +1,10 @@
 // The folder sidebar: which rows it shows, what a click and the arrow do,
 // the right-click menu, new folders and renames; and the tree's folder ids.
 #include "media/MediaFolderView.h"
-#include "media/TLFolder.h"
-#include "media/TLFolderManager.h"
-#include "media/TLMediaSource.h"
 #include "projects/ProjectEditorState.h"
+#include "projects/TLFolder.h"
+#include "projects/TLFolderManager.h"
+#include "projects/TLMediaSource.h"
 
 #include "Core/Project/VEProject.h"
 #include "platform/foundation/PropertyList.h"

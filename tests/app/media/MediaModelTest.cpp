@@ -2,8 +2,8 @@
 // texts, their stored keys, the clips and pictures the model makes and the
 // folders they fall back to.
 #include "media/TLDataManager.h"
-#include "media/TLMediaModel.h"
-#include "media/TLMediaSource.h"
+#include "projects/TLMediaSource.h"
+#include "shell/TLMediaModel.h"
 
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/UserDefaults.h"

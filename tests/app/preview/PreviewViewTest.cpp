@@ -8,7 +8,7 @@
 #include "preview/PreviewToolBar.h"
 #include "preview/PreviewView.h"
 #include "preview/PreviewViewDelegate.h"
-#include "media/TLMediaSource.h"
+#include "projects/TLMediaSource.h"
 #include "uikit/BaseButton.h"
 
 #include <QDateTime>

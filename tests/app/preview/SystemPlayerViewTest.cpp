@@ -1,4 +1,4 @@
-#include "preview/SystemPlayerView.h"
+#include "uikit/SystemPlayerView.h"
 
 #include "support/MediaFixture.h"
 #include "support/TestSupport.h"

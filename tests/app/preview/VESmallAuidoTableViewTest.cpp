@@ -1,4 +1,4 @@
-#include "preview/VESmallAuidoTableView.h"
+#include "uikit/VESmallAuidoTableView.h"
 
 #include "Core/Audio/VEAudioOutput.h"
 #include "platform/foundation/NotificationCenter.h"

@@ -1,8 +1,8 @@
 #include "projects/EditorProjectManager.h"
 
 #include "shell/GeneralSettings.h"
-#include "media/TLFolderManager.h"
-#include "media/TLMediaSource.h"
+#include "projects/TLFolderManager.h"
+#include "projects/TLMediaSource.h"
 #include "projects/ProjectEditorState.h"
 #include "projects/ProjectPackage.h"
 

@@ -1,7 +1,7 @@
 #include "projects/ProjectInfo_ZipModel.h"
 
 #include "projects/ProjectEditorState.h"
-#include "export/TavloEditorExport.h"
+#include "projects/TavloEditorExport.h"
 
 #include "Core/Project/VEAudioSource.h"
 #include "Core/Project/VEImageSource.h"

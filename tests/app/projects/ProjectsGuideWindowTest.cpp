@@ -1,6 +1,6 @@
 #include "projects/ProjectsGuideWindow.h"
 
-#include "preview/SystemPlayerView.h"
+#include "uikit/SystemPlayerView.h"
 
 #include "support/MediaFixture.h"
 #include "support/TestSupport.h"

@@ -11,7 +11,7 @@
 #include "projects/ProjectsView.h"
 #include "projects/RenameWindow.h"
 #include "media/MediaFolderView.h"
-#include "media/TLMediaSource.h"
+#include "projects/TLMediaSource.h"
 #include "shell/BundleInfo.h"
 #include "shell/EditorLink.h"
 #include "shell/GeneralSettingWindow.h"

@@ -280,9 +280,9 @@ TEST(ProjectInfoWindow, ProjectRowsRenamesAndMediaNames)
     store.temp_ProjectsInfo().clear();
 }
 
-#include "media/TLMediaSource.h"
 #include "editing/VEUndoRedoManager.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "projects/TLMediaSource.h"
 
 
 // Each kind of rename in the info window is one step of the undo history; refusals and no-ops are none.

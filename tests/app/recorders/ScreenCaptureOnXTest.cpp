@@ -16,9 +16,9 @@
 #include "Core/Project/VEProject.h"
 #include "editor/EditViewController.h"
 #include "editor/EditWindow.h"
-#include "media/TLMediaSource.h"
 #include "projects/EditorProjectManager.h"
 #include "projects/ProjectEditorState.h"
+#include "projects/TLMediaSource.h"
 
 #include "platform/audio/AudioCaptureStream.h"
 #include "platform/audio/AudioOutputStream.h"

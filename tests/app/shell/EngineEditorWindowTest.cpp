@@ -1,7 +1,7 @@
 // The engine editor as the start window opens it: it shows the project, and
 // closing asks to save only when the project changed.
 
-#include "shell/EngineEditorWindow.h"
+#include "EngineEditorWindow.h"
 
 #include "projects/EditorProjectManager.h"
 #include "projects/ProjectEditorState.h"
@@ -156,7 +156,7 @@ TEST_F(EngineEditor, AnEmptyProjectNeverSavedLeavesNothing)
 
 TEST_F(EngineEditor, TheStartWindowOpensTheEngineEditorOnANewProject)
 {
-    EditorLink::installEngineEditor();
+    EditorLink::setFactory(&EngineEditorWindow::make);
     MainWindow window;
     ViewController controller(&window);
     window.resize(1000, 700);

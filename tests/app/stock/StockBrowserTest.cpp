@@ -5,12 +5,12 @@
 // keyword pop-up's choice in another language.
 #include "app/stock/StockServerStub.h"
 
+#include "resources/ThirdSourceView.h"
 #include "stock/GiphyManager.h"
 #include "stock/PexlesManager.h"
 #include "stock/PixabayManager.h"
 #include "stock/SelectItemView.h"
 #include "stock/ThirdSourceManager.h"
-#include "stock/ThirdSourceView.h"
 #include "stock/UnsplashManager.h"
 
 #include "resources/ResourceTileGrid.h"

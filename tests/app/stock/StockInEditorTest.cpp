@@ -4,9 +4,9 @@
 // project. With TAVLO_SHOT_DIR set each step's window is saved there.
 #include "app/stock/StockServerStub.h"
 
+#include "resources/ThirdSourceView.h"
 #include "stock/StockServiceClient.h"
 #include "stock/ThirdSourceManager.h"
-#include "stock/ThirdSourceView.h"
 
 #include "Core/Project/VEProject.h"
 #include "Core/Project/VESource.h"
@@ -15,11 +15,11 @@
 #include "editor/EditWindow.h"
 #include "media/FileDragModel.h"
 #include "media/MediaListView.h"
-#include "media/TLMediaSource.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "projects/EditorProjectManager.h"
 #include "projects/ProjectEditorState.h"
+#include "projects/TLMediaSource.h"
 #include "resources/LibrarySourceListView.h"
 #include "support/TestSupport.h"
 

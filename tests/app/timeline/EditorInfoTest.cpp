@@ -1,6 +1,6 @@
-#include "timeline/EditorInfo.h"
+#include "projects/EditorInfo.h"
+#include "projects/TrackMark.h"
 #include "timeline/EditorSelectManager.h"
-#include "timeline/TrackMark.h"
 
 #include "platform/foundation/AppFolders.h"
 

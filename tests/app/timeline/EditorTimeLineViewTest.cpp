@@ -1,7 +1,7 @@
 #include "timeline/EditorTimeLineView.h"
-#include "timeline/TrackMark.h"
+#include "projects/TrackMark.h"
 #include "timeline/TrackMarkItemView.h"
-#include "timeline/TrackMarkManager.h"
+#include "projects/TrackMarkManager.h"
 
 #include "editing/ProjectEditManager.h"
 

@@ -4,7 +4,7 @@
 // without media files, and the current project set for the edit service.
 
 #include "projects/ProjectEditorState.h"
-#include "timeline/TrackMarkManager.h"
+#include "projects/TrackMarkManager.h"
 
 #include "Core/Project/VEProject.h"
 #include "Core/Project/VEProjectManager.h"

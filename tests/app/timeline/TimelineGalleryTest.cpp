@@ -2,7 +2,7 @@
 // markers paints each of them; with TAVLO_SHOT_DIR set the picture is saved
 // there as "timeline.png".
 #include "timeline/TrackManagerView.h"
-#include "timeline/TrackMark.h"
+#include "projects/TrackMark.h"
 #include "timeline/TrackSourceView.h"
 #include "timeline/TrackTransitionView.h"
 #include "timeline/TrackView.h"

@@ -5,6 +5,7 @@
 // the timeline's reports into edits through the edit service. With
 // TAVLO_SHOT_DIR set, the window is saved after each step.
 
+#include "DropsTo.h"
 #include "timeline/TrackContentView.h"
 #include "timeline/TrackManagerView.h"
 #include "timeline/TrackSourceView.h"
@@ -90,8 +91,8 @@ TEST(TimelineOnScreen, AFileDropAMoveThatSnapsAndATrimOfBothEdgesEditTheProject)
 
     // The editor's side: each report at its end becomes an edit.
     std::shared_ptr<VESource> added;
-    view.handlers.sourceViewDragObjectHandle = [&](TrackManagerView*, const auto*, const std::shared_ptr<VETrackItem>& track,
-                                                   const TimelineDragPayload& payload, double time, const auto&) {
+    DropsTo dropsTo([&](const auto*, const std::shared_ptr<VETrackItem>& track, const TimelineDragPayload& payload,
+                        double time, const auto&) {
         service().addSourceWithFilePath(payload.filePath(), track, 0, time, QString(), false,
                                         [&](bool ok, const auto& clips, auto...) {
                                             if (ok && !clips.empty()) {
@@ -99,7 +100,8 @@ TEST(TimelineOnScreen, AFileDropAMoveThatSnapsAndATrimOfBothEdgesEditTheProject)
                                                 view.addSources(clips);
                                             }
                                         });
-    };
+    });
+    view.setDelegate(&dropsTo);
     view.handlers.sourceViewMoveHnadle = [&](TrackManagerView*, const std::shared_ptr<VESource>& s, double start,
                                              int64_t row, int64_t state) {
         if (state == 3)

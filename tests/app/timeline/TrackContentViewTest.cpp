@@ -1,6 +1,7 @@
 // The track document: rows and their cells, the selection of an empty
 // stretch, drops by payload kind, transition slots, and row reorders.
 
+#include "DropsTo.h"
 #include "timeline/TrackCell.h"
 #include "timeline/TrackContentView.h"
 #include "timeline/TrackSourceContentView.h"
@@ -54,12 +55,7 @@ protected:
         project = p;
         content.setTracks(project->tracks());
         content.updateTrackContentFrameWithWidth(2400);
-        content.handlers.dragObjectHandle = [this](TrackContentView*, const SourceList* clips,
-                                                   const std::shared_ptr<VETrackItem>& track,
-                                                   const TimelineDragPayload& payload, double time,
-                                                   const std::shared_ptr<VETrackTransition>& slot) {
-            drops.push_back({clips != nullptr, clips ? *clips : SourceList{}, track, payload.kind(), time, slot});
-        };
+        content.delegate = &dropsTo;
     }
     // A press on the document at a bottom-left point.
     void pressAt(QPointF p)
@@ -75,6 +71,11 @@ protected:
     std::shared_ptr<VEProject> project;
     TrackContentView content;
     std::vector<Drop> drops;
+    DropsTo dropsTo{[this](const SourceList* clips, const std::shared_ptr<VETrackItem>& track,
+                           const TimelineDragPayload& payload, double time,
+                           const std::shared_ptr<VETrackTransition>& slot) {
+        drops.push_back({clips != nullptr, clips ? *clips : SourceList{}, track, payload.kind(), time, slot});
+    }};
 };
 
 } // namespace

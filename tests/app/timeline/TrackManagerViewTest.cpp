@@ -1,3 +1,4 @@
+#include "DropsTo.h"
 #include "timeline/EditorTimeLineView.h"
 #include "timeline/TrackAudioSourceView.h"
 #include "timeline/TimeCursorLineView.h"
@@ -6,7 +7,7 @@
 #include "timeline/TrackIndexViewCell.h"
 #include "timeline/TrackSourceContentView.h"
 #include "timeline/TrackManagerView.h"
-#include "timeline/TrackMark.h"
+#include "projects/TrackMark.h"
 #include "timeline/TrackMarkItemView.h"
 #include "timeline/TrackSourceView.h"
 #include "timeline/TrackTextSourceView.h"
@@ -408,12 +409,11 @@ TEST(TrackManagerView, LibraryDragsAreDecidedAtEachMoveAndAtTheDropWithTheSnapLi
         std::shared_ptr<VETrackTransition> slot;
     };
     std::vector<Dropped> dropped;
-    t.view.handlers.sourceViewDragObjectHandle = [&](TrackManagerView*, const SourceList* clips,
-                                                     const std::shared_ptr<VETrackItem>& track,
-                                                     const TimelineDragPayload& payload, double time,
-                                                     const std::shared_ptr<VETrackTransition>& slot) {
+    DropsTo dropsTo([&](const SourceList* clips, const std::shared_ptr<VETrackItem>& track,
+                        const TimelineDragPayload& payload, double time, const std::shared_ptr<VETrackTransition>& slot) {
         dropped.push_back({payload.kind(), track, clips ? *clips : SourceList{}, time, slot});
-    };
+    });
+    t.view.setDelegate(&dropsTo);
     // Whole points, as the pointer stands.
     auto at = [w](double seconds, double y) { return QPointF(std::round(seconds * w), y); };
     const auto audioRow = project->tracks()[0];

@@ -1,5 +1,5 @@
 #include "timeline/TrackMarkEditWindow.h"
-#include "timeline/TrackMark.h"
+#include "projects/TrackMark.h"
 
 #include "TimelineFixture.h"
 

@@ -1,5 +1,5 @@
-#include "timeline/TrackMark.h"
-#include "timeline/TrackMarkManager.h"
+#include "projects/TrackMark.h"
+#include "projects/TrackMarkManager.h"
 #include "timeline/TrackMarkTipView.h"
 
 #include "TimelineFixture.h"

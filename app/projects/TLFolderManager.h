@@ -3,7 +3,7 @@
 // folder selected last, and the file "folderInfo.plist" in the project's
 // working folder that keeps both. The folders "0000000000000000" (project
 // media) and "0000000000000001" (favourites) cannot be removed. Main thread only.
-#include "media/TLFolder.h"
+#include "projects/TLFolder.h"
 
 #include <QString>
 #include <QStringList>

@@ -4,7 +4,7 @@
 // records are shared, never copied: the presets store, the dialog's views
 // and a project's export settings hold the same objects.
 
-#include "export/VideoAndAudioParams.h"
+#include "projects/VideoAndAudioParams.h"
 
 class EditorExportParams : public VideoAndAudioParams {
 public:

@@ -1,4 +1,4 @@
-#include "timeline/EditorInfo.h"
+#include "projects/EditorInfo.h"
 
 #include "platform/foundation/AppFolders.h"
 

@@ -1,18 +1,18 @@
-#include "export/VideoAndAudioParams.h"
+#include "projects/VideoAndAudioParams.h"
 
 #include <QRegularExpression>
 
 namespace {
 
-const QString kID = QStringLiteral("kVideoParamsIDKey");
+const QString kParamsID = QStringLiteral("kVideoParamsIDKey");
 const QString kFormat = QStringLiteral("kVideoParamsVideoFormartKey");
-const QString kSize = QStringLiteral("kVideoParamsVideoSizeKey");
+const QString kParamsSize = QStringLiteral("kVideoParamsVideoSizeKey");
 const QString kVideoCodec = QStringLiteral("kVideoParamsVideoCodesKey");
 const QString kResolution = QStringLiteral("kVideoParamsResolutionsKey");
 const QString kFrameRate = QStringLiteral("kVideoParamsFrameRatesKey");
 const QString kVideoBitRate = QStringLiteral("kVideoParamsVideoBitRatesKey");
 const QString kAudioCodec = QStringLiteral("kVideoParamsAudioCodesKey");
-const QString kSampleRate = QStringLiteral("kVideoParamsSampleRatesKey");
+const QString kParamsSampleRate = QStringLiteral("kVideoParamsSampleRatesKey");
 const QString kChannels = QStringLiteral("kVideoParamsAudioChannelKey");
 const QString kAudioBitRate = QStringLiteral("kVideoParamsAudioBitRatesKey");
 const QString kCreateType = QStringLiteral("kSDKVideoParamsCreateTypeKey");
@@ -40,12 +40,12 @@ std::shared_ptr<VideoAndAudioParams> VideoAndAudioParams::defaultParams()
 }
 
 VideoAndAudioParams::VideoAndAudioParams(const QVariantMap& info)
-    : paramsID(textForKey(info, kID)), paramsCreateType(textForKey(info, kCreateType)), videoFormart(textForKey(info, kFormat)),
+    : paramsID(textForKey(info, kParamsID)), paramsCreateType(textForKey(info, kCreateType)), videoFormart(textForKey(info, kFormat)),
       video_codes(textForKey(info, kVideoCodec)), resolutions(textForKey(info, kResolution)),
       frame_rates(textForKey(info, kFrameRate)), video_bitrates(textForKey(info, kVideoBitRate)),
-      audio_codes(textForKey(info, kAudioCodec)), sample_rates(textForKey(info, kSampleRate)),
+      audio_codes(textForKey(info, kAudioCodec)), sample_rates(textForKey(info, kParamsSampleRate)),
       channels(textForKey(info, kChannels)), audio_bitrates(textForKey(info, kAudioBitRate)),
-      videoSize(sizeFromString(info.value(kSize).toString()))
+      videoSize(sizeFromString(info.value(kParamsSize).toString()))
 {
     if (paramsCreateType.isNull())
         paramsCreateType = QStringLiteral("Default");
@@ -56,15 +56,15 @@ QVariantMap VideoAndAudioParams::info() const
     // QVariantMap keeps keys sorted; the order the stored file shows is the
     // writer's, so only the set of keys matters here.
     QVariantMap info;
-    put(info, kID, paramsID);
+    put(info, kParamsID, paramsID);
     put(info, kFormat, videoFormart);
-    info.insert(kSize, stringFromSize(videoSize));
+    info.insert(kParamsSize, stringFromSize(videoSize));
     put(info, kVideoCodec, video_codes);
     put(info, kResolution, resolutions);
     put(info, kFrameRate, frame_rates);
     put(info, kVideoBitRate, video_bitrates);
     put(info, kAudioCodec, audio_codes);
-    put(info, kSampleRate, sample_rates);
+    put(info, kParamsSampleRate, sample_rates);
     put(info, kChannels, channels);
     put(info, kAudioBitRate, audio_bitrates);
     info.insert(kCreateType, paramsCreateType.isNull() ? QString::fromLatin1("") : paramsCreateType);

@@ -1,4 +1,4 @@
-#include "timeline/TrackMark.h"
+#include "projects/TrackMark.h"
 
 #include "platform/ui/HexColor.h"
 

@@ -1,8 +1,13 @@
-#include "shell/SignalByName.h"
+#include "platform/net/SignalByName.h"
 
-namespace shell {
+namespace net {
 
 SignalRelay::SignalRelay(QObject* sender, QObject* context) : QObject(context)
+{
+    goWithSender(sender);
+}
+
+void SignalRelay::goWithSender(QObject* sender)
 {
     connect(sender, &QObject::destroyed, this, &QObject::deleteLater);
 }
@@ -33,4 +38,4 @@ QMetaObject::Connection connectByName(QObject* sender, const char* signal, QObje
     return QObject::connect(sender, signal, relay, SLOT(relayCounts(qint64,qint64)));
 }
 
-} // namespace shell
+} // namespace net

@@ -1,4 +1,4 @@
-#include "shell/EngineEditorWindow.h"
+#include "EngineEditorWindow.h"
 #include "uikit/Localized.h"
 
 #include "Core/Player/VEColorConfig.h"
@@ -81,11 +81,6 @@ EngineEditorWindow::~EngineEditorWindow() = default;
 EditorWindow* EngineEditorWindow::make()
 {
     return new EngineEditorWindow;
-}
-
-void EditorLink::installEngineEditor()
-{
-    setFactory(&EngineEditorWindow::make);
 }
 
 void EngineEditorWindow::setSaveQuestion(SaveQuestion question)

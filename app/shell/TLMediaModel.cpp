@@ -1,4 +1,4 @@
-#include "media/TLMediaModel.h"
+#include "shell/TLMediaModel.h"
 
 #include "platform/foundation/UserDefaults.h"
 #include "shell/BundleInfo.h"

@@ -1,4 +1,4 @@
-#include "media/TLFolder.h"
+#include "projects/TLFolder.h"
 
 #include "uikit/Localized.h"
 

@@ -1,4 +1,4 @@
-#include "export/TavloEditorExport.h"
+#include "projects/TavloEditorExport.h"
 
 #include <QSizeF>
 

@@ -4,7 +4,7 @@
 // objects themselves. Every add and delete rewrites "trackmarkInfo.plist"
 // of the project folder and answers whether that write worked. Main
 // thread only.
-#include "timeline/TrackMark.h"
+#include "projects/TrackMark.h"
 
 #include <QColor>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "export/EditorExportParams.h"
+#include "projects/EditorExportParams.h"
 
 namespace {
 

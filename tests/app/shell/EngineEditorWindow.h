@@ -1,7 +1,9 @@
 #pragma once
-// The editor window the start window opens: the engine's own editor (its
-// preview with the player, the edit strip and the timeline) in the engine's
-// window with its drawn title bar, on the project it is given. Closing it
+// An editor window the start window can open, kept for the shell's tests of
+// the editor link (`EditorLink::setFactory(&EngineEditorWindow::make)`): the
+// engine's own editor (its preview with the player, the edit strip and the
+// timeline) in the engine's window with its drawn title bar, on the project
+// it is given. Closing it
 // runs the save-or-discard flow: an untouched saved project closes without a
 // question and without a write, an empty project never saved is dropped, and
 // a changed one asks whether to save; a failed save keeps the editor open.

@@ -1,4 +1,4 @@
-#include "stock/ThirdSourceItem.h"
+#include "resources/ThirdSourceItem.h"
 
 #include "stock/GiphyManager.h"
 #include "stock/PixabayManager.h"

@@ -1,4 +1,4 @@
-#include "stock/ThirdSourceView.h"
+#include "resources/ThirdSourceView.h"
 
 #include "stock/GiphyManager.h"
 #include "stock/StockServiceClient.h"

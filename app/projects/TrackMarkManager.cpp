@@ -1,4 +1,4 @@
-#include "timeline/TrackMarkManager.h"
+#include "projects/TrackMarkManager.h"
 
 #include "uikit/Localized.h"
 

@@ -1,7 +1,7 @@
-#include "media/TLMediaSource.h"
+#include "projects/TLMediaSource.h"
 
-#include "media/TLMediaModel.h"
 #include "projects/ProjectEditorState.h"
+#include "shell/TLMediaModel.h"
 
 #include "Core/Export/VEConvertManager.h"
 

@@ -1,4 +1,4 @@
-#include "media/TLFolderManager.h"
+#include "projects/TLFolderManager.h"
 
 #include "uikit/Localized.h"
 

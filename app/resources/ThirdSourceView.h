@@ -10,10 +10,10 @@
 // replaces newer results; a failed one leaves the lists and caches as they
 // were and shows a message. Reports go to the delegate, the Resources pane.
 
+#include "resources/ThirdSourceItem.h"
 #include "stock/SearchPopView.h"
 #include "stock/StockServiceClient.h"
 #include "stock/ThirdSourceHeaderView.h"
-#include "stock/ThirdSourceItem.h"
 
 #include <QWidget>
 

@@ -15,7 +15,7 @@
 
 #include <functional>
 
-namespace shell {
+namespace net {
 
 // What the connections below lead to: a child of the context that goes with the sender.
 class SignalRelay final : public QObject {
@@ -29,6 +29,12 @@ public:
 public Q_SLOTS:
     void relay();
     void relayCounts(qint64 first, qint64 second);
+
+private:
+    // Ends the relay when the sender goes. The thread checker's suppressions
+    // name this function alone (tests/tsan.supp): Qt may free this
+    // connection's slot object on the sender's thread.
+    Q_NEVER_INLINE void goWithSender(QObject* sender);
 };
 
 QMetaObject::Connection connectByName(QObject* sender, const char* signal, QObject* context,
@@ -37,4 +43,4 @@ QMetaObject::Connection connectByName(QObject* sender, const char* signal, QObje
 QMetaObject::Connection connectByName(QObject* sender, const char* signal, QObject* context,
                                       std::function<void(qint64, qint64)> slot);
 
-} // namespace shell
+} // namespace net

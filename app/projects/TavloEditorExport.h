@@ -6,7 +6,7 @@
 // project: it lasts while the project is open in the editor.
 
 #include "Core/Project/EditorExport.h"
-#include "export/EditorExportParams.h"
+#include "projects/EditorExportParams.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "preview/SystemPlayerView.h"
+#include "uikit/SystemPlayerView.h"
 
 #include "platform/audio/AudioOutputStream.h"
 #include "platform/media/AssetReader.h"
