@@ -41,7 +41,7 @@ namespace {
 using inspectorbuttons::imageButton;
 using inspectorbuttons::setButtonImage;
 
-constexpr int kMargin = 14;
+constexpr int kAudioMargin = 14;
 constexpr int kBandsTop = 84;
 constexpr int kBandHostHeight = 170;
 constexpr int kBandHostWidth = 26;
@@ -54,7 +54,7 @@ const char* const kPresetTexts[] = {"Default", "Pop",  "Dance", "Blue",  "Classi
                                     "Slow",    "Electronic", "Rock", "Rural", "Vocal",   "Custom"};
 const char* const kBandCaptions[] = {"31", "62", "125", "250", "500", "1K", "2K", "4K", "8K", "16K"};
 
-QLabel* label(QWidget* parent, bool title, int size = 13)
+QLabel* audioLabel(QWidget* parent, bool title, int size = 13)
 {
     auto* result = new QLabel(parent);
     result->setFont(uikit::fontWithNameOrSystem(title ? QStringLiteral("SFProText-Bold") : QStringLiteral("SFProText-Regular"),
@@ -91,45 +91,45 @@ VEPlaybackSource* fadedClip(const std::shared_ptr<VESource>& source)
 
 VideoEdit_AudioEditView::VideoEdit_AudioEditView(QWidget* parent)
     : QWidget(parent)
-    , titleLbl_(label(this, true))
-    , presetLbl_(label(this, false))
+    , titleLbl_(audioLabel(this, true))
+    , presetLbl_(audioLabel(this, false))
     , presetPopView_(new BasePopView(this))
     , presetRebackBtn_(new QPushButton(this))
-    , hertzLbl_(label(this, false, 11))
+    , hertzLbl_(audioLabel(this, false, 11))
     , volumeBGView_(new QWidget(this))
-    , volumeLbl_(label(volumeBGView_, true))
-    , volumeTitleLbl_(label(volumeBGView_, false))
+    , volumeLbl_(audioLabel(volumeBGView_, true))
+    , volumeTitleLbl_(audioLabel(volumeBGView_, false))
     , volumeProgressView_(new ProgressView(volumeBGView_))
     , volumeSizeView_(new SizeInputView(volumeBGView_))
     , volumnKeyFrameBtn_(imageButton(volumeBGView_, QStringLiteral("ic_checker_mark_nor")))
     , fadBGView_(new QWidget(this))
-    , fadeLbl_(label(fadBGView_, true))
+    , fadeLbl_(audioLabel(fadBGView_, true))
     , fadeRebackBtn_(imageButton(fadBGView_, QStringLiteral("ic_inspector_reset")))
     , fadeInRow_(new QWidget(fadBGView_))
     , fadeInBtn_(imageButton(fadeInRow_, checkImage(false)))
-    , fadeInLbl_(label(fadeInRow_, false))
+    , fadeInLbl_(audioLabel(fadeInRow_, false))
     , fadeInTimeView_(new Edit_TimeInfoView(fadeInRow_))
     , fadeInRebackBtn_(imageButton(fadeInRow_, QStringLiteral("ic_inspector_reset")))
     , fadeOutRow_(new QWidget(fadBGView_))
     , fadeOutBtn_(imageButton(fadeOutRow_, checkImage(false)))
-    , fadeOutLbl_(label(fadeOutRow_, false))
+    , fadeOutLbl_(audioLabel(fadeOutRow_, false))
     , fadeOutTimeView_(new Edit_TimeInfoView(fadeOutRow_))
     , fadeOutRebackBtn_(imageButton(fadeOutRow_, QStringLiteral("ic_inspector_reset")))
     , seniorBGView_(new QWidget(this))
-    , seniorTitleLbl_(label(seniorBGView_, true))
+    , seniorTitleLbl_(audioLabel(seniorBGView_, true))
     , denoiseControls_(new QWidget(seniorBGView_))
     , backNoiceBtn_(imageButton(denoiseControls_, checkImage(false)))
-    , backNoiceLbl_(label(denoiseControls_, false))
+    , backNoiceLbl_(audioLabel(denoiseControls_, false))
     , backNoiceGuideBtn_(imageButton(denoiseControls_, QStringLiteral("ic_inspector_help")))
-    , denoiseLbl_(label(denoiseControls_, false))
+    , denoiseLbl_(audioLabel(denoiseControls_, false))
     , stepSlider_(new ZStepSlider(denoiseControls_))
     , denoiseSIzeView_(new SizeInputView(denoiseControls_))
     , pitchBGview_(new QWidget(seniorBGView_))
     , pitchBtn_(imageButton(pitchBGview_, checkImage(false)))
-    , pitchLbl_(label(pitchBGview_, false))
+    , pitchLbl_(audioLabel(pitchBGview_, false))
     , TonesView_(new QWidget(pitchBGview_))
-    , tonesLbl_(label(TonesView_, false, 11))
-    , tonesLblRightLbl_(label(TonesView_, false, 11))
+    , tonesLbl_(audioLabel(TonesView_, false, 11))
+    , tonesLblRightLbl_(audioLabel(TonesView_, false, 11))
     , tonesProgressView_(new ProgressView(TonesView_))
     , tonesRebackBtn_(imageButton(pitchBGview_, QStringLiteral("ic_inspector_reset")))
     , tonesPopView_(new QWidget(this))
@@ -219,7 +219,7 @@ VideoEdit_AudioEditView::VideoEdit_AudioEditView(QWidget* parent)
         slider->setGeometry(8, 0, 10, kBandHostHeight - 24);
         slider->setProgressHandle(
             [this, band](int state, double value, double) { bandReported(band, state, value); });
-        auto* caption = label(host, false, 10);
+        auto* caption = audioLabel(host, false, 10);
         caption->setText(QString::fromLatin1(kBandCaptions[band]));
         caption->setAlignment(Qt::AlignCenter);
         caption->setGeometry(0, kBandHostHeight - 20, kBandHostWidth, 16);
@@ -770,55 +770,55 @@ void VideoEdit_AudioEditView::layoutViews()
     const int shift = speedRowHeight();
     if (speedInfoView_)
         speedInfoView_->setGeometry(0, kVolumeTop + 2 * kRowHeight + 10, w, VideoEdit_SpeedView::kOwnHeight);
-    titleLbl_->setGeometry(kMargin, 10, w - 2 * kMargin, 20);
-    presetLbl_->setGeometry(kMargin, 44, 60, 24);
-    presetPopView_->setGeometry(kMargin + 64, 44, std::max(80, w - 2 * kMargin - 64 - 32), 24);
-    presetRebackBtn_->setGeometry(w - kMargin - 24, 44, 24, 24);
+    titleLbl_->setGeometry(kAudioMargin, 10, w - 2 * kAudioMargin, 20);
+    presetLbl_->setGeometry(kAudioMargin, 44, 60, 24);
+    presetPopView_->setGeometry(kAudioMargin + 64, 44, std::max(80, w - 2 * kAudioMargin - 64 - 32), 24);
+    presetRebackBtn_->setGeometry(w - kAudioMargin - 24, 44, 24, 24);
     // The ten bands share the width between the margins.
-    const double step = double(w - 2 * kMargin - kBandHostWidth) / (kBandCount - 1);
+    const double step = double(w - 2 * kAudioMargin - kBandHostWidth) / (kBandCount - 1);
     for (int band = 0; band < kBandCount; ++band)
-        bandHosts_[size_t(band)]->setGeometry(kMargin + int(step * band), kBandsTop, kBandHostWidth, kBandHostHeight);
-    hertzLbl_->setGeometry(kMargin, kBandsTop + kBandHostHeight + 4, w - 2 * kMargin, 16);
+        bandHosts_[size_t(band)]->setGeometry(kAudioMargin + int(step * band), kBandsTop, kBandHostWidth, kBandHostHeight);
+    hertzLbl_->setGeometry(kAudioMargin, kBandsTop + kBandHostHeight + 4, w - 2 * kAudioMargin, 16);
     hertzLbl_->setAlignment(Qt::AlignCenter);
 
     volumeBGView_->setGeometry(0, kVolumeTop, w, 2 * kRowHeight + 10);
-    volumeLbl_->setGeometry(kMargin, 0, w - 2 * kMargin - 28, 20);
-    volumnKeyFrameBtn_->setGeometry(w - kMargin - 24, 0, 24, 20);
-    volumeTitleLbl_->setGeometry(kMargin, kRowHeight, 60, 24);
-    volumeSizeView_->setGeometry(w - kMargin - 60, kRowHeight, 60, 24);
-    volumeProgressView_->setGeometry(kMargin + 64, kRowHeight, std::max(40, w - 2 * kMargin - 64 - 68), 24);
+    volumeLbl_->setGeometry(kAudioMargin, 0, w - 2 * kAudioMargin - 28, 20);
+    volumnKeyFrameBtn_->setGeometry(w - kAudioMargin - 24, 0, 24, 20);
+    volumeTitleLbl_->setGeometry(kAudioMargin, kRowHeight, 60, 24);
+    volumeSizeView_->setGeometry(w - kAudioMargin - 60, kRowHeight, 60, 24);
+    volumeProgressView_->setGeometry(kAudioMargin + 64, kRowHeight, std::max(40, w - 2 * kAudioMargin - 64 - 68), 24);
 
     fadBGView_->setGeometry(0, kFadeTop + shift, w, 3 * kRowHeight + 10);
-    fadeLbl_->setGeometry(kMargin, 0, w - 2 * kMargin - 28, 20);
-    fadeRebackBtn_->setGeometry(w - kMargin - 24, 0, 24, 20);
+    fadeLbl_->setGeometry(kAudioMargin, 0, w - 2 * kAudioMargin - 28, 20);
+    fadeRebackBtn_->setGeometry(w - kAudioMargin - 24, 0, 24, 20);
     int rowTop = kRowHeight;
     for (auto [row, check, name, field, reset] :
          {std::tuple{fadeInRow_, fadeInBtn_, fadeInLbl_, fadeInTimeView_, fadeInRebackBtn_},
           std::tuple{fadeOutRow_, fadeOutBtn_, fadeOutLbl_, fadeOutTimeView_, fadeOutRebackBtn_}}) {
         row->setGeometry(0, rowTop, w, kRowHeight);
-        check->setGeometry(kMargin, 4, 20, 20);
-        name->setGeometry(kMargin + 26, 2, 90, 24);
-        field->setGeometry(w - kMargin - 28 - 90, 2, 90, 24);
-        reset->setGeometry(w - kMargin - 24, 2, 24, 24);
+        check->setGeometry(kAudioMargin, 4, 20, 20);
+        name->setGeometry(kAudioMargin + 26, 2, 90, 24);
+        field->setGeometry(w - kAudioMargin - 28 - 90, 2, 90, 24);
+        reset->setGeometry(w - kAudioMargin - 24, 2, 24, 24);
         rowTop += kRowHeight;
     }
 
     // The section reaches below its last row, the pitch slider under the
     // pitch switch: a shorter one cuts the slider off where no click reaches it.
     seniorBGView_->setGeometry(0, kSeniorTop + shift, w, pitchRowTop() + 2 * kRowHeight + 10);
-    seniorTitleLbl_->setGeometry(kMargin, 0, w - 2 * kMargin, 20);
+    seniorTitleLbl_->setGeometry(kAudioMargin, 0, w - 2 * kAudioMargin, 20);
     denoiseControls_->setGeometry(0, kRowHeight, w, 2 * kRowHeight);
-    backNoiceBtn_->setGeometry(kMargin, 4, 20, 20);
-    backNoiceLbl_->setGeometry(kMargin + 26, 2, w - 2 * kMargin - 26 - 28, 24);
-    backNoiceGuideBtn_->setGeometry(w - kMargin - 24, 2, 24, 24);
-    denoiseLbl_->setGeometry(kMargin + 26, kRowHeight + 2, 60, 24);
-    denoiseSIzeView_->setGeometry(w - kMargin - 60, kRowHeight + 2, 60, 24);
-    stepSlider_->setGeometry(kMargin + 90, kRowHeight + 2, std::max(40, w - 2 * kMargin - 90 - 68), 24);
+    backNoiceBtn_->setGeometry(kAudioMargin, 4, 20, 20);
+    backNoiceLbl_->setGeometry(kAudioMargin + 26, 2, w - 2 * kAudioMargin - 26 - 28, 24);
+    backNoiceGuideBtn_->setGeometry(w - kAudioMargin - 24, 2, 24, 24);
+    denoiseLbl_->setGeometry(kAudioMargin + 26, kRowHeight + 2, 60, 24);
+    denoiseSIzeView_->setGeometry(w - kAudioMargin - 60, kRowHeight + 2, 60, 24);
+    stepSlider_->setGeometry(kAudioMargin + 90, kRowHeight + 2, std::max(40, w - 2 * kAudioMargin - 90 - 68), 24);
     pitchBGview_->setGeometry(0, pitchRowTop(), w, 2 * kRowHeight);
-    pitchBtn_->setGeometry(kMargin, 4, 20, 20);
-    pitchLbl_->setGeometry(kMargin + 26, 2, w - 2 * kMargin - 26 - 28, 24);
-    tonesRebackBtn_->setGeometry(w - kMargin - 24, 2, 24, 24);
-    TonesView_->setGeometry(kMargin + 26, kRowHeight, w - 2 * kMargin - 26, 24);
+    pitchBtn_->setGeometry(kAudioMargin, 4, 20, 20);
+    pitchLbl_->setGeometry(kAudioMargin + 26, 2, w - 2 * kAudioMargin - 26 - 28, 24);
+    tonesRebackBtn_->setGeometry(w - kAudioMargin - 24, 2, 24, 24);
+    TonesView_->setGeometry(kAudioMargin + 26, kRowHeight, w - 2 * kAudioMargin - 26, 24);
     tonesLbl_->setGeometry(0, 0, 36, 24);
     tonesLblRightLbl_->setGeometry(TonesView_->width() - 36, 0, 36, 24);
     tonesLblRightLbl_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

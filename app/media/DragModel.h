@@ -60,6 +60,9 @@ struct DragModel {
 
     static inline const QString kPasteboardType = QStringLiteral("application/x-tavlo-drag-payload");
     static inline const QString kTypeKey = QStringLiteral("MediaDrag_TypeKey");
+    // The keys of a file's kind and path, which the file and sound payloads share.
+    static inline const QString kSourceTypeKey = QStringLiteral("SourceType");
+    static inline const QString kFilePathKey = QStringLiteral("FilePath");
 
 protected:
     explicit DragModel(uint64_t kind) : dragType(kind) { }

@@ -7,16 +7,14 @@
 #include <QFileInfo>
 
 namespace {
-const QString kSourceType = QStringLiteral("SourceType");
-const QString kFilePath = QStringLiteral("FilePath");
 const QString kMediaSourceID = QStringLiteral("MediaSourceID");
 const QString kIsThirdSource = QStringLiteral("isThirdSource");
 } // namespace
 
 FileDragModel::FileDragModel(const QVariantMap& info)
     : DragModel(info),
-      sourceType(int32Value(info.value(kSourceType))),
-      filePath(info.value(kFilePath).toString()),
+      sourceType(int32Value(info.value(kSourceTypeKey))),
+      filePath(info.value(kFilePathKey).toString()),
       mediaSourceID(info.value(kMediaSourceID).toString()),
       isThirdSource(boolValue(info.value(kIsThirdSource)))
 {
@@ -25,8 +23,8 @@ FileDragModel::FileDragModel(const QVariantMap& info)
 QVariantMap FileDragModel::info() const
 {
     QVariantMap dictionary = DragModel::info();
-    dictionary.insert(kSourceType, QVariant::fromValue<qlonglong>(sourceType));
-    dictionary.insert(kFilePath, filePath);
+    dictionary.insert(kSourceTypeKey, QVariant::fromValue<qlonglong>(sourceType));
+    dictionary.insert(kFilePathKey, filePath);
     dictionary.insert(kMediaSourceID, mediaSourceID);
     dictionary.insert(kIsThirdSource, isThirdSource);
     return dictionary;

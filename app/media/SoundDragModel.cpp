@@ -1,15 +1,13 @@
 #include "media/SoundDragModel.h"
 
 namespace {
-const QString kSourceType = QStringLiteral("SourceType");
-const QString kFilePath = QStringLiteral("FilePath");
 const QString kFileName = QStringLiteral("FileName");
 } // namespace
 
 SoundDragModel::SoundDragModel(const QVariantMap& info)
     : DragModel(info),
-      sourceType(int32Value(info.value(kSourceType))),
-      filePath(info.value(kFilePath).toString()),
+      sourceType(int32Value(info.value(kSourceTypeKey))),
+      filePath(info.value(kFilePathKey).toString()),
       fileName(info.value(kFileName).toString())
 {
 }
@@ -17,8 +15,8 @@ SoundDragModel::SoundDragModel(const QVariantMap& info)
 QVariantMap SoundDragModel::info() const
 {
     QVariantMap dictionary = DragModel::info();
-    dictionary.insert(kSourceType, QVariant::fromValue<qlonglong>(sourceType));
-    dictionary.insert(kFilePath, filePath);
+    dictionary.insert(kSourceTypeKey, QVariant::fromValue<qlonglong>(sourceType));
+    dictionary.insert(kFilePathKey, filePath);
     dictionary.insert(kFileName, fileName);
     return dictionary;
 }
