@@ -8,11 +8,11 @@
 set(TAVLO_TEST_COSTS
   LongExportTwoClips 90
   ScreenCaptureOnX.OnX 55
+  Processors/ExportsInARow 52
   EditorActions 45
   LongExportOneClip 43
   VevuVideoExport 42
   Dialog/ExportEveryChoice 35
-  ExportsInARow 26
   EditorEndToEnd 26
   OutputFiles 26
   ScreenRecorderWindowTest 23

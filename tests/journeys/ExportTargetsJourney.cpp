@@ -3,6 +3,9 @@
 // > Export, the Device tab, "Android Generic" with the tab's defaults: an MP4
 // of H.264 at the device's full-HD size, the project's length, the clip's
 // pictures at their times. Then the Share tab, "Youtube": an MP4 at its 720p.
+// Both as the editor makes them on a machine of two processors (one H.264
+// encoder) and of twelve (two encoders taking runs of pictures in turn), the
+// editor's count of processors held there by the journey's probe.
 // The Video tab's Browse opens a folder dialog whose names read on its
 // ground; a folder picked in its list by the pointer and Choose is where the
 // export lands. A folder chosen so and then taken by a file of its name
@@ -13,6 +16,7 @@
 #include "Steps.h"
 
 #include "support/MediaFixture.h"
+#include "support/X264Settings.h"
 
 #include <QDir>
 #include <QFile>
@@ -66,9 +70,13 @@ protected:
         waitGone(QStringLiteral("the folder dialog to close"), [id = folders.id()](const Widget& w) { return w.id() == id; });
         return chosen;
     }
+
+    // The Device and Share presets' exports from an editor that counts `processors`, their
+    // pictures coded by `encoders` H.264 encoders.
+    void presetsWriteTheirSize(int processors, int encoders);
 };
 
-TEST_F(ExportTargets, ADeviceAndASharePresetEachWriteTheirSize)
+void ExportTargets::presetsWriteTheirSize(int processors, int encoders)
 {
     mediafixture::Options clip;
     clip.width = 640;
@@ -79,7 +87,11 @@ TEST_F(ExportTargets, ADeviceAndASharePresetEachWriteTheirSize)
     const QString clipPath = scratch() + QStringLiteral("/Slipway at dusk.mp4");
     ASSERT_TRUE(mediafixture::write(clipPath, clip));
 
-    steps::projectWithMatchedClip(*this, clipPath);
+    // The editor counts that many processors from its start.
+    startEditor({}, {QStringLiteral("TAVLO_JOURNEY_PROCESSORS=%1").arg(processors)});
+    steps::createProject(*this, QStringLiteral("16:9"));
+    steps::dismissGuides(*this);
+    steps::placeMatchedClip(*this, clipPath, 0);
 
     struct Target {
         const char* tab;
@@ -96,6 +108,9 @@ TEST_F(ExportTargets, ADeviceAndASharePresetEachWriteTheirSize)
         EXPECT_EQ(facts.videoCodec, QStringLiteral("h264"));
         EXPECT_EQ(QSize(facts.width, facts.height), target.size);
         EXPECT_NEAR(facts.videoDuration, 3.0, 0.1);
+        // Each libx264 that coded the pictures wrote its settings into its first one.
+        EXPECT_EQ(testsupport::x264Settings(exported.path).size(), encoders)
+            << "the pictures were not coded by the encoders " << processors << " processors choose";
         // The clip's own pictures, by the frame number its pattern carries:
         // the file's picture shown at a time is the project's at its own start.
         ASSERT_GT(facts.frameRate, 0);
@@ -111,6 +126,16 @@ TEST_F(ExportTargets, ADeviceAndASharePresetEachWriteTheirSize)
         // The next export of the same project proposes the same name.
         ASSERT_TRUE(QFile::remove(exported.path));
     }
+}
+
+TEST_F(ExportTargets, ADeviceAndASharePresetEachWriteTheirSizeOnTwoProcessors)
+{
+    presetsWriteTheirSize(2, 1);
+}
+
+TEST_F(ExportTargets, ADeviceAndASharePresetEachWriteTheirSizeOnTwelveProcessors)
+{
+    presetsWriteTheirSize(12, 2);
 }
 
 TEST_F(ExportTargets, AFolderPickedThroughBrowseTakesTheExport)

@@ -85,6 +85,19 @@ protected:
                   [&] { return desktop().activeWindow() == other; });
     }
 
+    // Back into the editor's bin by a click, once the import of the last recording is over: while
+    // its sheet shows, the editor takes none of its keys, though a click on the editor gives the
+    // editor the keyboard (on a busy machine the sheet still showed then, and the key the user pressed
+    // next went unanswered).
+    void clickIntoTheBin()
+    {
+        waitGone(QStringLiteral("the import to end"), textContains(QStringLiteral("Importing")) && shown(), 20);
+        const Widget bin = waitFor(QStringLiteral("the media bin"), isA(QStringLiteral("MediaListView")) && shown());
+        click(QPoint(bin.rect().center().x(), bin.rect().bottom() - 30));
+        const Widget editor = steps::editorWindow(*this);
+        waitUntil(QStringLiteral("the editor with the keyboard"), [&] { return desktop().activeWindow() == editor.xid(); });
+    }
+
     // The keys the keyboard-shortcut list shows for an action: its row's other label.
     QString listedKeys(const Widget& window, const QString& action)
     {
@@ -172,12 +185,9 @@ TEST_F(HotKeys, PauseResumeAndStopReachAScreenRecordingFromAnotherProgramsWindow
     for (const QString& key : {QStringLiteral("1"), QStringLiteral("KP_1"), QStringLiteral("2"), QStringLiteral("KP_2")})
         EXPECT_TRUE(eventually([&] { return !grabbed(key); }, 5)) << "Ctrl+" << key.toStdString() << " is still grabbed";
 
-    // A second recording, by the listed key once the user has clicked back into the editor's bin:
-    // the keys are grabbed again, and Ctrl+keypad 2 stops it while it is paused.
-    const Widget bin = waitFor(QStringLiteral("the media bin"), isA(QStringLiteral("MediaListView")) && shown());
-    click(QPoint(bin.rect().center().x(), bin.rect().bottom() - 30));
-    const Widget editor = steps::editorWindow(*this);
-    waitUntil(QStringLiteral("the editor with the keyboard"), [&] { return desktop().activeWindow() == editor.xid(); });
+    // A second recording, by the listed key once the first is imported and the user has clicked back
+    // into the editor's bin: the keys are grabbed again, and Ctrl+keypad 2 stops it while it is paused.
+    clickIntoTheBin();
     desktop().key(QStringLiteral("super+ctrl+n"));
     const Widget again = waitFor(QStringLiteral("the area picker again"), isA(QStringLiteral("SelectRectView")) && shown());
     waitUntil(QStringLiteral("the picker on top"), [&] { return onTop(again); });
@@ -324,10 +334,7 @@ TEST_F(HotKeys, TheTrayItemStopsAnAudioRecordingAndTheListedKeysAnswer)
     // A new audio recording, started on its window, once the screen recorder and the import of its
     // movie are gone and the user has clicked back into the bin.
     waitGone(QStringLiteral("the screen recorder to go"), isA(QStringLiteral("ScreenRecorderWindow")) && shown());
-    waitGone(QStringLiteral("the import to end"), textContains(QStringLiteral("Importing")) && shown(), 20);
-    const Widget bin = waitFor(QStringLiteral("the media bin"), isA(QStringLiteral("MediaListView")) && shown());
-    click(QPoint(bin.rect().center().x(), bin.rect().bottom() - 30));
-    waitUntil(QStringLiteral("the editor with the keyboard"), [&] { return desktop().activeWindow() == editor.xid(); });
+    clickIntoTheBin();
     desktop().key(combinationOf(audio));
     const Widget recorder = waitFor(QStringLiteral("the audio recorder after ") + combinationOf(audio),
                                     steps::shownWindow(QStringLiteral("AudioRecorderWindow")));

@@ -1,14 +1,19 @@
 // Many exports one after another, as a user exports project after project:
 // every one must end with its file. A wait that depends on the order in
-// which threads wake shows here as an export that never ends.
+// which threads wake shows here as an export that never ends. The writer
+// codes a file's pictures with one encoder on a small machine and with two
+// taking runs of pictures in turn on a large one: the fifty go both ways,
+// FFmpeg's count of processors held at each in turn on any machine.
 
 #include "ExportRunsSupport.h"
 #include "Core/Export/VevuVideoExport.h"
 #include "Core/Project/VEProject.h"
 
 #include "../Export/ExportTestSupport.h"
+#include "support/CountedProcessors.h"
 #include "support/MediaFixture.h"
 #include "support/TestSupport.h"
+#include "support/X264Settings.h"
 
 #include <QDir>
 
@@ -69,11 +74,25 @@ std::vector<exportruns::Placement> placementsOf(int n)
     }
 }
 
+// The processors FFmpeg counts, and whether the writer then codes in runs.
+struct Machine {
+    int processors;
+    bool runs;
+};
+
+void PrintTo(const Machine& machine, std::ostream* out)
+{
+    *out << machine.processors << " processors";
+}
+
+class ExportsInARow : public ::testing::TestWithParam<Machine> {};
+
 } // namespace
 
-TEST(ExportsInARow, FiftyProjectsEachEndWithTheirWholeFile)
+TEST_P(ExportsInARow, FiftyProjectsEachEndWithTheirWholeFile)
 {
     ASSERT_FALSE(clips().wide.isEmpty() || clips().tall.isEmpty() || clips().small.isEmpty());
+    const testsupport::CountedProcessors counted(GetParam().processors);
     const QString folder = testsupport::makeTempFolder();
     for (int n = 0; n < 50; ++n) {
         SCOPED_TRACE(QStringLiteral("export %1").arg(n).toStdString());
@@ -95,7 +114,18 @@ TEST(ExportsInARow, FiftyProjectsEachEndWithTheirWholeFile)
             ++frames;
         EXPECT_EQ(facts.videoFrames, frames);
         EXPECT_NEAR(facts.duration, project->duration(), 0.05);
+        // Two encoders when there are processors for both, each told of a key picture every
+        // quarter of a second (6 pictures) and setting none of its own before the next run's.
+        const QStringList encoders = testsupport::x264Settings(path);
+        ASSERT_EQ(encoders.size(), GetParam().runs ? 2 : 1);
+        for (const QString& settings : encoders)
+            EXPECT_EQ(testsupport::x264Option(settings, QStringLiteral("keyint")), GetParam().runs ? 12 : 6);
     }
     // Nothing but the fifty files is left in the folder.
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).size(), 50);
 }
+
+INSTANTIATE_TEST_SUITE_P(Processors, ExportsInARow, ::testing::Values(Machine{2, false}, Machine{12, true}),
+                         [](const ::testing::TestParamInfo<Machine>& info) {
+                             return info.param.runs ? "TwelveWithRunEncoders" : "TwoWithOneEncoder";
+                         });

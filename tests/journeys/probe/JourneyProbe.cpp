@@ -3,6 +3,12 @@
 // send its pointer and keys there through the X server. It only reads: it
 // never calls a slot, emits a signal or triggers an action.
 //
+// One setting of the machine it holds, when the journey asks for it: with
+// TAVLO_JOURNEY_PROCESSORS set to a number, FFmpeg counts that many
+// processors in the editor from its start (the decoders' and encoders'
+// threads, the export's one H.264 encoder or two), so a journey meets the
+// editor of a small and of a large machine on any machine.
+//
 // The editor listens on the local socket named by TAVLO_JOURNEY_PROBE; each
 // request is one line of JSON and gets one line of JSON back:
 //   {"op":"ping"}                 -> {"ok":true}
@@ -44,6 +50,10 @@
 
 #include <cstdlib>
 #include <typeinfo>
+
+extern "C" {
+#include <libavutil/cpu.h>
+}
 
 namespace {
 
@@ -285,6 +295,16 @@ void startProbe()
             });
         }
     });
+}
+
+// Runs as the library is loaded, before the editor's main: FFmpeg's library, which it needs,
+// is loaded by then, and nothing of the editor has counted yet.
+__attribute__((constructor)) void countProcessors()
+{
+    const char* asked = std::getenv("TAVLO_JOURNEY_PROCESSORS");
+    const int count = asked ? std::atoi(asked) : 0;
+    if (count > 0)
+        av_cpu_force_count(count);
 }
 
 } // namespace
