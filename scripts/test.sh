@@ -18,7 +18,8 @@ JOBS=$(nproc)
 # (TAVLO_UNITY, as the other trees are), so that a source that uses a header
 # it does not include, which a batch gives it from a source before it, fails
 # here as it fails a plain CMake build: on two processors the tree takes
-# 13.2 min in place of 9.7.
+# 13.2 min in place of 9.7. One that lacks a header of the precompiled ones
+# still passes: parsing every source alone without them took 23 min more.
 BUILD=build/test
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAVLO_SANITIZE=ON \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
