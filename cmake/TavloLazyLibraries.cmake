@@ -39,7 +39,13 @@ function(tavlo_lazy_libraries target)
       message(FATAL_ERROR "tavlo_lazy_libraries: ${CMAKE_NM} cannot read ${path}")
     endif()
     # "<address> T <name>@@<version>": the functions, each at its default version.
-    string(REGEX MATCHALL "[0-9a-f]+ [TWi] [A-Za-z_][A-Za-z0-9_]*(@@[^\n]*)?\n" functions "${table}")
+    # Not the weak ones (W): those are the inline functions and template
+    # instantiations of the headers a C++ library was built with (the standard
+    # library's, Qt's), which the executable has copies of its own; an entry
+    # point would send its own calls to the library's copy, through the lookup,
+    # which calls std::call_once and so clears the state of a call_once the
+    # executable is inside (gcc's editor stopped at start in std::async).
+    string(REGEX MATCHALL "[0-9a-f]+ [Ti] [A-Za-z_][A-Za-z0-9_]*(@@[^\n]*)?\n" functions "${table}")
     list(TRANSFORM functions REPLACE "^[0-9a-f]+ . ([A-Za-z0-9_]+).*$" "\\1")
     # A name two of the libraries export goes to the first, as the loader bound it.
     if(functions AND exported)

@@ -2,8 +2,8 @@
 # test command runs the suite once more in and drives the user journeys
 # against. Sourced by scripts/run.sh and scripts/test.sh, so both make the
 # same program. Built with clang, with precompiled headers and the sources
-# in batches of eight, as the test tree is: a first build takes well under
-# half of what gcc without them takes.
+# in batches of eight, as the thread checker's tree is: a first build takes
+# well under half of what gcc without them takes.
 RELEASE_BUILD=build/release
 configure_release_tree() {
   cmake -S . -B "$RELEASE_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release \

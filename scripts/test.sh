@@ -16,12 +16,16 @@ JOBS=$(nproc)
 # the suites and the fuzz targets (libFuzzer), so the engine is compiled once
 # for both; clang compiles it in well under half gcc's time. Line tables are
 # all that sanitizer reports need. Precompiled headers take a third or more
-# off most compiles, and compiling the sources in batches of eight
-# (TAVLO_UNITY) a third of the rest.
+# off most compiles. Its sources are compiled one by one, not in batches
+# (TAVLO_UNITY, as the other trees are), so that a source that uses a header
+# it does not include, which a batch gives it from a source before it, fails
+# here as it fails a plain CMake build: on two processors the tree takes
+# 13.2 min in place of 9.7. One that lacks a header of the precompiled ones
+# still passes: parsing every source alone without them took 23 min more.
 BUILD=build/test
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAVLO_SANITIZE=ON \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" -DTAVLO_PCH=ON -DTAVLO_UNITY=ON >/dev/null
+  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" -DTAVLO_PCH=ON -DTAVLO_UNITY=OFF >/dev/null
 cmake --build "$BUILD" -j "$JOBS"
 
 # The suites of the platform layer, the engine and the application once more

@@ -28,6 +28,7 @@
 #include <QDropEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScrollArea>
 
 #include <algorithm>
 

@@ -2,6 +2,7 @@
 // Projects of real clips for the export runs, and one export of a project
 // awaited under a time limit.
 
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 
