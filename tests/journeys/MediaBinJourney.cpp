@@ -330,3 +330,35 @@ TEST_F(MediaBin, AStockPhotoComesInByItsButtonAndByADragOnceItsKeyIsSet)
     EXPECT_GT(greens, 0.2) << "the photo dragged onto the bin is not in it";
     EXPECT_EQ(service.asked(QStringLiteral("/market.png")).size(), 1) << "the dragged photo was not fetched once";
 }
+
+// The bin's Record menu, in a bin with a video in it, opens with its
+// entries drawn (the harness fails a window that shows one flat colour),
+// twice, and Escape takes it away each time.
+TEST_F(MediaBin, TheRecordMenuOpensDrawnEachTime)
+{
+    mediafixture::Options movie;
+    movie.width = 320;
+    movie.height = 180;
+    movie.frames = 25;
+    const QString made = mediafixture::make(QStringLiteral("ferry"), QStringLiteral("mp4"), movie);
+    ASSERT_FALSE(made.isEmpty());
+    const QString video = QDir(scratch()).filePath(QStringLiteral("ferry.mp4"));
+    ASSERT_TRUE(QFile::copy(made, video));
+    startEditor();
+    steps::createProjectWithMedia(*this, QStringLiteral("16:9"), video);
+    for (int time = 0; time < 2; ++time) {
+        const Widgets now = widgets();
+        const std::optional<Widget> bin = now.first(isA(QStringLiteral("MediaListView")));
+        ASSERT_TRUE(bin);
+        const std::vector<Widget> button = now.inside(*bin, steps::shownButton(QStringLiteral("Record")));
+        ASSERT_FALSE(button.empty());
+        click(button.front());
+        const Widget entry = waitFor(QStringLiteral("the menu's Record Audio"),
+                                     (isA(QStringLiteral("QLabel")) || isA(QStringLiteral("QAbstractButton"))) &&
+                                         hasText(QStringLiteral("Record Audio")) && shown());
+        shot(QStringLiteral("menu"));
+        const QString menu = entry.window();
+        desktop().key(QStringLiteral("Escape"));
+        waitGone(QStringLiteral("the menu to go"), [&](const Widget& w) { return w.id() == menu && w.visible(); });
+    }
+}
