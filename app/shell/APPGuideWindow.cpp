@@ -1,4 +1,5 @@
 #include "shell/APPGuideWindow.h"
+#include "platform/ui/SeeThroughBackground.h"
 
 #include "Core/Project/NSStringGeometry.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -76,7 +77,7 @@ APPGuideWindow* APPGuideWindow::guideWindow()
 
 APPGuideWindow::APPGuideWindow() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint)
 {
-    setAttribute(Qt::WA_TranslucentBackground);
+    ui::setSeeThroughBackground(this, QColor(QLatin1String(kMainColour)));
     setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
