@@ -1,5 +1,4 @@
 #include "shell/APPGuideWindow.h"
-#include "platform/ui/SeeThroughBackground.h"
 
 #include "Core/Project/NSStringGeometry.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -77,7 +76,7 @@ APPGuideWindow* APPGuideWindow::guideWindow()
 
 APPGuideWindow::APPGuideWindow() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint)
 {
-    ui::setSeeThroughBackground(this, QColor(QLatin1String(kMainColour)));
+    setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

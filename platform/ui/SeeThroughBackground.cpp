@@ -15,7 +15,9 @@ const char* const kOpaqueProperty = "ui_seeThroughOpaque";
 
 // Paints the opaque colour under the window's own painting (an event
 // filter sees the paint event before the window does), and repaints the
-// window when it is shown again.
+// window when it is shown again. A window put inside another as a child
+// draws over its parent, which the X server shows as it is: it gets no
+// colour of its own.
 class OpaqueBackground : public QObject {
 public:
     using QObject::QObject;
@@ -25,7 +27,8 @@ public:
         auto* window = static_cast<QWidget*>(watched);
         if (event->type() == QEvent::Show) {
             window->update();
-        } else if (event->type() == QEvent::Paint && !window->testAttribute(Qt::WA_TranslucentBackground)) {
+        } else if (event->type() == QEvent::Paint && window->isWindow() &&
+                   !window->testAttribute(Qt::WA_TranslucentBackground)) {
             QColor colour = window->property(kOpaqueProperty).value<QColor>();
             colour.setAlpha(255);
             QPainter(window).fillRect(window->rect(), colour);
