@@ -33,6 +33,20 @@ using namespace journey;
 
 class MediaBin : public JourneyTest {
 protected:
+    // A 320 x 180 video of `frames` frames made for the journey, in its scratch folder as "<stem>.mp4".
+    QString scratchVideo(const QString& stem, int frames)
+    {
+        mediafixture::Options movie;
+        movie.width = 320;
+        movie.height = 180;
+        movie.frames = frames;
+        const QString made = mediafixture::make(stem, QStringLiteral("mp4"), movie);
+        const QString video = QDir(scratch()).filePath(stem + QStringLiteral(".mp4"));
+        if (made.isEmpty() || !QFile::copy(made, video))
+            fail(QStringLiteral("the video %1 is not made").arg(stem));
+        return video;
+    }
+
     // The editor on a new project, its guides gone, the Media tab shown.
     Widget openEditorOnTheBin()
     {
@@ -49,14 +63,7 @@ protected:
 TEST_F(MediaBin, AnImportedVideoShowsItsThumbnailWithinFiveSeconds)
 {
     // A video whose lower half is orange on the left and violet on the right: no stand-in picture is.
-    mediafixture::Options movie;
-    movie.width = 320;
-    movie.height = 180;
-    movie.frames = 75;
-    const QString made = mediafixture::make(QStringLiteral("quay"), QStringLiteral("mp4"), movie);
-    ASSERT_FALSE(made.isEmpty());
-    const QString video = QDir(scratch()).filePath(QStringLiteral("quay.mp4"));
-    ASSERT_TRUE(QFile::copy(made, video));
+    const QString video = scratchVideo(QStringLiteral("quay"), 75);
 
     const Widget bin = openEditorOnTheBin();
     shot(QStringLiteral("empty bin"));
@@ -336,14 +343,7 @@ TEST_F(MediaBin, AStockPhotoComesInByItsButtonAndByADragOnceItsKeyIsSet)
 // twice, and Escape takes it away each time.
 TEST_F(MediaBin, TheRecordMenuOpensDrawnEachTime)
 {
-    mediafixture::Options movie;
-    movie.width = 320;
-    movie.height = 180;
-    movie.frames = 25;
-    const QString made = mediafixture::make(QStringLiteral("ferry"), QStringLiteral("mp4"), movie);
-    ASSERT_FALSE(made.isEmpty());
-    const QString video = QDir(scratch()).filePath(QStringLiteral("ferry.mp4"));
-    ASSERT_TRUE(QFile::copy(made, video));
+    const QString video = scratchVideo(QStringLiteral("ferry"), 25);
     startEditor();
     steps::createProjectWithMedia(*this, QStringLiteral("16:9"), video);
     for (int time = 0; time < 2; ++time) {

@@ -59,9 +59,10 @@ QString sanitizerFinding(const QString& output)
 // shows nothing of what it holds.
 constexpr double kFlatShare = 0.95;
 // Smaller than this (its visible part, in pixels or on a side), a window is
-// not judged: a splitter's handle, a window nearly covered by another.
-constexpr long kSmallestJudged = 48 * 48;
-constexpr int kNarrowestJudged = 24;
+// not judged: a splitter's handle, a window nearly covered by another. A
+// tool tip of one line (some 20 pixels high) is judged.
+constexpr long kSmallestJudged = 24 * 24;
+constexpr int kNarrowestJudged = 12;
 // How long a window on the screen may stay one colour before it is said not
 // to paint: a window paints within a few frames of its mapping; the slowest
 // journeys' machines (two busy processors) take well under this.
