@@ -1,4 +1,5 @@
 #include "uikit/BasePopWindow.h"
+#include "platform/ui/SeeThroughBackground.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/BottomLeftFrame.h"
@@ -29,7 +30,7 @@ void setMediaSourcePreEnabled(bool enabled)
 
 BasePopWindow::BasePopWindow() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint)
 {
-    setAttribute(Qt::WA_TranslucentBackground);
+    ui::setSeeThroughBackground(this);
     monitor_ = OutsideClickMonitor::shared().add([this](const OutsideClickMonitor::Event& e) { onMonitorEvent(e); });
     foundation::NotificationCenter::defaultCenter().addObserver(
         QString::fromLatin1(hiddenNotificationName()), [this](const foundation::Notification&) { hidden(); }, nullptr,

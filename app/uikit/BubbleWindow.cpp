@@ -1,4 +1,5 @@
 #include "uikit/BubbleWindow.h"
+#include "platform/ui/SeeThroughBackground.h"
 
 #include "platform/ui/BottomLeftFrame.h"
 
@@ -45,7 +46,7 @@ void BubbleArrow::paintEvent(QPaintEvent*)
 
 BubbleWindow::BubbleWindow(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
 {
-    setAttribute(Qt::WA_TranslucentBackground);
+    ui::setSeeThroughBackground(this);
     setAttribute(Qt::WA_ShowWithoutActivating);
 }
 

@@ -1,4 +1,5 @@
 #include "platform/ui/PopMenuPanel.h"
+#include "platform/ui/SeeThroughBackground.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/BottomLeftFrame.h"
@@ -30,7 +31,7 @@ PopMenuPanel::PopMenuPanel(QPointer<PopMenuPanel>& currentSlot, bool headersFoll
       m_headersFollowEditing(headersFollowEditing), m_tableView(new QScrollArea(this)), m_rowsView(new QWidget),
       m_rowsLayout(new QVBoxLayout(m_rowsView)), m_background(kMadeColor)
 {
-    setAttribute(Qt::WA_TranslucentBackground);
+    setSeeThroughBackground(this, m_background);
     // The rows light up under the pointer.
     setMouseTracking(true);
     m_rowsLayout->setContentsMargins(0, 0, 0, 0);
@@ -281,6 +282,7 @@ void PopMenuPanel::setIsVisible(bool visible)
 {
     if (visible) {
         m_background = kShownColor;
+        setSeeThroughBackground(this, m_background);
         show();
         update();
     } else if (isVisible()) {

@@ -33,6 +33,20 @@ using namespace journey;
 
 class MediaBin : public JourneyTest {
 protected:
+    // A 320 x 180 video of `frames` frames made for the journey, in its scratch folder as "<stem>.mp4".
+    QString scratchVideo(const QString& stem, int frames)
+    {
+        mediafixture::Options movie;
+        movie.width = 320;
+        movie.height = 180;
+        movie.frames = frames;
+        const QString made = mediafixture::make(stem, QStringLiteral("mp4"), movie);
+        const QString video = QDir(scratch()).filePath(stem + QStringLiteral(".mp4"));
+        if (made.isEmpty() || !QFile::copy(made, video))
+            fail(QStringLiteral("the video %1 is not made").arg(stem));
+        return video;
+    }
+
     // The editor on a new project, its guides gone, the Media tab shown.
     Widget openEditorOnTheBin()
     {
@@ -49,14 +63,7 @@ protected:
 TEST_F(MediaBin, AnImportedVideoShowsItsThumbnailWithinFiveSeconds)
 {
     // A video whose lower half is orange on the left and violet on the right: no stand-in picture is.
-    mediafixture::Options movie;
-    movie.width = 320;
-    movie.height = 180;
-    movie.frames = 75;
-    const QString made = mediafixture::make(QStringLiteral("quay"), QStringLiteral("mp4"), movie);
-    ASSERT_FALSE(made.isEmpty());
-    const QString video = QDir(scratch()).filePath(QStringLiteral("quay.mp4"));
-    ASSERT_TRUE(QFile::copy(made, video));
+    const QString video = scratchVideo(QStringLiteral("quay"), 75);
 
     const Widget bin = openEditorOnTheBin();
     shot(QStringLiteral("empty bin"));
@@ -329,4 +336,29 @@ TEST_F(MediaBin, AStockPhotoComesInByItsButtonAndByADragOnceItsKeyIsSet)
     EXPECT_GT(reds, 0.2) << "the photo added by its button is not in the bin";
     EXPECT_GT(greens, 0.2) << "the photo dragged onto the bin is not in it";
     EXPECT_EQ(service.asked(QStringLiteral("/market.png")).size(), 1) << "the dragged photo was not fetched once";
+}
+
+// The bin's Record menu, in a bin with a video in it, opens with its
+// entries drawn (the harness fails a window that shows one flat colour),
+// twice, and Escape takes it away each time.
+TEST_F(MediaBin, TheRecordMenuOpensDrawnEachTime)
+{
+    const QString video = scratchVideo(QStringLiteral("ferry"), 25);
+    startEditor();
+    steps::createProjectWithMedia(*this, QStringLiteral("16:9"), video);
+    for (int time = 0; time < 2; ++time) {
+        const Widgets now = widgets();
+        const std::optional<Widget> bin = now.first(isA(QStringLiteral("MediaListView")));
+        ASSERT_TRUE(bin);
+        const std::vector<Widget> button = now.inside(*bin, steps::shownButton(QStringLiteral("Record")));
+        ASSERT_FALSE(button.empty());
+        click(button.front());
+        const Widget entry = waitFor(QStringLiteral("the menu's Record Audio"),
+                                     (isA(QStringLiteral("QLabel")) || isA(QStringLiteral("QAbstractButton"))) &&
+                                         hasText(QStringLiteral("Record Audio")) && shown());
+        shot(QStringLiteral("menu"));
+        const QString menu = entry.window();
+        desktop().key(QStringLiteral("Escape"));
+        waitGone(QStringLiteral("the menu to go"), [&](const Widget& w) { return w.id() == menu && w.visible(); });
+    }
 }

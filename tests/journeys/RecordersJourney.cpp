@@ -221,3 +221,35 @@ TEST_F(Recorders, TheIOSDeviceRecorderWithNoDeviceSaysSoAndTheEditorGoesOn)
     }
     editorGoesOn();
 }
+
+// The screen recorder's settings as a user goes through them: each of its
+// drop-down lists opens with its choices drawn (the harness fails a window
+// that shows one flat colour), and the choice taken by the pointer is shown.
+TEST_F(Recorders, TheScreenRecordersDropDownListsOpenDrawnAndTakeAChoice)
+{
+    openEditor();
+    steps::openScreenPicker(*this);
+    desktop().drag(QPoint(300, 200), QPoint(1101, 701));
+    const Widget settings = steps::recorderSettings(*this);
+    for (const QString& choice : {QStringLiteral("24fps"), QStringLiteral("None")}) {
+        const std::vector<Widget> lists = widgets().inside(settings, isA(QStringLiteral("QComboBox")) && shown() &&
+                                                                         [&](const Widget& w) { return w.choices().contains(choice); });
+        ASSERT_EQ(lists.size(), 1u) << choice.toStdString();
+        click(lists.front());
+        const Widget open = waitFor(QStringLiteral("the list with %1").arg(choice),
+                                    isA(QStringLiteral("QComboBoxListView")) && shown());
+        shot(QStringLiteral("list-") + choice);
+        std::optional<Entry> row;
+        for (const Entry& e : open.items())
+            if (e.text() == choice)
+                row = e;
+        ASSERT_TRUE(row) << choice.toStdString();
+        click(*row);
+        waitGone(QStringLiteral("the list to close"), isA(QStringLiteral("QComboBoxListView")) && shown());
+        waitUntil(QStringLiteral("%1 chosen").arg(choice), [&] {
+            const std::optional<Widget> now = widgets().byId(lists.front().id());
+            return now && now->text() == choice;
+        });
+    }
+    shot(QStringLiteral("chosen"));
+}

@@ -1,4 +1,5 @@
 #include "recorders/devices/MenuAlertWindow.h"
+#include "platform/ui/SeeThroughBackground.h"
 
 #include "platform/foundation/UserDefaults.h"
 #include "uikit/Localized.h"
@@ -56,7 +57,7 @@ void MenuAlertWindow::setScreenCountForTesting(int count)
 MenuAlertWindow::MenuAlertWindow() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    setAttribute(Qt::WA_TranslucentBackground);
+    ui::setSeeThroughBackground(this, QColor(54, 53, 61));
     resize(260, 44);
     m_alertLbl = new QLabel(this);
     m_alertLbl->setGeometry(12, 8, 170, 28);

@@ -1,4 +1,5 @@
 #include "recorders/devices/VolumeBtn.h"
+#include "platform/ui/SeeThroughBackground.h"
 
 #include "platform/ui/BottomLeftFrame.h"
 #include "uikit/ProgressView.h"
@@ -28,7 +29,7 @@ VolumeBtn::~VolumeBtn()
 void VolumeBtn::loadSliderView()
 {
     m_sliderWindow = new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    m_sliderWindow->setAttribute(Qt::WA_TranslucentBackground);
+    ui::setSeeThroughBackground(m_sliderWindow, QColor(0x29, 0x27, 0x2E));
     m_sliderWindow->setAttribute(Qt::WA_ShowWithoutActivating);
     m_sliderCV = new QWidget(m_sliderWindow);
     m_sliderCV->setAttribute(Qt::WA_StyledBackground);

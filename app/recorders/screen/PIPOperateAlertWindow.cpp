@@ -1,4 +1,5 @@
 #include "recorders/screen/PIPOperateAlertWindow.h"
+#include "platform/ui/SeeThroughBackground.h"
 
 #include "platform/media/DesktopWindows.h"
 
@@ -45,7 +46,7 @@ PIPOperateAlertWindow::PIPOperateAlertWindow()
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    setAttribute(Qt::WA_TranslucentBackground);
+    ui::setSeeThroughBackground(this, Qt::black);
     auto* layout = new QVBoxLayout(this);
     m_label = new QLabel(this);
     m_label->setWordWrap(true);

@@ -14,6 +14,12 @@
 //   {"op":"ping"}                 -> {"ok":true}
 //   {"op":"widgets","all":false}  -> {"widgets":[...], "focus":id, "active":id, "modal":id, "popup":id}
 //   {"op":"props","id":"..."}     -> {"props":{name: value as text, ...}}
+//   {"op":"windows"}              -> {"windows":[{id, xid, classes, title, shown}, ...]}
+//   {"op":"look","id":"..."}      -> {"share":0..1, "colour":"#aarrggbb"}
+// "windows" lists the top-level windows on screen, menus, lists and tool tips
+// among them, with how many times each has been shown; "look" measures the
+// window's own picture of itself (support/PlainShare.h), for the journey to
+// tell a window that did not paint from one that has little to show.
 // Widgets are listed visible only unless "all" is true. Each has its id,
 // classes (the C++ class, then the meta-object classes, most derived first), object name, the texts it shows, its global
 // rectangle, and what item views, menus, tab bars, sliders and combo boxes
@@ -26,8 +32,10 @@
 #include <QAbstractSlider>
 #include <QAction>
 #include <QApplication>
+#include <QColor>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -44,6 +52,8 @@
 #include <QTreeView>
 #include <QWidget>
 #include <QWindow>
+
+#include "support/PlainShare.h"
 
 #include <cxxabi.h>
 #include <sys/prctl.h>
@@ -142,7 +152,7 @@ QJsonArray actionsOf(const QWidget* widget)
     return out;
 }
 
-QJsonObject describe(const QWidget* widget)
+QJsonArray classesOf(const QWidget* widget)
 {
     QJsonArray classes;
     // The C++ class first: many views have no meta-object of their own.
@@ -156,6 +166,12 @@ QJsonObject describe(const QWidget* widget)
     std::free(demangled);
     for (const QMetaObject* meta = widget->metaObject(); meta; meta = meta->superClass())
         classes.append(QString::fromLatin1(meta->className()));
+    return classes;
+}
+
+QJsonObject describe(const QWidget* widget)
+{
+    const QJsonArray classes = classesOf(widget);
     QJsonObject out{{QStringLiteral("id"), idOf(widget)},
                     {QStringLiteral("parent"), idOf(widget->parentWidget())},
                     {QStringLiteral("window"), idOf(widget->window())},
@@ -237,6 +253,53 @@ QJsonObject widgetsAnswer(bool all)
                        {QStringLiteral("popup"), idOf(QApplication::activePopupWidget())}};
 }
 
+// How many times each top-level window has been shown: a window hidden and
+// shown again between two looks of the journey is looked at again.
+QHash<const QWidget*, int>& showCounts()
+{
+    static QHash<const QWidget*, int> counts;
+    return counts;
+}
+
+class ShowCounter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && object->isWidgetType() && static_cast<QWidget*>(object)->isWindow())
+            ++showCounts()[static_cast<const QWidget*>(object)];
+        return false;
+    }
+};
+
+QJsonObject windowsAnswer()
+{
+    QJsonArray list;
+    for (const QWidget* widget : QApplication::topLevelWidgets()) {
+        const QWindow* handle = widget->windowHandle();
+        if (!widget->isVisible() || !handle || widget->testAttribute(Qt::WA_DontShowOnScreen))
+            continue;
+        list.append(QJsonObject{{QStringLiteral("id"), idOf(widget)},
+                                {QStringLiteral("xid"), QString::number(handle->winId())},
+                                {QStringLiteral("classes"), classesOf(widget)},
+                                {QStringLiteral("title"), widget->windowTitle()},
+                                {QStringLiteral("shown"), showCounts().value(widget)}});
+    }
+    return QJsonObject{{QStringLiteral("windows"), list}};
+}
+
+QJsonObject lookAnswer(const QString& id)
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (idOf(widget) != id)
+            continue;
+        const journey::PlainShare plain = journey::plainShare(widget->grab().toImage());
+        return QJsonObject{{QStringLiteral("share"), plain.share},
+                           {QStringLiteral("colour"), QColor::fromRgba(plain.colour).name(QColor::HexArgb)}};
+    }
+    return QJsonObject{{QStringLiteral("error"), QStringLiteral("no such window")}};
+}
+
 QJsonObject propsAnswer(const QString& id)
 {
     for (const QWidget* widget : QApplication::allWidgets()) {
@@ -266,6 +329,10 @@ QByteArray answer(const QByteArray& line)
         out = widgetsAnswer(request.value(QStringLiteral("all")).toBool());
     else if (op == QLatin1String("props"))
         out = propsAnswer(request.value(QStringLiteral("id")).toString());
+    else if (op == QLatin1String("windows"))
+        out = windowsAnswer();
+    else if (op == QLatin1String("look"))
+        out = lookAnswer(request.value(QStringLiteral("id")).toString());
     else
         out = QJsonObject{{QStringLiteral("error"), QStringLiteral("unknown request")}};
     return QJsonDocument(out).toJson(QJsonDocument::Compact) + '\n';
@@ -279,6 +346,7 @@ void startProbe()
     // The journey prints every thread's stack when the editor hangs: gdb,
     // a sibling of the editor, may attach to it.
     prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY, 0, 0, 0);
+    QCoreApplication::instance()->installEventFilter(new ShowCounter(QCoreApplication::instance()));
     auto* server = new QLocalServer(QCoreApplication::instance());
     server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!server->listen(name)) {

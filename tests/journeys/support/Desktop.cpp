@@ -126,6 +126,18 @@ bool Desktop::waitForWindowManager(double seconds)
     return false;
 }
 
+Desktop::Input::Input(Desktop& desktop) : m_desktop(desktop)
+{
+    if (m_desktop.m_inputDepth++ == 0 && m_desktop.m_beforeInput) {
+        try {
+            m_desktop.m_beforeInput();
+        } catch (...) {
+            --m_desktop.m_inputDepth;
+            throw;
+        }
+    }
+}
+
 unsigned long Desktop::atom(const char* name) const
 {
     return XInternAtom(m_x, name, False);
@@ -138,24 +150,28 @@ void Desktop::sync() const
 
 void Desktop::moveTo(QPoint at)
 {
+    const Input input(*this);
     XTestFakeMotionEvent(m_x, DefaultScreen(m_x), at.x(), at.y(), CurrentTime);
     sync();
 }
 
 void Desktop::press(int button)
 {
+    const Input input(*this);
     XTestFakeButtonEvent(m_x, unsigned(button), True, CurrentTime);
     sync();
 }
 
 void Desktop::release(int button)
 {
+    const Input input(*this);
     XTestFakeButtonEvent(m_x, unsigned(button), False, CurrentTime);
     sync();
 }
 
 void Desktop::click(QPoint at, int button)
 {
+    const Input input(*this);
     // A move first and a pause, as a hand does: the widget under the pointer
     // sees it enter before the press.
     moveTo(at + QPoint(1, 0));
@@ -170,6 +186,7 @@ void Desktop::click(QPoint at, int button)
 
 void Desktop::doubleClick(QPoint at)
 {
+    const Input input(*this);
     moveTo(at);
     sleepMs(40);
     // The two presses reach the server 90 ms apart, unless this process was
@@ -200,6 +217,7 @@ void Desktop::drag(QPoint from, QPoint to, int steps, int stepMs)
 
 void Desktop::pressAlong(const std::vector<QPoint>& path, int stepsBetween, int stepMs)
 {
+    const Input input(*this);
     if (path.empty())
         return;
     moveTo(path.front());
@@ -211,6 +229,7 @@ void Desktop::pressAlong(const std::vector<QPoint>& path, int stepsBetween, int 
 
 void Desktop::moveAlong(const std::vector<QPoint>& path, int stepsBetween, int stepMs)
 {
+    const Input input(*this);
     for (size_t i = 1; i < path.size(); ++i) {
         const QPoint a = path[i - 1];
         const QPoint b = path[i];
@@ -223,6 +242,7 @@ void Desktop::moveAlong(const std::vector<QPoint>& path, int stepsBetween, int s
 
 void Desktop::dragAlong(const std::vector<QPoint>& path, int stepsBetween, int stepMs)
 {
+    const Input input(*this);
     if (path.empty())
         return;
     pressAlong(path, stepsBetween, stepMs);
@@ -258,6 +278,7 @@ KeySym keysymOf(const QString& name)
 
 void Desktop::key(const QString& combination)
 {
+    const Input input(*this);
     const QStringList parts = combination.split(QLatin1Char('+'));
     std::vector<KeyCode> held;
     for (int i = 0; i + 1 < parts.size(); ++i) {
@@ -297,6 +318,7 @@ KeySym heldKeysymOf(const QString& name)
 
 void Desktop::keyDown(const QString& name)
 {
+    const Input input(*this);
     XTestFakeKeyEvent(m_x, XKeysymToKeycode(m_x, heldKeysymOf(name)), True, CurrentTime);
     sync();
     sleepMs(40);
@@ -304,6 +326,7 @@ void Desktop::keyDown(const QString& name)
 
 void Desktop::keyUp(const QString& name)
 {
+    const Input input(*this);
     XTestFakeKeyEvent(m_x, XKeysymToKeycode(m_x, heldKeysymOf(name)), False, CurrentTime);
     sync();
     sleepMs(40);
@@ -311,6 +334,7 @@ void Desktop::keyUp(const QString& name)
 
 void Desktop::type(const QString& text)
 {
+    const Input input(*this);
     const KeyCode shift = XKeysymToKeycode(m_x, XStringToKeysym("Shift_L"));
     // A character the keyboard has no key for ("ü", "—", "字") is
     // given a key of its own for this typing, on a key code the keyboard
@@ -440,24 +464,77 @@ void Desktop::closeWindow(unsigned long id)
 
 QImage Desktop::grab() const
 {
-    XImage* image = XGetImage(m_x, DefaultRootWindow(m_x), 0, 0, unsigned(m_size.width()), unsigned(m_size.height()),
-                              AllPlanes, ZPixmap);
+    return grab(QRect(QPoint(0, 0), m_size));
+}
+
+QImage Desktop::grab(const QRect& wanted) const
+{
+    const QRect part = wanted.intersected(QRect(QPoint(0, 0), m_size));
+    if (part.isEmpty())
+        return {};
+    XImage* image = XGetImage(m_x, DefaultRootWindow(m_x), part.x(), part.y(), unsigned(part.width()),
+                              unsigned(part.height()), AllPlanes, ZPixmap);
     if (!image)
         return {};
-    QImage out(m_size, QImage::Format_RGB32);
-    for (int y = 0; y < m_size.height(); ++y) {
+    QImage out(part.size(), QImage::Format_RGB32);
+    for (int y = 0; y < part.height(); ++y) {
         auto* row = reinterpret_cast<quint32*>(out.scanLine(y));
         if (image->bits_per_pixel == 32) {
-            memcpy(row, image->data + qsizetype(y) * image->bytes_per_line, size_t(m_size.width()) * 4);
-            for (int x = 0; x < m_size.width(); ++x)
+            memcpy(row, image->data + qsizetype(y) * image->bytes_per_line, size_t(part.width()) * 4);
+            for (int x = 0; x < part.width(); ++x)
                 row[x] |= 0xff000000u;
         } else {
-            for (int x = 0; x < m_size.width(); ++x)
+            for (int x = 0; x < part.width(); ++x)
                 row[x] = 0xff000000u | quint32(XGetPixel(image, x, y));
         }
     }
     XDestroyImage(image);
     return out;
+}
+
+QRegion Desktop::visiblePart(unsigned long id) const
+{
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(m_x, Window(id), &attributes) || attributes.map_state != IsViewable)
+        return {};
+    const Window root = DefaultRootWindow(m_x);
+    Window child = 0;
+    int x = 0, y = 0;
+    XTranslateCoordinates(m_x, Window(id), root, 0, 0, &x, &y, &child);
+    QRegion seen = QRegion(QRect(x, y, attributes.width, attributes.height)).intersected(QRect(QPoint(0, 0), m_size));
+    // The window's own top-level on the root (the window manager's frame
+    // for a managed window, the window itself for a menu), then whatever
+    // the root stacks over it.
+    Window top = Window(id);
+    for (int depth = 0; depth < 16; ++depth) {
+        Window rootOf = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(m_x, top, &rootOf, &parent, &children, &count))
+            return {};
+        if (children)
+            XFree(children);
+        if (parent == root || parent == 0)
+            break;
+        top = parent;
+    }
+    Window rootOf = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(m_x, root, &rootOf, &parent, &children, &count))
+        return {};
+    bool above = false;
+    for (unsigned int i = 0; i < count; ++i) {
+        if (children[i] == top) {
+            above = true;
+            continue;
+        }
+        XWindowAttributes over{};
+        if (above && XGetWindowAttributes(m_x, children[i], &over) && over.map_state == IsViewable &&
+            over.c_class == InputOutput)
+            seen -= QRect(over.x, over.y, over.width + 2 * over.border_width, over.height + 2 * over.border_width);
+    }
+    if (children)
+        XFree(children);
+    return seen;
 }
 
 ManagedWindow Desktop::window(unsigned long id) const

@@ -11,9 +11,11 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QRegion>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 typedef struct _XDisplay Display;
@@ -87,8 +89,18 @@ public:
     unsigned long showWindow(const QRect& frame, QRgb left, QRgb right, const QString& title);
     void closeWindow(unsigned long id);
 
-    // The whole root window as the user sees it.
+    // The whole root window as the user sees it, or a part of it.
     QImage grab() const;
+    QImage grab(const QRect& part) const;
+    // The part of a window (any window, managed or not: menus and pop-ups
+    // too) the user sees on the screen, in root coordinates: its rectangle
+    // less the windows stacked over it; empty while it is not viewable.
+    QRegion visiblePart(unsigned long id) const;
+
+    // Called once before each input (a click, a drag, a key, typed text),
+    // before any of it reaches the server: the journey looks at the windows
+    // there, as the user would before acting.
+    void setBeforeInput(std::function<void()> look) { m_beforeInput = std::move(look); }
 
     // The window manager's view.
     std::vector<ManagedWindow> stacking() const;   // bottom to top (_NET_CLIENT_LIST_STACKING)
@@ -101,6 +113,15 @@ public:
 
 private:
     void sync() const;
+    // Runs the look before the outermost of nested input calls only.
+    class Input {
+    public:
+        explicit Input(Desktop& desktop);
+        ~Input() { --m_desktop.m_inputDepth; }
+    private:
+        Desktop& m_desktop;
+    };
+
     unsigned long atom(const char* name) const;
     bool waitForWindowManager(double seconds);
 
@@ -110,6 +131,8 @@ private:
     QString m_display;
     QString m_error;
     QSize m_size;
+    std::function<void()> m_beforeInput;
+    int m_inputDepth = 0;
 };
 
 } // namespace journey

@@ -1,12 +1,16 @@
 #include "Journey.h"
 
+#include "PlainShare.h"
+
 #include "support/PulseTestServer.h"
 #include "support/TestSupport.h"
 
+#include <QColor>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
@@ -51,6 +55,19 @@ QString sanitizerFinding(const QString& output)
     return output.mid(line, 4000);
 }
 
+// A window's visible part one colour on this share of its pixels or more
+// shows nothing of what it holds.
+constexpr double kFlatShare = 0.95;
+// Smaller than this (its visible part, in pixels or on a side), a window is
+// not judged: a splitter's handle, a window nearly covered by another. A
+// tool tip of one line (some 20 pixels high) is judged.
+constexpr long kSmallestJudged = 24 * 24;
+constexpr int kNarrowestJudged = 12;
+// How long a window on the screen may stay one colour before it is said not
+// to paint: a window paints within a few frames of its mapping; the slowest
+// journeys' machines (two busy processors) take well under this.
+constexpr double kPaintLimit = 4.0;
+
 } // namespace
 
 JourneyTest::JourneyTest() : JourneyTest(testsupport::SineSource::Blocks) {}
@@ -82,6 +99,7 @@ void JourneyTest::SetUp()
     QDir().mkpath(m_scratch);
     if (!m_desktop.start(m_folder, m_screenSize))
         FAIL() << "the desktop does not start: " << m_desktop.error().toStdString();
+    m_desktop.setBeforeInput([this] { lookAtWindows(true); });
     m_pulse = std::make_unique<testsupport::PulseTestServer>(m_sine);
     if (!m_pulse->ready())
         FAIL() << "the sound server does not start: " << m_pulse->reason();
@@ -160,6 +178,7 @@ void JourneyTest::startEditor(const QStringList& arguments, const QStringList& e
         << QStringLiteral("TAVLO_JOURNEY_PROBE=") + m_probeName;
     env += environment;
     m_probe.reset();
+    m_windows.clear();
     if (!m_editor.start(QStringLiteral(TAVLO_JOURNEY_EDITOR), arguments,
                         m_folder + QStringLiteral("/editor.log"), env))
         fail(QStringLiteral("the editor does not start"));
@@ -257,6 +276,7 @@ void JourneyTest::waitUntil(const QString& what, const std::function<bool()>& do
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (!done()) {
+        lookAtWindows(false);
         checkTimeLimit(what);
         if (std::chrono::steady_clock::now() > deadline)
             fail(QStringLiteral("waited %1 s for %2").arg(seconds).arg(what));
@@ -270,6 +290,7 @@ bool JourneyTest::eventually(const std::function<bool()>& done, double seconds)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (!done()) {
+        lookAtWindows(false);
         checkTimeLimit(QStringLiteral("a check"));
         if (std::chrono::steady_clock::now() > deadline)
             return false;
@@ -387,6 +408,7 @@ void JourneyTest::chooseMenu(const QStringList& path)
 
 QImage JourneyTest::shot(const QString& step)
 {
+    lookAtWindows(true);
     m_lastShot = m_desktop.grab();
     const QString dir = qEnvironmentVariable("TAVLO_JOURNEY_SHOTS");
     if (!dir.isEmpty()) {
@@ -468,6 +490,83 @@ void JourneyTest::fail(const QString& why)
                   << (w.mapped ? "" : " unmapped") << (w.hidden ? " hidden" : "") << "\n";
     std::cerr << "the editor's output (end):\n" << editorOutput().right(4000).toStdString() << std::endl;
     throw StepFailed(why.toStdString());
+}
+
+void JourneyTest::lookAtWindows(bool waiting)
+{
+    if (m_looking || !m_probe || !m_editor.running())
+        return;
+    m_looking = true;
+    struct Done {
+        bool& looking;
+        ~Done() { looking = false; }
+    } done{m_looking};
+    for (;;) {
+        // A busy editor is looked at next time: the look never stands in the journey's way.
+        const std::optional<QJsonObject> answer =
+            m_probe->request(QJsonObject{{QStringLiteral("op"), QStringLiteral("windows")}}, 2);
+        if (!answer)
+            return;
+        const auto now = std::chrono::steady_clock::now();
+        std::map<QString, LookedAt> seen;
+        bool unpainted = false;
+        for (const QJsonValue& value : answer->value(QStringLiteral("windows")).toArray()) {
+            const Widget window{value.toObject()};
+            const int shown = window.json.value(QStringLiteral("shown")).toInt();
+            LookedAt looked;
+            const auto earlier = m_windows.find(window.id());
+            if (earlier != m_windows.end() && earlier->second.shown == shown)
+                looked = earlier->second;
+            looked.shown = shown;
+            if (!looked.painted) {
+                const QRegion part = m_desktop.visiblePart(window.xid());
+                const QRect box = part.boundingRect();
+                long area = 0;
+                for (const QRect& r : part)
+                    area += long(r.width()) * r.height();
+                if (area < kSmallestJudged || box.width() < kNarrowestJudged || box.height() < kNarrowestJudged) {
+                    looked.since = {};
+                } else {
+                    if (looked.since == std::chrono::steady_clock::time_point{})
+                        looked.since = now;
+                    const PlainShare screen = plainShare(m_desktop.grab(box), part.translated(-box.topLeft()));
+                    looked.painted = screen.share < kFlatShare;
+                    if (!looked.painted) {
+                        // One colour on the screen: a window with nothing more to show is plain of its own.
+                        const std::optional<QJsonObject> own = m_probe->request(
+                            QJsonObject{{QStringLiteral("op"), QStringLiteral("look")}, {QStringLiteral("id"), window.id()}}, 2);
+                        looked.painted = own && own->contains(QStringLiteral("share")) &&
+                                         own->value(QStringLiteral("share")).toDouble() >= kFlatShare;
+                    }
+                    if (!looked.painted) {
+                        const double waited = std::chrono::duration<double>(now - looked.since).count();
+                        if (waited > kPaintLimit) {
+                            m_windows = seen;
+                            fail(QStringLiteral("the window %1 '%2' at %3,%4 %5x%6 has not painted: %7 s after it showed, "
+                                                "%8 % of what shows of it is one colour (%9)")
+                                     .arg(window.className(), window.title())
+                                     .arg(box.x())
+                                     .arg(box.y())
+                                     .arg(box.width())
+                                     .arg(box.height())
+                                     .arg(waited, 0, 'f', 1)
+                                     .arg(screen.share * 100, 0, 'f', 1)
+                                     .arg(QColor::fromRgb(screen.colour).name()));
+                        }
+                        unpainted = true;
+                    }
+                }
+            }
+            seen[window.id()] = looked;
+        }
+        m_windows = std::move(seen);
+        if (!waiting || !unpainted)
+            return;
+        checkTimeLimit(QStringLiteral("a window to paint"));
+        if (!m_editor.running())
+            return;
+        settle(50);
+    }
 }
 
 std::optional<ManagedWindow> JourneyTest::managed(const Widget& window)

@@ -27,6 +27,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <thread>
@@ -138,6 +139,19 @@ private:
     void checkTimeLimit(const QString& what);
     // Fails the journey when a sanitised editor wrote a finding.
     void checkSanitizerFindings();
+    // Looks at every window of the editor on the screen that has not been
+    // seen painted since it was last shown: a window whose visible part is
+    // one flat colour on the screen, while its own picture of itself is not,
+    // has not painted. With `waiting`, waits for such a window to paint, and
+    // fails the journey naming it when it has not within kPaintLimit of
+    // being seen; without, only looks.
+    void lookAtWindows(bool waiting);
+    // A window on the screen, as lookAtWindows keeps it between two looks.
+    struct LookedAt {
+        int shown = 0;          // the probe's count of its shows
+        bool painted = false;   // seen painted (or plain of its own) since that show
+        std::chrono::steady_clock::time_point since;   // first seen on the screen since that show
+    };
 
     Desktop m_desktop;
     QSize m_screenSize{1920, 1080};
@@ -155,6 +169,8 @@ private:
     std::chrono::steady_clock::time_point m_started;
     double m_limit = 300;
     // The backstop: ends the process when a step itself hangs.
+    std::map<QString, LookedAt> m_windows;   // by the probe's id
+    bool m_looking = false;
     std::thread m_watchdog;
     std::atomic<bool> m_finished{false};
 };
