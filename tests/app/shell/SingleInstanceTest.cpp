@@ -22,12 +22,14 @@
 
 namespace {
 
+// Empty (refused by bind and connect) when the path is longer than an address holds.
 sockaddr_un addressOf(const QString& path)
 {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     const QByteArray bytes = QFile::encodeName(path);
-    std::memcpy(address.sun_path, bytes.constData(), size_t(bytes.size()));
+    if (size_t(bytes.size()) < sizeof(address.sun_path))
+        std::memcpy(address.sun_path, bytes.constData(), size_t(bytes.size()));
     return address;
 }
 
@@ -81,9 +83,39 @@ TEST(SingleInstance, TwoSessionsKeepTheirFilesApart)
     EXPECT_EQ(heard(received), QStringList{QStringLiteral("/tmp/mine.tvpj")});
 }
 
+TEST(SingleInstance, ARuntimeFolderDeeperThanASocketAddressHoldsStillHasOneEditor)
+{
+    // A socket's address holds 107 bytes: a session whose runtime (or
+    // temporary) folder lies deeper than that still has its socket there.
+    const QString runtime = testsupport::makeTempFolder(QStringLiteral("runtime")) + QLatin1Char('/') +
+                            QString(130, QLatin1Char('d'));
+    ASSERT_TRUE(QDir().mkpath(runtime));
+    const QString name = SingleInstance::nameFor(getuid(), runtime, QStringLiteral(":5"));
+    ASSERT_GT(QFile::encodeName(name).size(), qsizetype(sizeof(sockaddr_un::sun_path)));
+    QStringList received;
+    {
+        SingleInstance first(name);
+        ASSERT_TRUE(first.listen([&received](const QStringList& paths) { received = paths; }));
+        struct stat info{};
+        ASSERT_EQ(::stat(QFile::encodeName(name).constData(), &info), 0);
+        EXPECT_TRUE(S_ISSOCK(info.st_mode));
+        EXPECT_EQ(info.st_mode & 0777, 0600u);
+        EXPECT_EQ(QDir(runtime).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QFileInfo(name).fileName()});
+        SingleInstance second(name);
+        EXPECT_TRUE(second.handToRunningInstance({QStringLiteral("/tmp/deep.tvpj")}));
+        EXPECT_EQ(heard(received), QStringList{QStringLiteral("/tmp/deep.tvpj")});
+    }
+    // The first has ended and taken its socket with it.
+    EXPECT_FALSE(QFileInfo::exists(name));
+    SingleInstance third(name);
+    EXPECT_FALSE(third.handToRunningInstance({QStringLiteral("/tmp/late.tvpj")}));
+}
+
 TEST(SingleInstance, ASocketLeftByAKilledEditorIsTakenOverForTheUserAlone)
 {
-    const QString runtime = testsupport::makeTempFolder(QStringLiteral("runtime"));
+    // The test's own sockets at the name: a folder whose path an address holds.
+    const QString runtime = testsupport::makeSocketFolder(QStringLiteral("runtime"));
     const QString name = SingleInstance::nameFor(getuid(), runtime, QStringLiteral(":7"));
     // A killed editor leaves its socket file, which nobody listens on.
     {

@@ -126,7 +126,7 @@ TEST(AudioOutputStream, AServerThatNeverAnswersFallsToTheSilentDeviceInItsSecond
 {
     // A socket that takes the connection and never says a word: the client
     // waits for the server's reply to its greeting.
-    const QByteArray path = QFile::encodeName(testsupport::makeTempFolder(QStringLiteral("mute")) + "/native");
+    const QByteArray path = QFile::encodeName(testsupport::makeSocketFolder(QStringLiteral("mute")) + "/native");
     const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
     ASSERT_GE(listener, 0);
     sockaddr_un address{};
