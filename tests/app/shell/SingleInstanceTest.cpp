@@ -33,6 +33,18 @@ sockaddr_un addressOf(const QString& path)
     return address;
 }
 
+// The listening editor's socket at the name is open to the user alone, and
+// nothing else is left in its folder.
+void expectThePrivateSocketAlone(const QString& name)
+{
+    struct stat info{};
+    ASSERT_EQ(::stat(QFile::encodeName(name).constData(), &info), 0);
+    EXPECT_TRUE(S_ISSOCK(info.st_mode));
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(QDir(QFileInfo(name).path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QFileInfo(name).fileName()});
+}
+
 // The files the running editor was handed, once it has any (or after 5 s).
 QStringList heard(const QStringList& received)
 {
@@ -96,12 +108,7 @@ TEST(SingleInstance, ARuntimeFolderDeeperThanASocketAddressHoldsStillHasOneEdito
     {
         SingleInstance first(name);
         ASSERT_TRUE(first.listen([&received](const QStringList& paths) { received = paths; }));
-        struct stat info{};
-        ASSERT_EQ(::stat(QFile::encodeName(name).constData(), &info), 0);
-        EXPECT_TRUE(S_ISSOCK(info.st_mode));
-        EXPECT_EQ(info.st_mode & 0777, 0600u);
-        EXPECT_EQ(QDir(runtime).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
-                  QStringList{QFileInfo(name).fileName()});
+        expectThePrivateSocketAlone(name);
         SingleInstance second(name);
         EXPECT_TRUE(second.handToRunningInstance({QStringLiteral("/tmp/deep.tvpj")}));
         EXPECT_EQ(heard(received), QStringList{QStringLiteral("/tmp/deep.tvpj")});
@@ -129,13 +136,7 @@ TEST(SingleInstance, ASocketLeftByAKilledEditorIsTakenOverForTheUserAlone)
 
     QStringList received;
     ASSERT_TRUE(second.listen([&received](const QStringList& paths) { received = paths; }));
-    struct stat info{};
-    ASSERT_EQ(::stat(QFile::encodeName(name).constData(), &info), 0);
-    EXPECT_TRUE(S_ISSOCK(info.st_mode));
-    EXPECT_EQ(info.st_mode & 0777, 0600u);
-    // Nothing but the socket is left beside it.
-    EXPECT_EQ(QDir(runtime).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
-              QStringList{QFileInfo(name).fileName()});
+    expectThePrivateSocketAlone(name);
 
     // A message past its bound is dropped; the next start is heard all the same.
     {
