@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 
 int main(int argc, char** argv)
 {
@@ -36,12 +37,15 @@ int main(int argc, char** argv)
     // the temporary folder lies: the sound, bus and screen-sharing servers of
     // the tests make their sockets there, whose paths hold 107 bytes at most.
     // A child run shares its parent's.
-    QTemporaryDir ownRuntime(QStringLiteral("/tmp/tavlo-run-XXXXXX"));
-    const QByteArray inherited = qgetenv("XDG_RUNTIME_DIR");
-    const bool shared = !given.isEmpty() && !inherited.isEmpty();
-    if (!shared && !ownRuntime.isValid())
-        return 2;
-    const QByteArray runtime = shared ? inherited : QFile::encodeName(ownRuntime.path());
+    QByteArray runtime = given.isEmpty() ? QByteArray() : qgetenv("XDG_RUNTIME_DIR");
+    // Gone at exit, also when a death test's child ends through std::exit.
+    static std::optional<QTemporaryDir> ownRuntime;
+    if (runtime.isEmpty()) {
+        ownRuntime.emplace(QStringLiteral("/tmp/tavlo-run-XXXXXX"));
+        if (!ownRuntime->isValid())
+            return 2;
+        runtime = QFile::encodeName(ownRuntime->path());
+    }
     setenv("XDG_RUNTIME_DIR", runtime.constData(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     // The editor starts the mirroring receiver, which publishes itself over the system
