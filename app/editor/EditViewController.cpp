@@ -1481,7 +1481,10 @@ void EditViewController::close()
     if (window_)
         window_->closeWindow();
     deleteLater();
+    // The history posts nothing as it is cleared: the menu's Undo and Redo
+    // would stay as this editor left them, over the start window.
     VEUndoRedoManager::shareInstance().clearActions();
+    MainMenu::menu().updateUndoRedoStatus();
     if (closeHandle_) {
         auto handle = std::move(closeHandle_);
         handle();

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -30,15 +31,48 @@ QByteArray socketPath(const QString& name)
     return QFile::encodeName(path);
 }
 
-bool addressOf(const QByteArray& path, sockaddr_un& address)
-{
-    address = {};
-    address.sun_family = AF_UNIX;
-    if (path.isEmpty() || size_t(path.size()) >= sizeof(address.sun_path))
-        return false;
-    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
-    return true;
-}
+// The address of a socket file. A path longer than an address holds (the
+// runtime or temporary folder of a session whose home lies deep in the tree)
+// is reached through a descriptor of its folder, as /proc/self/fd/<n>/<name>,
+// which the kernel resolves to the folder itself: the socket is still made,
+// and found, where its name says.
+class SocketAddress {
+public:
+    explicit SocketAddress(const QByteArray& path)
+    {
+        address_.sun_family = AF_UNIX;
+        QByteArray reachable = path;
+        if (size_t(path.size()) >= sizeof(address_.sun_path)) {
+            const qsizetype slash = path.lastIndexOf('/');
+            if (slash < 0)
+                return;
+            folder_ = ::open(slash == 0 ? "/" : path.left(slash).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            if (folder_ < 0)
+                return;
+            reachable = "/proc/self/fd/" + QByteArray::number(folder_) + path.mid(slash);
+        }
+        if (path.isEmpty() || size_t(reachable.size()) >= sizeof(address_.sun_path))
+            return;
+        std::memcpy(address_.sun_path, reachable.constData(), size_t(reachable.size()));
+        valid_ = true;
+    }
+    ~SocketAddress()
+    {
+        if (folder_ >= 0)
+            ::close(folder_);
+    }
+    SocketAddress(const SocketAddress&) = delete;
+    SocketAddress& operator=(const SocketAddress&) = delete;
+
+    bool valid() const { return valid_; }
+    const sockaddr* get() const { return reinterpret_cast<const sockaddr*>(&address_); }
+    socklen_t size() const { return sizeof(address_); }
+
+private:
+    sockaddr_un address_{};
+    int folder_ = -1;
+    bool valid_ = false;
+};
 
 // Whether the process at the other end of a connected socket is this user's: a
 // socket of another user's at the name (the temporary folder is everyone's) is
@@ -107,8 +141,8 @@ QString SingleInstance::defaultName()
 
 bool SingleInstance::handToRunningInstance(const QStringList& paths)
 {
-    sockaddr_un address;
-    if (!addressOf(socketPath(name_), address))
+    const SocketAddress address(socketPath(name_));
+    if (!address.valid())
         return false;
     const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (socket < 0)
@@ -117,7 +151,7 @@ bool SingleInstance::handToRunningInstance(const QStringList& paths)
     // once; an editor whose queue of connections is full is not waited for long.
     const timeval patience{0, 500 * 1000};
     ::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof(patience));
-    if (::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
+    if (::connect(socket, address.get(), address.size()) != 0 ||
         !ownUserAtOtherEnd(socket)) {
         ::close(socket);
         return false;
@@ -154,8 +188,7 @@ bool SingleInstance::listen(std::function<void(const QStringList&)> received)
     if (server_ >= 0)
         return false;
     const QByteArray path = socketPath(name_);
-    sockaddr_un address;
-    if (!addressOf(path, address))
+    if (!SocketAddress(path).valid())
         return false;
     const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (socket < 0)
@@ -170,9 +203,8 @@ bool SingleInstance::listen(std::function<void(const QStringList&)> received)
         return false;
     }
     const QByteArray made = folder + "/socket";
-    sockaddr_un madeAddress;
-    const bool placed = addressOf(made, madeAddress) &&
-                        ::bind(socket, reinterpret_cast<const sockaddr*>(&madeAddress), sizeof(madeAddress)) == 0 &&
+    const SocketAddress madeAddress(made);
+    const bool placed = madeAddress.valid() && ::bind(socket, madeAddress.get(), madeAddress.size()) == 0 &&
                         ::chmod(made.constData(), S_IRUSR | S_IWUSR) == 0 && ::listen(socket, 16) == 0 &&
                         ::rename(made.constData(), path.constData()) == 0;
     ::unlink(made.constData());

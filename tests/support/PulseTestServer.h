@@ -45,7 +45,7 @@ class PulseTestServer {
 public:
     explicit PulseTestServer(SineSource sine = SineSource::Blocks)
     {
-        m_folder = testsupport::makeTempFolder(QStringLiteral("pulse"));
+        m_folder = testsupport::makeSocketFolder(QStringLiteral("pulse"));
         m_socket = m_folder + QStringLiteral("/native");
         const QString fifo = m_folder + QStringLiteral("/microphone");
         QFile config(m_folder + QStringLiteral("/server.pa"));

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 
 int main(int argc, char** argv)
 {
@@ -32,18 +33,28 @@ int main(int argc, char** argv)
     setenv("XDG_DATA_HOME", (home + "/.local/share").constData(), 1);
     setenv("XDG_CONFIG_HOME", (home + "/.config").constData(), 1);
     setenv("XDG_CACHE_HOME", (home + "/.cache").constData(), 1);
-    setenv("XDG_RUNTIME_DIR", (home + "/run").constData(), 1);
-    QDir().mkpath(QString::fromUtf8(home) + QStringLiteral("/run"));
-    QFile::setPermissions(QString::fromUtf8(home) + QStringLiteral("/run"),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // The runtime folder is short, as a session's is (/run/user/<uid>), wherever
+    // the temporary folder lies: the sound, bus and screen-sharing servers of
+    // the tests make their sockets there, whose paths hold 107 bytes at most.
+    // A child run shares its parent's.
+    QByteArray runtime = given.isEmpty() ? QByteArray() : qgetenv("XDG_RUNTIME_DIR");
+    // Gone at exit, also when a death test's child ends through std::exit.
+    static std::optional<QTemporaryDir> ownRuntime;
+    if (runtime.isEmpty()) {
+        ownRuntime.emplace(QStringLiteral("/tmp/tavlo-run-XXXXXX"));
+        if (!ownRuntime->isValid())
+            return 2;
+        runtime = QFile::encodeName(ownRuntime->path());
+    }
+    setenv("XDG_RUNTIME_DIR", runtime.constData(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     // The editor starts the mirroring receiver, which publishes itself over the system
     // bus: a test reaches only a bus of its own (tests that publish start one), never
     // the machine's.
-    setenv("DBUS_SYSTEM_BUS_ADDRESS", ("unix:path=" + home + "/no-system-bus").constData(), 1);
+    setenv("DBUS_SYSTEM_BUS_ADDRESS", ("unix:path=" + runtime + "/no-system-bus").constData(), 1);
     // Nor the desktop's session: its bus would reach the user's own portal
     // (a screen recording would ask the real desktop to share its screen).
-    setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + home + "/no-session-bus").constData(), 1);
+    setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + runtime + "/no-session-bus").constData(), 1);
     unsetenv("WAYLAND_DISPLAY");
     unsetenv("XDG_SESSION_TYPE");
     // The suites check the English texts, so the interface speaks English on any

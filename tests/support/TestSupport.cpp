@@ -59,12 +59,31 @@ QString sandboxFolder()
     return qEnvironmentVariable("HOME");
 }
 
-QString makeTempFolder(const QString& prefix)
+namespace {
+
+QString makeFolderIn(const QString& parent, const QString& prefix)
 {
-    const QString path = QDir(sandboxFolder()).filePath(
-        prefix + QLatin1Char('-') + QUuid::createUuid().toString(QUuid::WithoutBraces));
+    const QString path =
+        QDir(parent).filePath(prefix + QLatin1Char('-') + QUuid::createUuid().toString(QUuid::WithoutBraces));
     QDir().mkpath(path);
     return path;
+}
+
+} // namespace
+
+QString makeTempFolder(const QString& prefix)
+{
+    return makeFolderIn(sandboxFolder(), prefix);
+}
+
+QString runtimeFolder()
+{
+    return qEnvironmentVariable("XDG_RUNTIME_DIR");
+}
+
+QString makeSocketFolder(const QString& prefix)
+{
+    return makeFolderIn(runtimeFolder(), prefix);
 }
 
 QString testFontFamily()

@@ -32,6 +32,14 @@ QString sandboxFolder();
 // A fresh, empty folder inside the sandbox.
 QString makeTempFolder(const QString& prefix = QStringLiteral("tmp"));
 
+// The per-process runtime folder (XDG_RUNTIME_DIR), whose path is short
+// wherever the sandbox lies, as a session's is.
+QString runtimeFolder();
+
+// A fresh, empty folder inside the runtime folder: for the socket of a
+// server a test starts, whose path holds 107 bytes at most.
+QString makeSocketFolder(const QString& prefix);
+
 // The family of the font that tests drawing text draw with: DejaVu Sans,
 // which the set-up installs, loaded by file, so that what a test draws does
 // not depend on the fonts the machine has or on what its font configuration

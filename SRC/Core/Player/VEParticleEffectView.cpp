@@ -57,10 +57,19 @@ double VEParticleEffectView::currentMediaTime()
     return static_cast<double>(clock.nsecsElapsed()) / 1e9;
 }
 
+namespace {
+// Each layer's particles come from a seed of its own.
+std::atomic<uint32_t> gNextSeed{1};
+} // namespace
+
 uint32_t VEParticleEffectView::nextSeed()
 {
-    static std::atomic<uint32_t> seed{1};
-    return seed.fetch_add(1);
+    return gNextSeed.fetch_add(1);
+}
+
+void VEParticleEffectView::setNextSeedForTesting(uint32_t seed)
+{
+    gNextSeed = seed;
 }
 
 QImage VEParticleEffectView::resourceImage(const QString& name)

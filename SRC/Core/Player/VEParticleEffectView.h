@@ -29,6 +29,9 @@ public:
     // frame and follows its parent's size.
     static std::shared_ptr<VEParticleEffectView> particleEffectViewWithType(int64_t type);
     ~VEParticleEffectView() override;
+    // The seeds of the layers made next go on from `seed`: a test draws the
+    // same particles however many layers the process made before it.
+    static void setNextSeedForTesting(uint32_t seed);
 
     // Builds the emitter layers once (a second call while they exist does nothing).
     virtual void start();

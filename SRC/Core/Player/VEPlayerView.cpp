@@ -22,11 +22,16 @@ VEPlayerView::VEPlayerView(const std::shared_ptr<VEProject>& project, QWidget* p
 
 VEPlayerView::~VEPlayerView()
 {
+    const std::shared_ptr<VEProject> owned = m_ownedProjectPath.isEmpty() ? nullptr : m_project;
     if (m_project)
         setProject(nullptr);
     if (m_playerRenderView)
         m_playerRenderView->setDelegate(nullptr);
-    // The project made for a previewed file leaves the library with the player.
+    // The project made for a previewed file leaves the library with the
+    // player. Its making scheduled a rewrite of its file, which would make
+    // the folder again after the removal: it is written first.
+    if (owned)
+        owned->flushScheduledSaves();
     if (!m_ownedProjectPath.isEmpty())
         VEProjectManager::defaultManager()->deleteProjectWithPath(m_ownedProjectPath);
 }

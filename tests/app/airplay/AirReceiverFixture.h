@@ -61,7 +61,7 @@ protected:
     {
         // Publication goes to a bus of the test's own that nobody serves: the
         // receiver must never reach the machine's real daemon from a test.
-        const QByteArray bus = "unix:path=" + QFile::encodeName(testsupport::sandboxFolder()) + "/no-system-bus";
+        const QByteArray bus = "unix:path=" + QFile::encodeName(testsupport::runtimeFolder()) + "/no-system-bus";
         setenv("DBUS_SYSTEM_BUS_ADDRESS", bus.constData(), 1);
         manager = AKAirplayManager::manager();
         ASSERT_FALSE(manager->isRunning()) << "an earlier test left the receiver started";
@@ -72,6 +72,10 @@ protected:
     }
     void TearDown() override
     {
+        // A set-up that failed before the manager was reached (a derived
+        // fixture's own checks come first) leaves nothing to stop.
+        if (!manager)
+            return;
         manager->stopAirServer();
         manager->setDelegate(nullptr);
     }

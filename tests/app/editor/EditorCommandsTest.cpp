@@ -336,7 +336,11 @@ TEST_F(EditorCommands, NamesThatAreNotOnePathComponentAreRefusedAndOthersRecords
         return record->projectID == project->projectID() && record->projectName == QStringLiteral("Neap");
     }));
     EXPECT_TRUE(hasOther());
-    std::erase(store.N_Version_ProjectsInfo(), other);
+    // The index lives for the process: both records go with the test, and
+    // the next one (or this one run again) finds the names free.
+    std::erase_if(store.N_Version_ProjectsInfo(), [&](const auto& record) {
+        return record == other || (record && record->projectID == project->projectID());
+    });
 }
 
 // What undo and redo must give back: every clip's place, the tracks with their flags (lock,

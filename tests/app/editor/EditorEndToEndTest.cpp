@@ -664,6 +664,8 @@ TEST(EditorEndToEnd, CreateImportEditPlaySaveQuitReopenAndExport)
         testsupport::pumpMainFor(0.05);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_FALSE(editor) << "the editor is gone";
+        EXPECT_FALSE(MainMenu::menu().item(QStringLiteral("undoItem"))->isEnabled()) << "and its history with it";
+        EXPECT_FALSE(MainMenu::menu().item(QStringLiteral("redoItem"))->isEnabled());
     }
     VEProject::flushAllScheduledSaves();
     ASSERT_TRUE(QFileInfo::exists(packagePath));

@@ -19,6 +19,7 @@
 #include <QImage>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -142,6 +143,12 @@ TEST(DataManager, FoldersFallBackAndCutFilesToTheirFolder)
     EXPECT_TRUE(created);
     EXPECT_EQ(exported, QDir(videos).filePath(TLMediaModel::appName() + QStringLiteral("/Exported")));
     EXPECT_TRUE(QFileInfo(exported).isDir());
+    // The manager lives for the process: the folders below go with the test,
+    // and the next test (or this one run again) finds those it found.
+    const auto restore = qScopeGuard([&store, exported] {
+        store.setDefaultExportPath(exported);
+        store.setDefaultImportFilePath(store.app_MoviesPath());
+    });
 
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("clip.mov"));

@@ -70,6 +70,11 @@ TEST(Launch, FirstLaunchSendsNewUserOnceAndShowsTheWelcomeWindowCentred)
     QStringList events;
     AnalyticsService::shared().setBackend(
         [&events](const QString& name, const std::optional<QVariantMap>&) { events.append(name); });
+    // Nothing is kept of an earlier launch in this process (the welcome window lives on).
+    for (const char* key : {"setCanPopWindow", "Guide_ProjectsEdit_key"})
+        store().removeObject(QString::fromLatin1(key));
+    ProjectStoreLink::current().welcomeWindow()->hide();
+    const int configRequests = AppDelegate::shared().configRequestsSent();
     Launch launch;
     AppDelegate::shared().applicationDidFinishLaunching();
     EXPECT_EQ(events, QStringList{QStringLiteral("NewUser")});
@@ -83,7 +88,7 @@ TEST(Launch, FirstLaunchSendsNewUserOnceAndShowsTheWelcomeWindowCentred)
     EXPECT_EQ(welcome->geometry().topLeft(), launch.window.frameGeometry().center() - QPoint(305, 256));
     EXPECT_EQ(store().stringForKey(QStringLiteral("Guide_ProjectsEdit_key")), QStringLiteral("YES"));
     spin(200);
-    EXPECT_EQ(AppDelegate::shared().configRequestsSent(), 0);
+    EXPECT_EQ(AppDelegate::shared().configRequestsSent(), configRequests);
     for (const StubRequest& request : stub.requests())
         EXPECT_FALSE(request.target.contains("sys_configs"));
 
@@ -177,8 +182,12 @@ TEST(Launch, TheBannerListIsAskedForOnceTheStartWindowHasPainted)
 
 TEST(Launch, QuitTable)
 {
-    Launch launch;
+    // The prompt has not been shown, nor made (an earlier test in this process may have done both).
+    store().removeObject(QStringLiteral("UserConnectWindowShowKey"));
     TLMediaModel& model = TLMediaModel::model();
+    delete model.connectWindow();
+    model.setConnectWindow(nullptr);
+    Launch launch;
     model.setTerminateReply(0);
     launch.controller.LerminateReplyHandle();
     // The prompt is due: the quit is cancelled and the prompt shows.
@@ -266,6 +275,7 @@ TEST(Launch, EveryQuitEndsTheProcessOrLeavesAWindowShowing)
 
     // An editor whose close is cancelled stays on screen, and nothing ends.
     EditorLink::setFactory([] { return new CancellingEditor; });
+    CancellingEditor::asked = 0;
     exits = 0;
     launch.controller.createProject(1);
     waitFor([] { return EditorLink::currentEditViewController() != nullptr; });

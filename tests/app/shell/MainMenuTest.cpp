@@ -109,7 +109,9 @@ TEST(MainMenu, UndoAndRedoFollowTheHistoryAndStayInertInATextField)
 {
     MainMenu& menu = MainMenu::menu();
     VEUndoRedoManager& history = VEUndoRedoManager::shareInstance();
+    // Cleared as a closing editor clears it, which then refreshes the menu (the history posts nothing).
     history.clearActions();
+    menu.updateUndoRedoStatus();
     EXPECT_FALSE(menu.item(QStringLiteral("undoItem"))->isEnabled());
     // A step that sets the value and files its opposite, as history steps do.
     struct SetValue {

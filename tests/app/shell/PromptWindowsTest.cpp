@@ -29,10 +29,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QPalette>
 #include <QPointer>
 #include <QPushButton>
 #include <QSystemTrayIcon>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 namespace {
@@ -85,9 +87,11 @@ TEST(PreferencesWindow, CancelKeepsTheStoreAndSaveWritesFoldersAndLanguage)
     EXPECT_EQ(window->workingPath(2), settings.defaultAudioPath());
 
     int posted = 0;
-    foundation::NotificationCenter::defaultCenter().addObserver(
-        QString::fromLatin1(uikit::kLocalizedLanguageUpdateNotificationKey),
-        [&posted](const foundation::Notification&) { ++posted; });
+    auto& center = foundation::NotificationCenter::defaultCenter();
+    const auto token = center.addObserver(QString::fromLatin1(uikit::kLocalizedLanguageUpdateNotificationKey),
+                                          [&posted](const foundation::Notification&) { ++posted; });
+    // The center outlives the test, and the count goes with it.
+    const auto stopCounting = qScopeGuard([&center, token] { center.removeObserver(token); });
     const QString newAudio = dir.path() + QStringLiteral("/audio");
     window->setWorkingPath(2, newAudio);
     int hidden = 0;
@@ -304,6 +308,9 @@ TEST(RateWindow, ScheduleTable)
 {
     BundleInfo::main().shortVersion = QStringLiteral("2.3.1");
     RateWindow* window = RateWindow::window();
+    // The window lives for the process: it starts from nothing stored, as at a first start.
+    foundation::UserDefaults::standardUserDefaults().removeObject(QStringLiteral("kAppStoreRateInfoKey"));
+    window->loadData();
     const double day = 86400;
     const double t0 = 1.8e9;
     const struct {

@@ -22,13 +22,27 @@
 
 namespace {
 
+// Empty (refused by bind and connect) when the path is longer than an address holds.
 sockaddr_un addressOf(const QString& path)
 {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     const QByteArray bytes = QFile::encodeName(path);
-    std::memcpy(address.sun_path, bytes.constData(), size_t(bytes.size()));
+    if (size_t(bytes.size()) < sizeof(address.sun_path))
+        std::memcpy(address.sun_path, bytes.constData(), size_t(bytes.size()));
     return address;
+}
+
+// The listening editor's socket at the name is open to the user alone, and
+// nothing else is left in its folder.
+void expectThePrivateSocketAlone(const QString& name)
+{
+    struct stat info{};
+    ASSERT_EQ(::stat(QFile::encodeName(name).constData(), &info), 0);
+    EXPECT_TRUE(S_ISSOCK(info.st_mode));
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(QDir(QFileInfo(name).path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QFileInfo(name).fileName()});
 }
 
 // The files the running editor was handed, once it has any (or after 5 s).
@@ -81,9 +95,34 @@ TEST(SingleInstance, TwoSessionsKeepTheirFilesApart)
     EXPECT_EQ(heard(received), QStringList{QStringLiteral("/tmp/mine.tvpj")});
 }
 
+TEST(SingleInstance, ARuntimeFolderDeeperThanASocketAddressHoldsStillHasOneEditor)
+{
+    // A socket's address holds 107 bytes: a session whose runtime (or
+    // temporary) folder lies deeper than that still has its socket there.
+    const QString runtime = testsupport::makeTempFolder(QStringLiteral("runtime")) + QLatin1Char('/') +
+                            QString(130, QLatin1Char('d'));
+    ASSERT_TRUE(QDir().mkpath(runtime));
+    const QString name = SingleInstance::nameFor(getuid(), runtime, QStringLiteral(":5"));
+    ASSERT_GT(QFile::encodeName(name).size(), qsizetype(sizeof(sockaddr_un::sun_path)));
+    QStringList received;
+    {
+        SingleInstance first(name);
+        ASSERT_TRUE(first.listen([&received](const QStringList& paths) { received = paths; }));
+        expectThePrivateSocketAlone(name);
+        SingleInstance second(name);
+        EXPECT_TRUE(second.handToRunningInstance({QStringLiteral("/tmp/deep.tvpj")}));
+        EXPECT_EQ(heard(received), QStringList{QStringLiteral("/tmp/deep.tvpj")});
+    }
+    // The first has ended and taken its socket with it.
+    EXPECT_FALSE(QFileInfo::exists(name));
+    SingleInstance third(name);
+    EXPECT_FALSE(third.handToRunningInstance({QStringLiteral("/tmp/late.tvpj")}));
+}
+
 TEST(SingleInstance, ASocketLeftByAKilledEditorIsTakenOverForTheUserAlone)
 {
-    const QString runtime = testsupport::makeTempFolder(QStringLiteral("runtime"));
+    // The test's own sockets at the name: a folder whose path an address holds.
+    const QString runtime = testsupport::makeSocketFolder(QStringLiteral("runtime"));
     const QString name = SingleInstance::nameFor(getuid(), runtime, QStringLiteral(":7"));
     // A killed editor leaves its socket file, which nobody listens on.
     {
@@ -97,13 +136,7 @@ TEST(SingleInstance, ASocketLeftByAKilledEditorIsTakenOverForTheUserAlone)
 
     QStringList received;
     ASSERT_TRUE(second.listen([&received](const QStringList& paths) { received = paths; }));
-    struct stat info{};
-    ASSERT_EQ(::stat(QFile::encodeName(name).constData(), &info), 0);
-    EXPECT_TRUE(S_ISSOCK(info.st_mode));
-    EXPECT_EQ(info.st_mode & 0777, 0600u);
-    // Nothing but the socket is left beside it.
-    EXPECT_EQ(QDir(runtime).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
-              QStringList{QFileInfo(name).fileName()});
+    expectThePrivateSocketAlone(name);
 
     // A message past its bound is dropped; the next start is heard all the same.
     {

@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QMimeDatabase>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -72,11 +73,14 @@ TEST(DesktopIntegration, DefaultShortcutsGrabCtrl1AndCtrl2AndAPressPostsTheNotif
     EXPECT_EQ(settings.stopHotKeyRefs()[0]->keyCode, 19u);
 
     QList<std::pair<uint, uint>> received;
-    foundation::NotificationCenter::defaultCenter().addObserver(
+    auto& center = foundation::NotificationCenter::defaultCenter();
+    const auto token = center.addObserver(
         QStringLiteral("kHotKeyReceivedNotificationKey"), [&received](const foundation::Notification& note) {
             received.append({note.userInfo.value(QStringLiteral("kHotKeyIDKey")).toUInt(),
                              note.userInfo.value(QStringLiteral("kModifiersKey")).toUInt()});
         });
+    // The center outlives the test, and the list goes with it.
+    const auto stopObserving = qScopeGuard([&center, token] { center.removeObserver(token); });
     xcb_connection_t* connection = x11->connection();
     Display* display = x11->display();
     fakeKey(connection, display, XK_Control_L, true);

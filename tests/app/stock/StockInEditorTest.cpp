@@ -67,8 +67,28 @@ struct StockAdds : LibrarySourceListViewDelegate {
     void librarySourceListViewDidAddFile(LibrarySourceListView*, const ResourceDragModel& m) override { added.push_back(m); }
 };
 
+// The stock clients and the download list live for the process: a test
+// starts with the service's lists empty, as at a first start, and takes what
+// it downloaded away again, as the Download list's removal does.
+struct FreshStock {
+    FreshStock()
+    {
+        StockServiceClient& pexels = StockServiceClient::client(ThirdSourceModel::Kind::Pexels);
+        pexels.defaultImages.clear();
+        pexels.defaultVideos.clear();
+        pexels.searchDatas.clear();
+        pexels.pageIndex = 1;
+    }
+    ~FreshStock()
+    {
+        ThirdSourceManager& downloads = ThirdSourceManager::manager();
+        downloads.removeDownloadSourceModels(downloads.downloadInfo(ThirdSourceModel::Kind::Pexels));
+    }
+};
+
 TEST(StockInEditor, TrendingSearchAndADownloadThatLandsInTheMediaBin)
 {
+    FreshStock fresh;
     StockServerStub stub;
     auto& defaults = foundation::UserDefaults::standardUserDefaults();
     defaults.setObject(stub.url(), StockServiceSettings::baseURLKey(Service::Pexels));
@@ -187,6 +207,7 @@ TEST(StockInEditor, TrendingSearchAndADownloadThatLandsInTheMediaBin)
 
 TEST(StockInEditor, TheAddButtonAndADropOnTheBinBringAStockItemIntoTheMediaBin)
 {
+    FreshStock fresh;
     StockServerStub stub;
     auto& defaults = foundation::UserDefaults::standardUserDefaults();
     defaults.setObject(stub.url(), StockServiceSettings::baseURLKey(Service::Pexels));

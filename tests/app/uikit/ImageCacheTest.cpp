@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QUuid>
 
 namespace {
 
@@ -167,8 +168,10 @@ TEST(TimeMarker, SharedAndThrottling)
 {
     TimeMarker& marker = TimeMarker::shareTimeMarker();
     EXPECT_EQ(&marker, &TimeMarker::shareTimeMarker());
-    EXPECT_EQ(marker.timeIntervalSinceLastMark(QStringLiteral("project_splitAction")), 3.4028234663852886e38);
-    marker.markWithKey(QStringLiteral("project_splitAction"));
-    EXPECT_LT(marker.timeIntervalSinceLastMark(QStringLiteral("project_splitAction")), 1.0);
+    // The marks live for the process: a key of this run's own has never been marked.
+    const QString key = QStringLiteral("project_splitAction-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    EXPECT_EQ(marker.timeIntervalSinceLastMark(key), 3.4028234663852886e38);
+    marker.markWithKey(key);
+    EXPECT_LT(marker.timeIntervalSinceLastMark(key), 1.0);
     EXPECT_EQ(&SystemConfig::systemConfig(), &SystemConfig::systemConfig());
 }

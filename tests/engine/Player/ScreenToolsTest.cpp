@@ -6,6 +6,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QObject>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -70,6 +71,13 @@ TEST(ScreenTools, OneInhibitAtATimeOverTheBus)
         GTEST_SKIP() << "no dbus-daemon";
     QDBusConnection service = QDBusConnection::connectToBus(bus.address, QStringLiteral("screensaver-service"));
     QDBusConnection client = QDBusConnection::connectToBus(bus.address, QStringLiteral("screensaver-client"));
+    // Connections are the process's, by name: they go with this bus, or a run
+    // again would be handed them, connected to nothing, for its own bus.
+    const auto disconnect = qScopeGuard([] {
+        ScreenTools::setConnection(QDBusConnection(QString()));
+        QDBusConnection::disconnectFromBus(QStringLiteral("screensaver-service"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("screensaver-client"));
+    });
     ASSERT_TRUE(service.isConnected() && client.isConnected());
     FakeScreenSaver saver;
     ASSERT_TRUE(service.registerService(QStringLiteral("org.freedesktop.ScreenSaver")));

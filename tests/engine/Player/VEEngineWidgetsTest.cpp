@@ -33,6 +33,8 @@ TEST(VEColorConfig, FixedColoursIgnoreWritesAndRolesFollowThem)
     palette.setBackgroundColor10(QColor(1, 2, 3));
     EXPECT_EQ(palette.backgroundColor10(), QColor(1, 2, 3));
     EXPECT_FALSE(palette.trackLine1().isValid());
+    // The palette lives for the process: the next test (or this one run again) finds it unset.
+    palette.setBackgroundColor10(QColor());
 }
 
 TEST(VEFontConfig, MissingFaceFallsBackToTheSystemFontAtTheSize)

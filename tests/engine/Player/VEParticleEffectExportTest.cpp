@@ -3,6 +3,7 @@
 // from another one.
 
 #include "Core/Player/VEParticleEffectExport.h"
+#include "Core/Player/VEParticleEffectView.h"
 #include "support/MediaFixture.h"
 #include "support/TestSupport.h"
 
@@ -141,6 +142,8 @@ TEST(VEParticleEffectExport, KindNumbers)
 
 TEST(VEParticleEffectExport, SnowFromTheMainThreadReplacesTheFile)
 {
+    // The picture is that of these seeds, not of the layers made before.
+    VEParticleEffectView::setNextSeedForTesting(1);
     QTemporaryDir dir;
     const QString path = dir.path() + QStringLiteral("/snow.mp4");
     QFile old(path);
@@ -172,6 +175,8 @@ TEST(VEParticleEffectExport, SnowFromTheMainThreadReplacesTheFile)
 
 TEST(VEParticleEffectExport, RibbonsFromAnotherThreadWaitForTheMainQueue)
 {
+    // The picture is that of these seeds, not of the layers made before.
+    VEParticleEffectView::setNextSeedForTesting(1);
     QTemporaryDir dir;
     const QString path = dir.path() + QStringLiteral("/ribbons.mp4");
     std::atomic<bool> returned{false};

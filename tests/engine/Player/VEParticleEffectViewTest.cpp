@@ -178,6 +178,8 @@ TEST(VEParticleEffectView, TransportAndRebuilding)
 
 TEST(VEParticleEffectView, EveryKindDrawsMovingParticlesOfItsColours)
 {
+    // The colours over two seconds are those of these seeds, not of the layers made before.
+    VEParticleEffectView::setNextSeedForTesting(1);
     struct Case {
         int64_t type;
         const char* name;

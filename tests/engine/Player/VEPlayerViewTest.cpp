@@ -49,7 +49,13 @@ TEST(VEPlayerView, AFileGetsItsOwnProjectWhoseFolderGoesWithThePlayer)
     a.reset();
     EXPECT_FALSE(QFileInfo(folder).exists()) << "the player removes the folder it made";
     EXPECT_TRUE(QFileInfo(first).exists()) << "the media file stays";
+    const QString other = b->ownedProjectPath();
     b.reset();
+    // Nor does a rewrite that was still due bring either back.
+    testsupport::pumpMainFor(0.2);
+    VEProject::flushAllScheduledSaves();
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_FALSE(QFileInfo::exists(other));
 }
 
 TEST(VEPlayerView, PlacesThePictureFittedOrCentredAtAScale)

@@ -54,7 +54,12 @@ TEST(VEImageCache, NamesStayInsideTheFolderAndTheFolderStaysBounded)
     // Past the limit the oldest files go first.
     ASSERT_TRUE(VEImageCache::writeImage(solid(Qt::blue, QSize(64, 64)), QStringLiteral("b.jpg")));
     const QString oldest = VEImageCache::imagePathWithAppendName(QStringLiteral("Thumbs/k/1.5.jpg"));
-    QFile(oldest).setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime);
+    // Made a day older (a file's times are set through an open file): the two
+    // were written within the same millisecond now and then, and either went.
+    QFile older(oldest);
+    ASSERT_TRUE(older.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(older.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+    older.close();
     const quint64 total = VEImageCache::cacheFileSize();
     VEImageCache::trimToSize(qint64(total) - 1);
     EXPECT_FALSE(QFileInfo::exists(oldest));

@@ -109,8 +109,11 @@ TEST(AudioOutputStream, WithoutServerTheDefaultIsSilent)
     EXPECT_TRUE(stream->isSilent());
     EXPECT_TRUE(AudioOutputStream::open({44100, 1, SampleFormat::Float32}, tone.callback(), &error)->isSilent());
     foundation::setLogSink({});
-    ASSERT_EQ(told.size(), 1) << told.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(told.front().contains(QStringLiteral("silent device")));
+    // Once a process: a run of this test again in the same process tells nothing more.
+    static QStringList toldInProcess;
+    toldInProcess += told;
+    ASSERT_EQ(toldInProcess.size(), 1) << toldInProcess.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(toldInProcess.front().contains(QStringLiteral("silent device")));
     // A named device that cannot be reached, and bad formats, are errors, not crashes.
     EXPECT_FALSE(AudioOutputStream::open({48000, 2, SampleFormat::Float32}, {}, &error, QStringLiteral("hdmi-out")));
     EXPECT_TRUE(error.contains(QStringLiteral("hdmi-out")));
@@ -126,7 +129,7 @@ TEST(AudioOutputStream, AServerThatNeverAnswersFallsToTheSilentDeviceInItsSecond
 {
     // A socket that takes the connection and never says a word: the client
     // waits for the server's reply to its greeting.
-    const QByteArray path = QFile::encodeName(testsupport::makeTempFolder(QStringLiteral("mute")) + "/native");
+    const QByteArray path = QFile::encodeName(testsupport::makeSocketFolder(QStringLiteral("mute")) + "/native");
     const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
     ASSERT_GE(listener, 0);
     sockaddr_un address{};

@@ -56,7 +56,10 @@ TEST(MainQueueWithoutEventLoop, RefusesBlocksWithoutAnApplicationObject)
     EXPECT_FALSE(synced);
     EXPECT_FALSE(DispatchQueue::main()->async([&] { ++ran; }));
     EXPECT_EQ(ran.load(), 0);
-    EXPECT_EQ(errors.count(), 1) << "logged once";
+    // Once a process: a run of this test again in the same process logs nothing more.
+    static int logged = 0;
+    logged += errors.count();
+    EXPECT_EQ(logged, 1) << "logged once";
 }
 
 TEST(MainQueueWithoutEventLoop, WorkerSyncFailsOnceTheEventLoopHasEnded)
@@ -99,7 +102,9 @@ TEST(MainQueueWithoutEventLoop, WorkerSyncFailsOnceTheEventLoopHasEnded)
     QCoreApplication::processEvents();
     EXPECT_FALSE(afterResult);
     EXPECT_FALSE(afterRan);
-    EXPECT_EQ(errors.count(), 1) << "logged once";
+    static int logged = 0;
+    logged += errors.count();
+    EXPECT_EQ(logged, 1) << "logged once";
     // On the main thread itself sync still runs inline.
     bool inlineRan = false;
     EXPECT_TRUE(DispatchQueue::main()->sync([&] { inlineRan = true; }));

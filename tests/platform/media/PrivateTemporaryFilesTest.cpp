@@ -1,10 +1,13 @@
 #include "platform/media/AssetWriter.h"
 
+#include "support/ChildProcess.h"
 #include "support/TestSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -17,7 +20,6 @@
 
 #include <sys/stat.h>
 #include <sys/time.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -30,37 +32,49 @@ mode_t modeOf(const QString& path)
     return st.st_mode & 07777;
 }
 
-// Runs `work` in a child process and returns what it answered; empty when
-// it failed. The child ends normally (static clean-up runs) or, with
-// `killed`, as a killed run would, without any clean-up.
+// Set in the run of a test that inChild starts: the file its answer goes to.
+constexpr char kChildAnswer[] = "TAVLO_PRIVATE_FILES_ANSWER";
+
+bool isChildRun()
+{
+    return qEnvironmentVariableIsSet(kChildAnswer);
+}
+
+// Runs `work` in a process of its own and returns what it answered; empty
+// when it failed. The process is this test binary started again on the
+// running test alone, which comes here again and does the work: a fork of
+// this process would have none of its threads, and the clean-up of a normal
+// end waits for some of them for ever (Qt's D-Bus thread, once a test has
+// used the bus). The child shares the test's home. It ends normally (static
+// clean-up runs) or, with `killed`, as a killed run would, without any clean-up.
 QByteArray inChild(const std::function<QByteArray()>& work, bool killed)
 {
-    int fds[2];
-    if (pipe(fds) != 0)
-        return {};
-    const pid_t child = fork();
-    if (child < 0)
-        return {};
-    if (child == 0) {
-        close(fds[0]);
+    if (isChildRun()) {
         const QByteArray answer = work();
-        const bool ok = !answer.isEmpty() && write(fds[1], answer.constData(), size_t(answer.size())) == answer.size();
-        close(fds[1]);
+        QFile out(qEnvironmentVariable(kChildAnswer));
+        const bool ok = !answer.isEmpty() && out.open(QIODevice::WriteOnly) && out.write(answer) == answer.size();
+        out.close();
         if (killed)
             _exit(ok ? 0 : 1);
         std::exit(ok ? 0 : 1);
     }
-    close(fds[1]);
-    QByteArray answer;
-    char buffer[1024];
-    ssize_t n = 0;
-    while ((n = read(fds[0], buffer, sizeof buffer)) > 0)
-        answer.append(buffer, int(n));
-    close(fds[0]);
-    int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    const QDir scratch(testsupport::makeTempFolder(QStringLiteral("child")));
+    const QString answer = scratch.filePath(QStringLiteral("answer"));
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    testsupport::ChildProcess child;
+    if (!child.start(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("--gtest_filter=%1.%2")
+                          .arg(QString::fromLatin1(test->test_suite_name()), QString::fromLatin1(test->name()))},
+                     scratch.filePath(QStringLiteral("child.log")),
+                     {QString::fromLatin1(kChildAnswer) + QLatin1Char('=') + answer,
+                      QStringLiteral("TAVLO_TEST_HOME=") + QDir::homePath()}))
         return {};
-    return answer;
+    if (child.wait(120) != 0) {
+        ADD_FAILURE() << "the child run failed: " << child.output().toStdString();
+        return {};
+    }
+    QFile in(answer);
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
 }
 
 } // namespace
@@ -117,13 +131,21 @@ QStringList hiddenFilesOf(const QString& folder)
 
 TEST(PrivateTemporaryFiles, WhatAKilledRunLeftIsRemovedAtTheNextStart)
 {
-    const QString destination = QDir(testsupport::makeTempFolder()).filePath("movie.final.mp4");
+    // The child run works on the same file: it runs this body again from the start.
+    const QString destination = isChildRun() ? qEnvironmentVariable("TAVLO_STALE_DESTINATION")
+                                             : QDir(testsupport::makeTempFolder()).filePath("movie.final.mp4");
+    qputenv("TAVLO_STALE_DESTINATION", QFile::encodeName(destination));
+    // A folder's name of this run's own: stale ones are looked for once a
+    // name a process, at its first use, and a run again in this process has used it.
+    const QString name = isChildRun() ? qEnvironmentVariable("TAVLO_STALE_FOLDER")
+                                      : QStringLiteral("StaleFilesTest") + QUuid::createUuid().toString(QUuid::Id128);
+    qputenv("TAVLO_STALE_FOLDER", name.toLatin1());
     const QString folder = QFileInfo(destination).absolutePath();
     // A run that dies without any clean-up, half way through an export.
     const QByteArray answer = inChild(
-        [&destination] {
+        [&destination, &name] {
             const QString partial = media::makeHiddenSiblingFile(destination);
-            const QString temporary = media::privateTemporaryFolder(QStringLiteral("StaleFilesTest"));
+            const QString temporary = media::privateTemporaryFolder(name);
             const QString piece = media::makePrivateTemporaryFile(temporary, QStringLiteral("mp4"));
             return partial.isEmpty() || piece.isEmpty() ? QByteArray()
                                                         : QFile::encodeName(partial + QLatin1Char('\n') + temporary);
@@ -160,7 +182,7 @@ TEST(PrivateTemporaryFiles, WhatAKilledRunLeftIsRemovedAtTheNextStart)
     expected.sort();
     EXPECT_EQ(hiddenFilesOf(folder), expected);
 
-    const QString mine = media::privateTemporaryFolder(QStringLiteral("StaleFilesTest"));
+    const QString mine = media::privateTemporaryFolder(name);
     EXPECT_FALSE(QFileInfo::exists(staleFolder));
     EXPECT_TRUE(QFileInfo(mine).isDir());
     media::discardPartialFile(live);

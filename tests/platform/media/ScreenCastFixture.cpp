@@ -419,7 +419,7 @@ Services::Services() : d(std::make_unique<Impl>())
     qDBusRegisterMetaType<PortalSize>();
     qDBusRegisterMetaType<PortalStream>();
     qDBusRegisterMetaType<QList<PortalStream>>();
-    d->folder = testsupport::makeTempFolder(QStringLiteral("screencast"));
+    d->folder = testsupport::makeSocketFolder(QStringLiteral("screencast"));
     const QString runtime = d->folder + QStringLiteral("/run");
     QDir().mkpath(runtime);
     QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);

@@ -2,13 +2,14 @@
 // tells the user of each file it could not take.
 #include "platform/media/MediaInput.h"
 
-#include "support/ChildProcess.h"
 #include "support/MediaFixture.h"
+#include "support/OtherUserRun.h"
 #include "support/TestSupport.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+
+#include <optional>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -74,27 +75,26 @@ TEST(MediaUnreadable, AFileTheUserMayNotReadIsSaidSo)
     }
     const QString movie = mediafixture::make(QStringLiteral("locked"), QStringLiteral("mp4"));
     ASSERT_FALSE(movie.isEmpty());
-    const QDir folder(testsupport::makeTempFolder(QStringLiteral("locked")));
-    const QString locked = folder.filePath(QStringLiteral("locked.mp4"));
+    // The superuser reads every file: the question goes to a process of the
+    // unprivileged user "nobody", in a folder it may walk, so that only the
+    // file's own permission stands in the way.
+    std::optional<testsupport::OtherUserRun> child;
+    if (::geteuid() == 0) {
+        child.emplace();
+        ASSERT_TRUE(child->ready()) << child->reason();
+    }
+    const QString locked = QDir(child ? child->sharedFolder() : testsupport::makeTempFolder(QStringLiteral("locked")))
+                               .filePath(QStringLiteral("locked.mp4"));
     ASSERT_TRUE(QFile::copy(movie, locked));
-    // Only the file's own permission stands in the way: its folders may be walked by anyone.
-    for (const QString& dir : {testsupport::sandboxFolder(), folder.path()})
-        ASSERT_EQ(::chmod(QFile::encodeName(dir).constData(), 0755), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0), 0);
-    if (::geteuid() != 0) {
+    if (!child) {
         EXPECT_EQ(int(media::unreadableReason(locked)), int(UnreadableReason::NoPermission));
         return;
     }
-    // The superuser reads every file: the question goes to a process of the unprivileged user "nobody".
-    testsupport::ChildProcess child;
-    const QString log = folder.filePath(QStringLiteral("child.log"));
-    ASSERT_TRUE(child.start(QStringLiteral("/usr/bin/setpriv"),
-                            {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                             QStringLiteral("--clear-groups"), QStringLiteral("--"),
-                             QCoreApplication::applicationFilePath(),
-                             QStringLiteral("--gtest_filter=MediaUnreadable.AFileTheUserMayNotReadIsSaidSo")},
-                            log, {QStringLiteral("TAVLO_UNREADABLE_CHILD=") + locked}));
-    EXPECT_EQ(child.wait(120), 0) << child.output().toStdString();
-    EXPECT_TRUE(child.output().contains("reason=" + QByteArray::number(int(UnreadableReason::NoPermission))))
-        << child.output().toStdString();
+    EXPECT_EQ(child->run(QStringLiteral("MediaUnreadable.AFileTheUserMayNotReadIsSaidSo"),
+                         {QStringLiteral("TAVLO_UNREADABLE_CHILD=") + locked}),
+              0)
+        << child->output().toStdString();
+    EXPECT_TRUE(child->output().contains("reason=" + QByteArray::number(int(UnreadableReason::NoPermission))))
+        << child->output().toStdString();
 }
