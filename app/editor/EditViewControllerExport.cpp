@@ -279,7 +279,7 @@ void EditViewController::beginExportWithParams(const std::shared_ptr<EditorExpor
         if (self->revealHandler)
             self->revealHandler(path);
         else
-            ProjectsView::revealInFileManager(path);
+            ProjectsView::revealWrittenFile(path);
         state.project_didExport = QStringLiteral("YES");
         if (*done)
             (*done)(true);

@@ -561,7 +561,9 @@ QString ProjectsView::nearestExistingPath(const QString& path)
     return current;
 }
 
-void ProjectsView::revealInFileManager(const QString& path)
+namespace {
+
+void revealPath(const QString& path, uikit::NothingOpened say)
 {
     QDBusInterface manager(QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
                            QStringLiteral("org.freedesktop.FileManager1"));
@@ -572,7 +574,19 @@ void ProjectsView::revealInFileManager(const QString& path)
             return;
     }
     const QFileInfo item(path);
-    uikit::openOutside(QUrl::fromLocalFile(item.isDir() ? path : item.absolutePath()));
+    uikit::openOutside(QUrl::fromLocalFile(item.isDir() ? path : item.absolutePath()), nullptr, say);
+}
+
+} // namespace
+
+void ProjectsView::revealInFileManager(const QString& path)
+{
+    revealPath(path, uikit::NothingOpened::Box);
+}
+
+void ProjectsView::revealWrittenFile(const QString& path)
+{
+    revealPath(path, uikit::NothingOpened::Toast);
 }
 
 void ProjectsView::displayProject(const ProjectInfoRecord& record)

@@ -96,6 +96,9 @@ public:
     static QString nearestExistingPath(const QString& path);
     // Shows the item in the desktop's file manager, else opens its folder.
     static void revealInFileManager(const QString& path);
+    // The same for a file the editor has just written (a finished export):
+    // where nothing shows it, a toast says so and blocks nothing.
+    static void revealWrittenFile(const QString& path);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

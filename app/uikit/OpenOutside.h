@@ -8,6 +8,11 @@ class QWidget;
 
 namespace uikit {
 
-void openOutside(const QUrl& url, QWidget* parent = nullptr);
+// How the user is told that nothing took it: a box to read and copy from
+// (for what the user asked for), or a toast that blocks nothing (for a hand-off
+// the editor makes by itself, as the reveal of a finished export).
+enum class NothingOpened { Box, Toast };
+
+void openOutside(const QUrl& url, QWidget* parent = nullptr, NothingOpened say = NothingOpened::Box);
 
 } // namespace uikit

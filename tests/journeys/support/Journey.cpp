@@ -172,7 +172,10 @@ void JourneyTest::startEditor(const QStringList& arguments, const QStringList& e
 {
     // The output of the editor's earlier run, which this start writes over.
     checkSanitizerFindings();
-    m_probeName = m_folder + QStringLiteral("/probe-%1.sock").arg(++m_step);
+    // A socket's path holds 107 bytes at most, wherever the journey's folder lies.
+    if (m_probeFolder.isEmpty())
+        m_probeFolder = testsupport::makeSocketFolder(QStringLiteral("probe"));
+    m_probeName = m_probeFolder + QStringLiteral("/probe-%1.sock").arg(++m_step);
     QStringList env = editorEnvironment();
     env << QStringLiteral("LD_PRELOAD=") + QStringLiteral(TAVLO_JOURNEY_PROBE_LIBRARY)
         << QStringLiteral("TAVLO_JOURNEY_PROBE=") + m_probeName;

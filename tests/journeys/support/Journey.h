@@ -163,6 +163,7 @@ private:
     QString m_folder;
     QString m_home;
     QString m_scratch;
+    QString m_probeFolder;
     QString m_probeName;
     QImage m_lastShot;
     int m_step = 0;
