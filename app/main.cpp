@@ -27,6 +27,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
+#include <QPluginLoader>
 #include <QSvgRenderer>
 #include <QtPlugin>
 #include <QSystemTrayIcon>
@@ -153,7 +154,12 @@ int main(int argc, char** argv)
     // waited on both before it mapped: the image format plugins (the menu
     // bar's style icon is read through every one of them) and the font
     // database (the first text fills it). Whichever thread comes first
-    // loads each, once; the thread is joined when main returns.
+    // loads each, once, under Qt's locks; the thread is joined when main
+    // returns. The one plugin linked into the program is made first, here:
+    // Qt makes a linked plugin the first time it is asked for, with no lock,
+    // and the menu bar's icons ask for it on this thread while that one
+    // asks for every plugin.
+    QPluginLoader::staticInstances();
     std::jthread preload([] {
         QByteArray png;
         QBuffer out(&png);

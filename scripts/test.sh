@@ -4,7 +4,8 @@
 # and the fuzz targets through CTest; then builds and runs the suites once
 # more under ThreadSanitizer; then runs the whole suite once more in the
 # optimised tree the run command builds, without sanitizers, after driving
-# the user journeys against its editor.
+# the user journeys against its editor (and some of them against the
+# sanitised one).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -100,7 +101,8 @@ export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp}
-# The user journeys run against the optimised editor, below.
+# The user journeys run against the optimised editor, below, and some of
+# them against this tree's.
 (cd "$BUILD" && ctest --output-on-failure -j "$JOBS" --timeout 600 -LE journeys)
 
 wait_for_build "$TSAN_BUILD_PID" "$TSAN_LOG" ThreadSanitizer
@@ -115,6 +117,16 @@ export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=0:second_deadlock_stack=1:die_
 # their time waiting, and on a machine with few processors one more suite
 # running takes much of that time up.
 (cd "$TSAN_BUILD" && ctest --output-on-failure -j "$((JOBS + 1))" --timeout 600)
+
+# The journeys that tests/journeys/CMakeLists.txt lists (one from each of its
+# files) once more, against the test tree's sanitised editor, so that a bad
+# read or an undefined operation on a user's click fails a journey; a finding
+# in the editor's output fails it. They need only the test tree, and run
+# while the optimised tree still builds its editor in the idle class, which
+# takes the time they leave. They took 393 s of processor time, 4 to 5 minutes
+# on two processors (the list says why not all).
+(cd "$BUILD" && ctest --output-on-failure -j "$((JOBS + 1))" --timeout 900 -L journeys \
+  -R "$(cat journeys-sanitised.regex)")
 
 # The user journeys: the editor as its users meet it, each on an X server
 # and a sound server of its own (tests/journeys/README.md), one more than the

@@ -325,7 +325,10 @@ public:
                        const std::shared_ptr<VETrackItem>& track, double startTime);
     void addSources(const SourceList& sources, bool isUndoRedo);
     void updateAddSources(const SourceList& sources);
-    void deleteSources(const SourceList& sources, bool isUndoRedo);
+    // By value: the editor's selection, handed in by most callers, is replaced
+    // while the clips go (the editor selects what is left), and the delete and
+    // what it tells the views keep to the clips it took.
+    void deleteSources(SourceList sources, bool isUndoRedo);
     void deleteRippleSource(const std::shared_ptr<VESource>& gap, bool isUndoRedo);
     void rippleDeleteWithSource(const std::shared_ptr<VESource>& source);
     void cutSource(const std::shared_ptr<VESource>& source, double time);

@@ -422,7 +422,7 @@ void EditViewController::refreshAfterDelete(const SourceList& deleted, const Sou
     editToolBar_->updateUndoRedoStatus();
 }
 
-void EditViewController::deleteSources(const SourceList& sources, bool isUndoRedo)
+void EditViewController::deleteSources(SourceList sources, bool isUndoRedo)
 {
     if (!project_)
         return;

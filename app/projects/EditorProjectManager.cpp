@@ -415,8 +415,11 @@ std::shared_ptr<VEProject> EditorProjectManager::projectWithZipFilePath(const QS
     // The id names the working folder: it must be a plain name, and no other
     // indexed package nor another open project may hold it.
     QString projectID = project->projectID();
+    // A closing save whose cover is still to come removes its folder when
+    // the cover comes: a project opened meanwhile must not be in it.
     if (!isValidProjectName(projectID) || isIDTakenElsewhere(projectID, packagePath)
-        || QFileInfo::exists(workingFolderForID(projectID)))
+        || QFileInfo::exists(workingFolderForID(projectID))
+        || m_foldersAwaitingCover->contains(QDir::cleanPath(workingFolderForID(projectID))))
         projectID = validProjectID();
     const QString folder = workingFolderForID(projectID);
     if (!QDir().rename(scratch, folder)) {
@@ -470,8 +473,11 @@ bool EditorProjectManager::zip_SaveProject(const std::shared_ptr<VEProject>& pro
     // The cover may come later; it is written whenever it comes, and a late
     // one after a closing save removes the working folder it re-created.
     auto packed = std::make_shared<bool>(false);
+    auto covered = std::make_shared<bool>(false);
     const QString thumbnail = joined(m_projectThumbImgPath, project->projectID() + QStringLiteral(".png"));
-    project->refreshCoverImage([thumbnail, packed, removeTempData, workingFolder](const QImage& image) {
+    project->refreshCoverImage([thumbnail, packed, covered, removeTempData, workingFolder,
+                                awaiting = m_foldersAwaitingCover](const QImage& image) {
+        *covered = true;
         QFile::remove(thumbnail);
         if (!image.isNull()) {
             QByteArray bytes;
@@ -480,8 +486,10 @@ bool EditorProjectManager::zip_SaveProject(const std::shared_ptr<VEProject>& pro
             if (image.save(&buffer, "PNG") && foundation::writeFileAtomically(thumbnail, bytes))
                 foundation::NotificationCenter::defaultCenter().post(kUpdateNotification);
         }
-        if (*packed && removeTempData)
+        if (*packed && removeTempData) {
             removeFolder(workingFolder);
+            awaiting->remove(QDir::cleanPath(workingFolder));
+        }
     });
 
     // Where the next open unpacks a package of this project.
@@ -522,8 +530,11 @@ bool EditorProjectManager::zip_SaveProject(const std::shared_ptr<VEProject>& pro
     postUpdate();
     save();
 
-    if (removeTempData)
+    if (removeTempData) {
         removeFolder(workingFolder);
+        if (!*covered)
+            m_foldersAwaitingCover->insert(QDir::cleanPath(workingFolder));
+    }
     if (!oldPath.isEmpty() && !sameFile(oldPath, newPath))
         QFile::remove(oldPath);
     state.editor_DataPlist_MD5String = QFileInfo::exists(workingFolder) ? saved.savedText : QString();

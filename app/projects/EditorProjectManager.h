@@ -25,6 +25,7 @@
 
 #include <QFileInfo>
 #include <QImage>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -194,4 +195,8 @@ private:
     QString m_projectThumbImgPath;
     QString m_lastOpenFailureReason;
     QString m_lastSaveFailureReason;
+    // Working folders of closing saves whose cover is still to come: the
+    // cover re-creates the folder, which goes again when it has come (held
+    // by the covers' callbacks too, which may come after this store).
+    std::shared_ptr<QSet<QString>> m_foldersAwaitingCover = std::make_shared<QSet<QString>>();
 };

@@ -109,13 +109,26 @@ void ProjectsModel::setColumns(const QList<QVariantMap>& columns)
 
 void ProjectsModel::setRecords(std::vector<ProjectInfoRecord> records)
 {
-    beginResetModel();
+    // The same projects in the same order (their covers came in, a save wrote
+    // their records again) keep their rows: a reset drops the item a press is
+    // on, and a double click with a reset between its presses opened nothing
+    // (the start window reads its list again as a closed project's cover
+    // comes). Only what the rows show is read again.
+    const bool sameRows = std::equal(records.begin(), records.end(), m_records.begin(), m_records.end(),
+                                     [](const ProjectInfoRecord& a, const ProjectInfoRecord& b) {
+                                         return a && b && a->zipPath == b->zipPath && a->projectID == b->projectID;
+                                     });
+    if (!sameRows)
+        beginResetModel();
     m_records = std::move(records);
     m_thumbnails.clear();
     m_pendingThumbnails.clear();
     m_arrived.clear();
     m_shownLoad->store(++m_generation);
-    endResetModel();
+    if (!sameRows)
+        endResetModel();
+    else if (!m_records.empty())
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
 
 ProjectInfoRecord ProjectsModel::recordAt(int row) const

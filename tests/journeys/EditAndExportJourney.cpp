@@ -17,6 +17,7 @@
 #include "Steps.h"
 
 #include "support/MediaFixture.h"
+#include "support/Sanitized.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -614,7 +615,11 @@ TEST_F(EditAndExport, FromNewProjectToTheExportedFile)
     // The clips' tiles show their first picture (the lower left quarter of
     // the pattern is orange; a placeholder has none, and the tall clip's
     // picture, fitted into a wide tile, covers little of it), the picture's
-    // tile its own orange.
+    // tile its own orange. Within 5 s for the optimised editor; the sanitised
+    // one (this journey is built in its tree then) decodes the large clip's
+    // first picture several times slower, and on two busy processors took
+    // longer than that.
+    const int thumbnailSeconds = TAVLO_TEST_SANITIZED ? 20 : 5;
     EXPECT_TRUE(eventually([&] {
         const QImage seen = desktop().grab();
         for (const QString& clip : {m_clip, m_large, m_tall}) {
@@ -622,7 +627,8 @@ TEST_F(EditAndExport, FromNewProjectToTheExportedFile)
                 return false;
         }
         return shareNear(seen, steps::binTile(*this, QStringLiteral("Poster.png")).rect(), qRgb(0xe0, 0x80, 0x20)) > 0.15;
-    }, 5)) << "the bin's tiles do not show their pictures within 5 s of the import";
+    }, thumbnailSeconds)) << "the bin's tiles do not show their pictures within " << thumbnailSeconds
+                           << " s of the import";
     shot(QStringLiteral("thumbnails"));
 
     // The clip, the picture and the sound onto the timeline.

@@ -391,8 +391,12 @@ void VEEditViewController::editToolButtonDidSelect(int64_t tag)
 {
     switch (tag) {
     case VEEditViewCenterToolView::kTagSplit:
-        if (m_currentSources.size() == 1 && currentSourcesBelongToProject())
-            cutSource(m_currentSources.front(), m_currentTime);
+        // The clip is handed over held: the cut selects its two pieces, which
+        // replaces the selection it was taken from.
+        if (m_currentSources.size() == 1 && currentSourcesBelongToProject()) {
+            const std::shared_ptr<VESource> clip = m_currentSources.front();
+            cutSource(clip, m_currentTime);
+        }
         break;
     case VEEditViewCenterToolView::kTagSeparateAudio:
         if (m_currentSources.size() == 1 && currentSourcesBelongToProject())

@@ -328,8 +328,12 @@ void VEPlayerHandleView::sourceViewDidSelectSource(VESourceView* view, const std
         return;
     if (state == 1)
         selectView(view);
+    // The delegate is handed a list of its own: what it does with the
+    // selection (the viewer selects its current clip again) replaces this
+    // view's list, and with it the clips it held.
+    const QList<std::shared_ptr<VESource>> selected = m_multiSelectSources;
     if (m_delegate)
-        m_delegate->playerHandleViewDidSelectSources(this, m_multiSelectSources, state);
+        m_delegate->playerHandleViewDidSelectSources(this, selected, state);
 }
 
 void VEPlayerHandleView::reportCropChange(const std::shared_ptr<VESource>& source,
@@ -349,8 +353,9 @@ void VEPlayerHandleView::sourceViewMoveSource(VESourceView* view, const std::sha
                                               const std::shared_ptr<VESource>& originSource, int64_t state)
 {
     if (m_editHandleModelState == 2) {
+        const QList<std::shared_ptr<VESource>> selected = m_multiSelectSources;
         if (m_delegate)
-            m_delegate->playerHandleViewMoveSource(this, source, m_multiSelectSources, originSource, state);
+            m_delegate->playerHandleViewMoveSource(this, source, selected, originSource, state);
         m_adsorptionContentView->setAdsorptionOptions(state == 3 ? 0 : view->adsorptionOptions());
     } else if (m_editHandleModelState == 3) {
         reportCropChange(source, originSource, state);

@@ -26,6 +26,8 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QPersistentModelIndex>
 #include <QPainter>
 #include <QStyleOptionViewItem>
 #include <QTableView>
@@ -265,6 +267,78 @@ TEST(ProjectsModel, ThumbnailsArriveFittedAfterTheFirstAskAndAMissingPackageHasN
     EXPECT_EQ(fitted.pixelColor(130, 40), QColor(Qt::blue));
     // The package went away: its item shows the placeholder, whatever picture was left of it.
     EXPECT_TRUE(model.data(model.index(1, 0), ProjectsModel::ThumbnailRole).value<QImage>().isNull());
+}
+
+// Three projects, read again as the store hands them out after a cover came
+// in (new records of the same packages), or changed.
+TEST(ProjectsModel, TheSameProjectsReadAgainKeepTheirRowsAndOthersMakeANewList)
+{
+    const auto made = [](const QString& name, qint64 modified) {
+        return record(name, modified, QStringLiteral("/pkgs/") + name + QStringLiteral(".tvpj"));
+    };
+    const std::vector<ProjectInfoRecord> shown = {made("Quay", 7), made("Pier", 5), made("Slip", 3)};
+    auto renamed = made("Pier", 5);
+    renamed->projectName = QStringLiteral("Pier at dusk");
+    auto moved = made("Pier", 5);
+    moved->zipPath = QStringLiteral("/elsewhere/Pier.tvpj");
+    struct Case {
+        const char* what;
+        std::vector<ProjectInfoRecord> again;
+        bool kept;
+        QString second;
+    };
+    const std::vector<Case> cases = {
+        {"the same, read again", {made("Quay", 7), made("Pier", 5), made("Slip", 3)}, true, "Pier"},
+        {"the same, one renamed", {made("Quay", 7), renamed, made("Slip", 3)}, true, "Pier at dusk"},
+        {"another order", {made("Pier", 5), made("Quay", 7), made("Slip", 3)}, false, "Quay"},
+        {"one fewer", {made("Quay", 7), made("Pier", 5)}, false, "Pier"},
+        {"one more", {made("Quay", 7), made("Pier", 5), made("Slip", 3), made("Dock", 1)}, false, "Pier"},
+        {"a package moved", {made("Quay", 7), moved, made("Slip", 3)}, false, "Pier"},
+    };
+    for (const Case& c : cases) {
+        ProjectsModel model;
+        model.setRecords(shown);
+        const QPersistentModelIndex pressed(model.index(1, 0));
+        int resets = 0;
+        QObject::connect(&model, &QAbstractItemModel::modelReset, [&resets] { ++resets; });
+        model.setRecords(c.again);
+        EXPECT_EQ(pressed.isValid(), c.kept) << c.what;
+        EXPECT_EQ(resets, c.kept ? 0 : 1) << c.what;
+        EXPECT_EQ(model.data(model.index(1, 0), Qt::DisplayRole).toString(), c.second) << c.what;
+    }
+}
+
+// A user's double click on a tile, the list read again between its two
+// presses (the project's cover came in): the tile opens all the same.
+TEST(ProjectsModel, ADoubleClickAcrossARereadOfTheSameProjectsIsOne)
+{
+    const auto made = [](const QString& name, qint64 modified) {
+        return record(name, modified, QStringLiteral("/pkgs/") + name + QStringLiteral(".tvpj"));
+    };
+    ProjectsModel model;
+    model.setRecords({made("Quay", 7), made("Pier", 5)});
+    QListView view;
+    view.setViewMode(QListView::IconMode);
+    view.setGridSize(QSize(150, 110));
+    view.setModel(&model);
+    view.resize(420, 260);
+    view.show();
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return view.visualRect(model.index(1, 0)).isValid(); }));
+    QList<int> opened;
+    QObject::connect(&view, &QAbstractItemView::doubleClicked, [&opened](const QModelIndex& i) { opened << i.row(); });
+    const QPointF at = view.visualRect(model.index(1, 0)).center();
+    const auto send = [&](QEvent::Type type) {
+        QMouseEvent event(type, at, view.viewport()->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view.viewport(), &event);
+    };
+    // As the window system hands them on: the second press comes as the double click.
+    send(QEvent::MouseButtonPress);
+    send(QEvent::MouseButtonRelease);
+    model.setRecords({made("Quay", 7), made("Pier", 5)});
+    send(QEvent::MouseButtonDblClick);
+    send(QEvent::MouseButtonRelease);
+    EXPECT_EQ(opened, QList<int>{1});
 }
 
 TEST(ProjectsModel, ColumnsAndStoredColumnLists)

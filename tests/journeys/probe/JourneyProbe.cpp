@@ -338,6 +338,15 @@ QByteArray answer(const QByteArray& line)
     return QJsonDocument(out).toJson(QJsonDocument::Compact) + '\n';
 }
 
+// The probe is the editor's alone, never the programs it starts: in the
+// sanitised tree the probe needs the sanitizer's runtime, which they lack
+// (the symbolizer the runtime starts to name a finding's frames would not
+// start, and the finding would come unnamed).
+[[maybe_unused]] const bool leftOutOfChildren = [] {
+    unsetenv("LD_PRELOAD");
+    return true;
+}();
+
 void startProbe()
 {
     const QString name = qEnvironmentVariable("TAVLO_JOURNEY_PROBE");

@@ -168,7 +168,8 @@ private:
     QImage m_lastShot;
     int m_step = 0;
     std::chrono::steady_clock::time_point m_started;
-    double m_limit = 300;
+    // Read by the watchdog, which runs from SetUp on; a journey may set it later.
+    std::atomic<double> m_limit{300};
     // The backstop: ends the process when a step itself hangs.
     std::map<QString, LookedAt> m_windows;   // by the probe's id
     bool m_looking = false;
