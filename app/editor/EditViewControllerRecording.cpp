@@ -13,6 +13,7 @@
 #include "editor/TopBarView.h"
 
 #include "Core/Project/VEProject.h"
+#include "Core/Project/VESource.h"
 #include "projects/TLMediaSource.h"
 #include "projects/ProjectEditorState.h"
 #include "airplay/AirDevice.h"

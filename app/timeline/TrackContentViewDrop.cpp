@@ -5,6 +5,7 @@
 
 #include "timeline/TrackContentView.h"
 
+#include "timeline/TimelineDelegate.h"
 #include "timeline/TimelineGeometry.h"
 #include "timeline/TrackCell.h"
 #include "timeline/TrackTransitionView.h"
