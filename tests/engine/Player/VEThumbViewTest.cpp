@@ -188,3 +188,91 @@ TEST(VEThumbView, CellsCoverTheVisibleStripAndShowTheReadersFrames)
     }
     VEImageCache::clearCache();
 }
+
+namespace {
+
+// The frame number of a cell's picture (the pattern's bars, seen as grey).
+int frameOfCell(const VEImageView* cell)
+{
+    const QImage bgra = cell->image().convertToFormat(QImage::Format_ARGB32);
+    return mediafixture::frameNumberOfBGRA(bgra.constBits(), int(bgra.bytesPerLine()), bgra.width(), bgra.height());
+}
+
+} // namespace
+
+// After a scroll or a zoom the cells stand for other times. A cell shows the
+// picture of its own time (or, until that comes, one of the half second
+// before it, as the picture it stands in for), never the picture it showed
+// at its old place; and once the pictures asked for have come, every cell
+// shows its own, at the cell's size.
+TEST(VEThumbView, AfterAScrollOrAZoomEveryCellShowsThePictureOfItsOwnTime)
+{
+    VEImageCache::clearCache();
+    mediafixture::Options o;
+    o.videoCodec = mediafixture::VideoCodec::H264;
+    o.width = 80;
+    o.height = 48;
+    o.frames = 250; // 10 s at 25 fps
+    o.gop = 25;
+    o.audio = false;
+    auto clip = std::dynamic_pointer_cast<VEVideoSource>(VESource::sourceWithFilePath(mediafixture::make("moves", "mp4", o)));
+    ASSERT_TRUE(clip);
+    clip->setDuration(10);
+    QWidget window;
+    window.resize(300, 40);
+    // Cells 50 x 30; 100 points a second: half a second a cell, 20 cells.
+    auto* strip = new VEThumbView(QRectF(0, 0, 1000, 30), &window);
+    window.show();
+    strip->setSource(clip);
+    strip->setWidthOfSeconds(100);
+    // Every cell: null, its own time's picture, or a stand-in of the half second before it.
+    const auto check = [&](const char* when, bool settled) {
+        SCOPED_TRACE(when);
+        for (qsizetype i = 0; i < strip->thumbViews().size(); ++i) {
+            const VEImageView* cell = strip->thumbViews()[i];
+            const double own = strip->mediaTimeForStripTime(strip->imageTimeArray()[i].toDouble());
+            SCOPED_TRACE(testing::Message() << "cell " << i << " at " << own << " s");
+            if (settled) {
+                ASSERT_FALSE(cell->image().isNull());
+                EXPECT_EQ(cell->image().size(), strip->cellPixelSize());
+                EXPECT_DOUBLE_EQ(cell->time(), own);
+            }
+            if (cell->image().isNull())
+                continue;
+            EXPECT_GE(cell->time(), own - 0.5 - 1e-9);
+            EXPECT_LE(cell->time(), own + 1e-9);
+            EXPECT_NEAR(frameOfCell(cell), std::lround(cell->time() * 25), 1) << "shows the picture of its time";
+            EXPECT_EQ(cell->geometry().x(), qRound((strip->beginCount() + i) * strip->thumbSize().width()));
+        }
+    };
+    const auto settle = [&](const char* when) {
+        strip->updateImageWithState(3);
+        ASSERT_TRUE(testsupport::pumpMainUntil(
+            [&] {
+                for (const VEImageView* cell : strip->thumbViews())
+                    if (cell->image().isNull())
+                        return false;
+                return true;
+            },
+            20))
+            << when;
+        testsupport::pumpMainUntil([] { return false; }, 0.1);
+        check(when, true);
+    };
+    settle("at the start");
+    // Scrolled 600 in: cells 12 to 19, whose times nothing has shown yet.
+    strip->setFrame(QRectF(-600, 0, 1000, 30));
+    check("scrolled, before the pictures are asked for", false);
+    settle("scrolled");
+    // Zoomed in twice: a quarter second a cell.
+    strip->setWidthOfSeconds(200, false);
+    strip->setFrame(QRectF(-1300, 0, 2000, 30));
+    check("zoomed, before the pictures are asked for", false);
+    settle("zoomed");
+    // And back out, where the pictures of the first place are still held.
+    strip->setWidthOfSeconds(100, false);
+    strip->setFrame(QRectF(0, 0, 1000, 30));
+    check("zoomed out again", false);
+    settle("zoomed out again");
+    VEImageCache::clearCache();
+}
