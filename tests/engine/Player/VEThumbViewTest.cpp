@@ -276,3 +276,40 @@ TEST(VEThumbView, AfterAScrollOrAZoomEveryCellShowsThePictureOfItsOwnTime)
     settle("zoomed out again");
     VEImageCache::clearCache();
 }
+
+// A clip filmed on its side gets cells of the picture as shown, upright:
+// as high as an upright clip's, narrower, and filled with its pictures at
+// the cells' size.
+TEST(VEThumbView, TurnedClipsGetCellsOfTheirUprightShape)
+{
+    VEImageCache::clearCache();
+    struct Case {
+        int rotation;
+        QSizeF cell;
+    };
+    for (const Case c : {Case{0, {55, 30}}, Case{90, {16.3636, 30}}, Case{180, {55, 30}}, Case{270, {16.3636, 30}}}) {
+        SCOPED_TRACE(c.rotation);
+        mediafixture::Options o;
+        o.videoCodec = mediafixture::VideoCodec::H264;
+        o.width = 176;
+        o.height = 96;
+        o.frames = 25;
+        o.audio = false;
+        o.rotation = c.rotation;
+        auto clip = VESource::sourceWithFilePath(mediafixture::make("turned_strip", "mp4", o));
+        ASSERT_TRUE(clip);
+        clip->setDuration(1);
+        QWidget window;
+        window.resize(300, 40);
+        auto* strip = new VEThumbView(QRectF(0, 0, 200, 30), &window);
+        window.show();
+        strip->setSource(clip);
+        EXPECT_NEAR(strip->thumbSize().width(), c.cell.width(), 1e-3);
+        EXPECT_EQ(strip->thumbSize().height(), c.cell.height());
+        strip->setWidthOfSeconds(100);
+        strip->updateImageWithState(3);
+        ASSERT_TRUE(testsupport::pumpMainUntil([&] { return !strip->thumbViews().isEmpty() && !strip->thumbViews()[0]->image().isNull(); }, 10));
+        EXPECT_EQ(strip->thumbViews()[0]->image().size(), strip->cellPixelSize());
+    }
+    VEImageCache::clearCache();
+}
