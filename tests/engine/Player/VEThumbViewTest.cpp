@@ -1,3 +1,4 @@
+#include "engine/Player/StripCellsCheck.h"
 #include "engine/Render/RenderTestSupport.h"
 
 #include "Core/Player/VEImageCache.h"
@@ -189,17 +190,6 @@ TEST(VEThumbView, CellsCoverTheVisibleStripAndShowTheReadersFrames)
     VEImageCache::clearCache();
 }
 
-namespace {
-
-// The frame number of a cell's picture (the pattern's bars, seen as grey).
-int frameOfCell(const VEImageView* cell)
-{
-    const QImage bgra = cell->image().convertToFormat(QImage::Format_ARGB32);
-    return mediafixture::frameNumberOfBGRA(bgra.constBits(), int(bgra.bytesPerLine()), bgra.width(), bgra.height());
-}
-
-} // namespace
-
 // After a scroll or a zoom the cells stand for other times. A cell shows the
 // picture of its own time (or, until that comes, one of the half second
 // before it, as the picture it stands in for), never the picture it showed
@@ -225,25 +215,9 @@ TEST(VEThumbView, AfterAScrollOrAZoomEveryCellShowsThePictureOfItsOwnTime)
     window.show();
     strip->setSource(clip);
     strip->setWidthOfSeconds(100);
-    // Every cell: null, its own time's picture, or a stand-in of the half second before it.
     const auto check = [&](const char* when, bool settled) {
-        SCOPED_TRACE(when);
-        for (qsizetype i = 0; i < strip->thumbViews().size(); ++i) {
-            const VEImageView* cell = strip->thumbViews()[i];
-            const double own = strip->mediaTimeForStripTime(strip->imageTimeArray()[i].toDouble());
-            SCOPED_TRACE(testing::Message() << "cell " << i << " at " << own << " s");
-            if (settled) {
-                ASSERT_FALSE(cell->image().isNull());
-                EXPECT_EQ(cell->image().size(), strip->cellPixelSize());
-                EXPECT_DOUBLE_EQ(cell->time(), own);
-            }
-            if (cell->image().isNull())
-                continue;
-            EXPECT_GE(cell->time(), own - 0.5 - 1e-9);
-            EXPECT_LE(cell->time(), own + 1e-9);
-            EXPECT_NEAR(frameOfCell(cell), std::lround(cell->time() * 25), 1) << "shows the picture of its time";
-            EXPECT_EQ(cell->geometry().x(), qRound((strip->beginCount() + i) * strip->thumbSize().width()));
-        }
+        const QStringList problems = stripcheck::problems(*strip, 25, settled);
+        EXPECT_TRUE(problems.isEmpty()) << when << "\n" << problems.join('\n').toStdString();
     };
     const auto settle = [&](const char* when) {
         strip->updateImageWithState(3);
