@@ -29,7 +29,6 @@
 
 #include "TimelineFixture.h"
 #include "engine/Player/StripCellsCheck.h"
-#include "support/MediaFixture.h"
 
 #include "platform/ui/BottomLeftFrame.h"
 #include "uikit/BaseButton.h"
@@ -651,14 +650,8 @@ TEST(TrackManagerView, AHeaderKeyframeJumpSeeksMarksThePointAndReportsTheTimeThe
 TEST(TrackManagerView, AfterAScrollOrAZoomTheStripShowsThePicturesOfItsOwnTimes)
 {
     VEImageCache::clearCache();
-    mediafixture::Options o;
-    o.videoCodec = mediafixture::VideoCodec::H264;
-    o.width = 96;
-    o.height = 40;
-    o.frames = 500; // 20 s at 25 fps
-    o.gop = 25;
-    o.audio = false;
-    const QString path = mediafixture::make(QStringLiteral("long_strip"), QStringLiteral("mp4"), o);
+    // 20 s at 25 fps.
+    const QString path = stripcheck::patternMovie(QStringLiteral("long_strip"), 96, 40, 500);
     ASSERT_FALSE(path.isEmpty());
     auto project = makeProject(0, 1, 25);
     auto clip = VESource::sourceWithFilePath(path);

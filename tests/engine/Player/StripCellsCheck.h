@@ -1,6 +1,6 @@
 #pragma once
-// What a clip strip's cells show, checked against their own times: for the
-// strip tests of the engine and of the timeline.
+// What a clip strip's cells show, checked against their own times, and the
+// movies they show: for the strip tests of the engine and of the timeline.
 
 #include "Core/Player/VEThumbView.h"
 
@@ -13,6 +13,21 @@
 #include <cmath>
 
 namespace stripcheck {
+
+// A silent H.264 movie of the numbered pattern at 25 pictures a second, a
+// key frame every second, turned by `rotation` degrees.
+inline QString patternMovie(const QString& stem, int width, int height, int frames, int rotation = 0)
+{
+    mediafixture::Options o;
+    o.videoCodec = mediafixture::VideoCodec::H264;
+    o.width = width;
+    o.height = height;
+    o.frames = frames;
+    o.gop = 25;
+    o.audio = false;
+    o.rotation = rotation;
+    return mediafixture::make(stem, QStringLiteral("mp4"), o);
+}
 
 // The frame number of a cell's picture of the numbered pattern.
 inline int frameOfCell(const VEImageView& cell)

@@ -4,6 +4,7 @@
 
 #include "platform/foundation/DispatchQueue.h"
 
+#include "engine/Player/StripCellsCheck.h"
 #include "support/MediaFixture.h"
 #include "support/TestSupport.h"
 
@@ -173,15 +174,7 @@ TEST(VEThumbFileReader, TurnedClipsGetPicturesAsLargeAndSharpAsUprightOnes)
 {
     VEImageCache::clearCache();
     const auto movie = [](int rotation) {
-        mediafixture::Options o;
-        o.videoCodec = mediafixture::VideoCodec::H264;
-        o.width = 176;
-        o.height = 96;
-        o.frames = 25;
-        o.gop = 25;
-        o.audio = false;
-        o.rotation = rotation;
-        return mediafixture::make(QStringLiteral("turned%1").arg(rotation), QStringLiteral("mp4"), o);
+        return stripcheck::patternMovie(QStringLiteral("turned%1").arg(rotation), 176, 96, 25, rotation);
     };
     // Cells of the shown picture's shape: 88 x 48 upright, 48 x 88 turned.
     const auto picture = [](const QString& path, const QSize& cell, QSize* stored) {

@@ -198,14 +198,8 @@ TEST(VEThumbView, CellsCoverTheVisibleStripAndShowTheReadersFrames)
 TEST(VEThumbView, AfterAScrollOrAZoomEveryCellShowsThePictureOfItsOwnTime)
 {
     VEImageCache::clearCache();
-    mediafixture::Options o;
-    o.videoCodec = mediafixture::VideoCodec::H264;
-    o.width = 80;
-    o.height = 48;
-    o.frames = 250; // 10 s at 25 fps
-    o.gop = 25;
-    o.audio = false;
-    auto clip = std::dynamic_pointer_cast<VEVideoSource>(VESource::sourceWithFilePath(mediafixture::make("moves", "mp4", o)));
+    // 10 s at 25 fps.
+    auto clip = VESource::sourceWithFilePath(stripcheck::patternMovie(QStringLiteral("moves"), 80, 48, 250));
     ASSERT_TRUE(clip);
     clip->setDuration(10);
     QWidget window;
@@ -263,14 +257,7 @@ TEST(VEThumbView, TurnedClipsGetCellsOfTheirUprightShape)
     };
     for (const Case c : {Case{0, {55, 30}}, Case{90, {16.3636, 30}}, Case{180, {55, 30}}, Case{270, {16.3636, 30}}}) {
         SCOPED_TRACE(c.rotation);
-        mediafixture::Options o;
-        o.videoCodec = mediafixture::VideoCodec::H264;
-        o.width = 176;
-        o.height = 96;
-        o.frames = 25;
-        o.audio = false;
-        o.rotation = c.rotation;
-        auto clip = VESource::sourceWithFilePath(mediafixture::make("turned_strip", "mp4", o));
+        auto clip = VESource::sourceWithFilePath(stripcheck::patternMovie(QStringLiteral("turned_strip"), 176, 96, 25, c.rotation));
         ASSERT_TRUE(clip);
         clip->setDuration(1);
         QWidget window;
