@@ -19,9 +19,33 @@
 
 #include <QTimer>
 
+#include <optional>
+#include <utility>
+
 namespace {
 constexpr int kPromptWidth = 380;
 constexpr int kPromptHeight = 240;
+
+// The aspect ratio the top bar offers and the resolution the project
+// settings offer that make exactly `size` (1920 x 1080: 16:9 at 1080P), so
+// a project matched to a common size is named as if chosen there; none for
+// other sizes, which stay custom.
+std::optional<std::pair<int64_t, int64_t>> offeredChoiceOfSize(const QSizeF& size)
+{
+    for (const qint64 type : TopBarView::offeredAspectTypes()) {
+        if (type == TopBarView::kCustom)
+            continue;
+        for (const int64_t resolution : {10, 5, 4, 2, 1}) {
+            VEAspectRatio ratio;
+            ratio.setAspectRatioType(type);
+            ratio.setResolutionType(resolution);
+            ratio.setIsCustomVideoSize(false);
+            if (ratio.videoSize() == size)
+                return std::pair<int64_t, int64_t>{type, resolution};
+        }
+    }
+    return std::nullopt;
+}
 } // namespace
 
 double EditViewController::validFPS(double fps)
@@ -143,13 +167,19 @@ void EditViewController::addSourceFinish(const std::shared_ptr<VESource>& source
             {
                 VEProject::EditLock lock(project);
                 VEAspectRatio& ratio = *project.aspectRatio();
-                ratio.setCustomVideoSize(size);
-                ratio.setAspectRatioType(12);
-                ratio.setResolutionType(0);
-                ratio.setIsCustomVideoSize(true);
-                ratio.setBaseWidth(size.height());
-                if (size.height() > 0)
-                    ratio.setCustomAspect(size.width() / size.height());
+                if (const auto offered = offeredChoiceOfSize(size)) {
+                    ratio.setAspectRatioType(offered->first);
+                    ratio.setResolutionType(offered->second);
+                    ratio.setIsCustomVideoSize(false);
+                } else {
+                    ratio.setCustomVideoSize(size);
+                    ratio.setAspectRatioType(12);
+                    ratio.setResolutionType(0);
+                    ratio.setIsCustomVideoSize(true);
+                    ratio.setBaseWidth(size.height());
+                    if (size.height() > 0)
+                        ratio.setCustomAspect(size.width() / size.height());
+                }
                 project.setFps(validFPS(clipFps));
                 for (const auto* list : {&project.assetClips(), &project.annotations()})
                     for (const auto& clip : *list)

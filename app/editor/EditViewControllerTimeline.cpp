@@ -59,6 +59,16 @@
 #include <cmath>
 
 namespace {
+// A clip of a video, sound or picture file that is not there: it opens the
+// bin's relocate sheet, not the inspector.
+bool isMissingMedia(const VESource& source)
+{
+    const int32_t type = source.sourceType();
+    const bool fileBacked = type == VESourceTypeVideo || type == VESourceTypeAudio ||
+        (type == VESourceTypeImage && source.subType() != 2);
+    return fileBacked && !QFileInfo::exists(source.filePath());
+}
+
 // Checks the zoom level item of the scale (-1: "Fit"; 0.5: "50%") and clears the others.
 void checkZoomLevelItem(double scale)
 {
@@ -375,6 +385,12 @@ void EditViewController::sourceDidSelected(const std::shared_ptr<VESource>& sour
         rippleSource_.reset();
         updateSelectSource();
         viewerPane_->selectSources(selectSources_);
+        // An open inspector follows the one clip picked (the title's page
+        // would stay for a filter clip picked after it); a missing file's
+        // clip opens no page, as on a double click.
+        if (inspectorPane_ && topBar_->isExpand() && selectSources_.size() == 1 && currentSource_ == source &&
+            !isMissingMedia(*source))
+            inspectorPane_->setSource(source);
         return;
     }
     updateSelectSource();
@@ -392,10 +408,7 @@ void EditViewController::sourceDidDoubleSelected(const std::shared_ptr<VESource>
         mediaListView_->cancelSelectFiles();
     if (selectSources_.size() != 1 || !source)
         return;
-    const int32_t type = source->sourceType();
-    const bool fileBacked = type == VESourceTypeVideo || type == VESourceTypeAudio ||
-        (type == VESourceTypeImage && source->subType() != 2);
-    if (fileBacked && !QFileInfo::exists(source->filePath())) {
+    if (isMissingMedia(*source)) {
         // The media bin's relocate sheet instead of the inspector.
         if (mediaListView_)
             mediaListView_->showFilePathInValidAlert({source->filePath()});

@@ -1,6 +1,7 @@
 #include "shell/APPGuideWindow.h"
 
 #include "Core/Project/NSStringGeometry.h"
+#include "platform/foundation/AppFolders.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "shell/GeneralSettings.h"
 #include "uikit/APPGuideTypeView.h"
@@ -11,8 +12,11 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QMutex>
+#include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 QMutex slotLock;
@@ -302,6 +306,13 @@ void APPGuideWindow::setTransitionStepIndex(qint64 step)
     const bool first = step == 1;
     transitionImg_->setObjectName(first ? QStringLiteral("img_guide_transitions_middle")
                                         : QStringLiteral("img_guide_transitions_sides"));
+    // Drawn at twice the box's size, for screens of two pixels a point.
+    QPixmap picture(foundation::Resources::pathForResource(
+        first ? QStringLiteral("guide_transitions_middle") : QStringLiteral("guide_transitions_sides"), QStringLiteral("png")));
+    if (!picture.isNull()) {
+        picture.setDevicePixelRatio(double(picture.width()) / std::max(1, transitionImg_->width()));
+        transitionImg_->setPixmap(picture);
+    }
     transitionDesLbl_->setText(
         lt(first ? QStringLiteral("To add a transition, drag it between the two clips that you want to connect")
                  : QStringLiteral("Or drag a transition to the beginning/ending of a clip")));

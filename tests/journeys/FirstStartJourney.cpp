@@ -163,3 +163,38 @@ TEST_F(FirstStart, WindowsCarryOurIconUnlessTheThemeHasOne)
     startWindowIcon(QStringLiteral("the theme's icon on the start window"),
                     [](const QImage& icon) { return pixelShare(icon, magenta) > 0.9; });
 }
+
+// The transitions' guide shows a picture of each of its two steps (a
+// transition dragged between two clips, then onto a clip's ends), not an
+// empty box: the picture stands out from its dark box, and the second step's
+// differs from the first's.
+TEST_F(FirstStart, TheTransitionsGuideShowsAPictureOfEachStep)
+{
+    startEditor();
+    steps::createProject(*this, QStringLiteral("16:9"));
+    steps::dismissGuides(*this);
+    click(steps::topTab(*this, QStringLiteral("Effects")));
+    const Widget guide = waitFor(QStringLiteral("the transitions' guide"),
+                                 isA(QStringLiteral("APPGuideWindow")) && [](const Widget& w) { return w.visible(); });
+    const auto picture = [&](const QString& step) {
+        const Widget box = waitFor(QStringLiteral("the picture of the step ") + step,
+                                   named(step) && [](const Widget& w) { return w.visible(); });
+        settle(300);
+        return shot(step).copy(box.rect());
+    };
+    // Inside the box's rounded corners, where only the picture can differ from its dark ground.
+    const auto inside = [](const QImage& box) { return box.rect().adjusted(8, 8, -8, -8); };
+    const QImage between = picture(QStringLiteral("img_guide_transitions_middle"));
+    ASSERT_FALSE(between.isNull());
+    EXPECT_GT(media::contrast(between, inside(between)), 100) << "the first step's picture box is empty";
+    click(waitFor(QStringLiteral("Next Step"), isA(QStringLiteral("QPushButton")) && hasText(QStringLiteral("Next Step")) && shown()));
+    const QImage ends = picture(QStringLiteral("img_guide_transitions_sides"));
+    ASSERT_EQ(ends.size(), between.size());
+    EXPECT_GT(media::contrast(ends, inside(ends)), 100) << "the second step's picture box is empty";
+    int differing = 0;
+    for (int y = 0; y < ends.height(); ++y)
+        for (int x = 0; x < ends.width(); ++x)
+            differing += qGray(ends.pixel(x, y)) != qGray(between.pixel(x, y)) ? 1 : 0;
+    EXPECT_GT(differing, ends.width() * ends.height() / 50) << "the two steps show the same picture";
+    steps::dismissGuide(*this, guide);
+}

@@ -16,6 +16,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 using namespace journey;
 
 namespace {
@@ -71,4 +73,53 @@ TEST_F(ProjectLength, AMatchedProjectIsAsLongAsItsClip)
         return saved && std::abs(saved->value(QStringLiteral("duration")).toDouble() - 8.0) < 0.005;
     }, 5)) << "the saved project's length: "
            << foundation::PropertyList::readDictionary(plist).value_or(QVariantMap()).value(QStringLiteral("duration")).toString().toStdString();
+}
+
+// A clip of 1920 x 1080 at 25 fps in a new 16:9 project (1080P at 30 fps):
+// "Match to Media" takes the clip's rate, and its size is the project's
+// own 16:9 at 1080P, so the top bar's aspect choice and the project
+// settings name it so, not "Custom".
+TEST_F(ProjectLength, AProjectMatchedToAFullHDClipIsNamedSixteenByNine)
+{
+    mediafixture::Options o;
+    o.width = 1920;
+    o.height = 1080;
+    o.fps = 25;
+    o.frames = 25;
+    o.audio = false;
+    o.videoCodec = mediafixture::VideoCodec::H264;
+    const QString clip = QDir(scratch()).filePath(QStringLiteral("Full HD.mp4"));
+    ASSERT_TRUE(mediafixture::write(clip, o));
+
+    startEditor();
+    steps::createProject(*this, QStringLiteral("16:9"));
+    steps::dismissGuides(*this);
+    steps::placeMatchedClip(*this, clip, 0);
+    const auto topBarAspect = [&] {
+        const Widgets now = widgets();
+        const std::optional<Widget> bar = now.first(isA(QStringLiteral("TopBarView")));
+        if (!bar)
+            return QString();
+        for (const Widget& choice : now.inside(*bar, isA(QStringLiteral("BasePopView")) && shown()))
+            for (const Widget& title : now.inside(choice, isA(QStringLiteral("QLabel")) && shown()))
+                if (!title.text().isEmpty() && title.text() != QStringLiteral("▾"))
+                    return title.text();
+        return QString();
+    };
+    shot(QStringLiteral("matched"));
+    EXPECT_TRUE(eventually([&] { return topBarAspect() == QStringLiteral("16:9"); }, 5))
+        << "the top bar's aspect choice reads \"" << topBarAspect().toStdString() << "\"";
+
+    chooseMenu({QStringLiteral("File"), QStringLiteral("Project Settings")});
+    const Widget settings = waitFor(QStringLiteral("the project settings"), steps::shownWindow(QStringLiteral("ProjectSettingWindow")));
+    std::vector<Widget> choices;
+    waitUntil(QStringLiteral("the settings' three choices"), [&] {
+        choices = widgets().inside(settings, isA(QStringLiteral("QComboBox")) && shown());
+        return choices.size() == 3;
+    });
+    std::sort(choices.begin(), choices.end(), [](const Widget& a, const Widget& b) { return a.rect().top() < b.rect().top(); });
+    EXPECT_EQ(choices[0].text().toStdString(), "16:9") << "the aspect ratio the settings show";
+    EXPECT_EQ(choices[1].text().toStdString(), "1080P") << "the resolution the settings show";
+    EXPECT_EQ(choices[2].text().toStdString(), "25fps") << "the frame rate the settings show";
+    steps::leaveByEscape(*this, settings, QStringLiteral("the project settings"));
 }

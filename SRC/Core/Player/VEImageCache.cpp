@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -60,7 +61,18 @@ QImage VEImageCache::imageWithAppendName(const QString& name)
     const QString path = imagePathWithAppendName(name);
     // A picture not cached yet is the common case: one look-up, where the
     // image reader would try the name again with every suffix it knows.
-    return path.isEmpty() || !QFileInfo::exists(path) ? QImage() : QImage(path);
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    // Every picture here is written as JPEG. One cut off (a write stopped by
+    // a full disk or a crash) still decodes, its missing rows grey, without
+    // an error; it lacks the end mark, and counts as not cached.
+    if (bytes.startsWith("\xFF\xD8") && !bytes.endsWith("\xFF\xD9"))
+        return {};
+    return QImage::fromData(bytes);
 }
 
 bool VEImageCache::writeImage(const QImage& image, const QString& name)

@@ -284,6 +284,13 @@ void VEThumbView::updateImageViewData()
                     cell->setImage(picture);
                     cell->setTime(shown);
                     changed = true;
+                } else if (!cell->image().isNull()) {
+                    // A scroll or a zoom gave the cell another time: the
+                    // picture of its old place would stand there as this
+                    // time's until its own came, or for good if none does.
+                    cell->setImage(QImage());
+                    cell->setTime(-1);
+                    changed = true;
                 }
             }
         } else if (image) {

@@ -317,7 +317,10 @@ bool VEMediaDecoder::seekVideo(bool accurate, double t, bool abortImmune)
 {
     if (abortRequested_ && !abortImmune)
         return false;
-    accurate = accurate && !videoUnavailable;
+    // Without an index of key frames a seek lands a second or more before
+    // the time (seekLead), far from the key frame before it: a fast seek
+    // there would show a picture that early, so it decodes on to the time.
+    accurate = (accurate || seekLead() > 0) && !videoUnavailable;
     if (videoCodec_ && videoCodec_->codec_id == AV_CODEC_ID_FLV1 && extension_.compare(QLatin1String("swf"), Qt::CaseInsensitive) == 0)
         return false;
     if (!videoUnavailable && videoCodec_) {

@@ -12,12 +12,14 @@
 #include "timeline/TrackSourceView.h"
 #include "timeline/TrackTextSourceView.h"
 #include "timeline/TrackTransitionView.h"
+#include "timeline/TrackVideoSourceView.h"
 #include "timeline/TrackView.h"
 #include "timeline/TimelineDragPayload.h"
 
 #include "editing/ProjectEditManager.h"
 
 #include "Core/Parameters/VEKeyFramesParameter.h"
+#include "Core/Player/VEImageCache.h"
 #include "Core/Project/VEAudioSource.h"
 #include "Core/Project/VEKeyFramesPoint.h"
 #include "Core/Project/VETextSource.h"
@@ -26,6 +28,7 @@
 #include "Core/Project/VETransitionParameter.h"
 
 #include "TimelineFixture.h"
+#include "engine/Player/StripCellsCheck.h"
 
 #include "platform/ui/BottomLeftFrame.h"
 #include "uikit/BaseButton.h"
@@ -638,4 +641,52 @@ TEST(TrackManagerView, AHeaderKeyframeJumpSeeksMarksThePointAndReportsTheTimeThe
     EXPECT_EQ(picked.back(), points[0]);
     EXPECT_TRUE(view->keyframePointViewsArray()[0]->isSelected());
     EXPECT_FALSE(view->keyframePointViewsArray()[1]->isSelected());
+}
+
+// A long clip of a real file, scrolled along and zoomed: the strip's cells
+// show the pictures of their own times (or nothing, or the one just before,
+// while theirs are on the way) at every step, and once the timeline rests,
+// each its own picture at the cell's size.
+TEST(TrackManagerView, AfterAScrollOrAZoomTheStripShowsThePicturesOfItsOwnTimes)
+{
+    VEImageCache::clearCache();
+    // 20 s at 25 fps.
+    const QString path = stripcheck::patternMovie(QStringLiteral("long_strip"), 96, 40, 500);
+    ASSERT_FALSE(path.isEmpty());
+    auto project = makeProject(0, 1, 25);
+    auto clip = VESource::sourceWithFilePath(path);
+    ASSERT_TRUE(clip);
+    clip->setDuration(20);
+    project->addSource(clip, 0, 0, VEProject::kHandleTypeOverwrite, {});
+    project->resetDuration();
+    Timeline t(project);
+    t.view.setFrame(QRectF(0, 0, 900, 420));
+    t.view.updateTrackWithZoom(0.72, 3, false);
+    auto* clipView = dynamic_cast<TrackVideoSourceView*>(t.view.trackView()->sourceViewFor(clip));
+    ASSERT_NE(clipView, nullptr);
+    VEThumbView* strip = clipView->thumbView();
+    // Pumps until the strip shows its own pictures, checking it at every turn.
+    const auto rest = [&](const char* when) {
+        SCOPED_TRACE(when);
+        QStringList seen;
+        const bool settled = testsupport::pumpMainUntil(
+            [&] {
+                seen << stripcheck::problems(*strip, 25, false);
+                return !strip->thumbViews().isEmpty() && stripcheck::problems(*strip, 25, true).isEmpty();
+            },
+            20);
+        seen.removeDuplicates();
+        EXPECT_TRUE(seen.isEmpty()) << seen.join('\n').toStdString();
+        EXPECT_TRUE(settled) << stripcheck::problems(*strip, 25, true).join('\n').toStdString();
+    };
+    rest("at the start");
+    t.view.scrollToTime(9);
+    rest("scrolled to 9 s");
+    t.view.updateTrackWithZoom(0.85, 3, false);
+    rest("zoomed in");
+    t.view.scrollToTime(2.5);
+    rest("scrolled back to 2.5 s");
+    t.view.updateTrackWithZoom(0.6, 3, false);
+    rest("zoomed out");
+    VEImageCache::clearCache();
 }

@@ -4,6 +4,7 @@
 
 #include "platform/foundation/DispatchQueue.h"
 
+#include "engine/Player/StripCellsCheck.h"
 #include "support/MediaFixture.h"
 #include "support/TestSupport.h"
 
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <future>
 #include <map>
 
@@ -161,5 +163,99 @@ TEST(VEThumbFileReader, ARequestReplacesTheLastOneACancelEndsItAndAnUnreadableFi
     waitForTheWorker();
     EXPECT_TRUE(nothing.pictures.empty());
     EXPECT_EQ(broken->pendingCount(&nothing), 0);
+    VEImageCache::clearCache();
+}
+
+// A clip filmed on its side: the reader decodes the box turned as the file
+// stores the picture, so a strip of a clip turned a quarter either way gets
+// pictures as large and as sharp as an upright clip's (the same pattern,
+// turned), not ones decoded small and blown up.
+TEST(VEThumbFileReader, TurnedClipsGetPicturesAsLargeAndSharpAsUprightOnes)
+{
+    VEImageCache::clearCache();
+    const auto movie = [](int rotation) {
+        return stripcheck::patternMovie(QStringLiteral("turned%1").arg(rotation), 176, 96, 25, rotation);
+    };
+    // Cells of the shown picture's shape: 88 x 48 upright, 48 x 88 turned.
+    const auto picture = [](const QString& path, const QSize& cell, QSize* stored) {
+        const QString key = VEThumbView::fileKeyForPath(path);
+        const auto reader = VEThumbFileReader::readerFor(path, key);
+        Client client;
+        reader->request(&client, {0.5}, cell, client.delivery());
+        waitForTheWorker();
+        *stored = VEImageCache::imageWithAppendName(reader->fileNameForKey(QStringLiteral("0.5"))).size();
+        return client.pictures[QStringLiteral("0.5")].convertToFormat(QImage::Format_Grayscale8);
+    };
+    QSize uprightStored;
+    const QImage upright = picture(movie(0), QSize(88, 48), &uprightStored);
+    ASSERT_EQ(upright.size(), QSize(88, 48));
+    EXPECT_EQ(uprightStored, QSize(132, 72));
+    EXPECT_EQ(frameOf(upright), 12);
+    for (const int rotation : {90, 180, 270}) {
+        SCOPED_TRACE(rotation);
+        const bool quarter = rotation % 180 == 90;
+        const QSize cell = quarter ? QSize(48, 88) : QSize(88, 48);
+        QSize stored;
+        const QImage turned = picture(movie(rotation), cell, &stored);
+        ASSERT_EQ(turned.size(), cell);
+        EXPECT_EQ(stored, quarter ? QSize(72, 132) : QSize(132, 72)) << "decoded at 1.5 x the cell";
+        // The upright picture turned the same way: the same pixels, up to the scaler's rounding.
+        const QImage expected = upright.transformed(QTransform().rotate(rotation));
+        ASSERT_EQ(expected.size(), cell);
+        int64_t difference = 0;
+        for (int y = 0; y < cell.height(); ++y)
+            for (int x = 0; x < cell.width(); ++x)
+                difference += std::abs(int(turned.constScanLine(y)[x]) - int(expected.constScanLine(y)[x]));
+        EXPECT_LT(double(difference) / (cell.width() * cell.height()), 3.0);
+    }
+    VEImageCache::clearCache();
+}
+
+// A picture in the disk cache that no longer reads as a picture (a write cut
+// off by a full disk or a crash, bytes gone bad) is decoded again and
+// written over, not handed out blank or left out of the strip for good.
+TEST(VEThumbFileReader, ADamagedCachedPictureIsMadeAgain)
+{
+    const QString path = numberedMovie();
+    ASSERT_FALSE(path.isEmpty());
+    struct Damage {
+        const char* what;
+        std::function<QByteArray(const QByteArray&)> change;
+    };
+    const Damage damages[] = {
+        {"empty", [](const QByteArray&) { return QByteArray(); }},
+        {"garbage", [](const QByteArray& good) { return QByteArray(good.size(), '\x5a'); }},
+        {"cut in half", [](const QByteArray& good) { return good.left(good.size() / 2); }},
+    };
+    for (const Damage& damage : damages) {
+        SCOPED_TRACE(damage.what);
+        VEImageCache::clearCache();
+        const QString key = VEThumbView::fileKeyForPath(path);
+        QString file;
+        {
+            const auto reader = VEThumbFileReader::readerFor(path, key);
+            Client first;
+            reader->request(&first, {2.5}, QSize(80, 48), first.delivery());
+            waitForTheWorker();
+            ASSERT_EQ(frameOf(first.pictures[QStringLiteral("2.5")]), 62);
+            file = VEImageCache::imagePathWithAppendName(reader->fileNameForKey(QStringLiteral("2.5")));
+        }
+        QFile stored(file);
+        ASSERT_TRUE(stored.open(QIODevice::ReadWrite));
+        const QByteArray bad = damage.change(stored.readAll());
+        stored.resize(0);
+        stored.write(bad);
+        stored.close();
+        // A reader of the file opened anew, as the next run of the editor does.
+        const auto reader = VEThumbFileReader::readerFor(path, key);
+        Client again;
+        reader->request(&again, {2.5}, QSize(80, 48), again.delivery());
+        waitForTheWorker();
+        ASSERT_EQ(again.pictures.count(QStringLiteral("2.5")), 1u) << "handed a picture";
+        EXPECT_EQ(again.pictures[QStringLiteral("2.5")].size(), QSize(80, 48));
+        EXPECT_EQ(frameOf(again.pictures[QStringLiteral("2.5")]), 62);
+        const QImage rewritten(file);
+        EXPECT_EQ(rewritten.size(), QSize(120, 72)) << "written over";
+    }
     VEImageCache::clearCache();
 }

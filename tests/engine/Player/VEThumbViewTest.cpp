@@ -1,3 +1,4 @@
+#include "engine/Player/StripCellsCheck.h"
 #include "engine/Render/RenderTestSupport.h"
 
 #include "Core/Player/VEImageCache.h"
@@ -190,6 +191,91 @@ TEST(VEThumbView, CellsCoverTheVisibleStripAndShowTheReadersFrames)
         ASSERT_EQ(strip->thumbViews().size(), c.cells) << c.frame.x() << " " << c.frame.width();
         EXPECT_EQ(strip->thumbViews()[0]->geometry().x(), c.firstX) << c.frame.width();
         EXPECT_LT(strip->thumbViews().back()->geometry().x(), c.frame.width()) << c.frame.width();
+    }
+    VEImageCache::clearCache();
+}
+
+// After a scroll or a zoom the cells stand for other times. A cell shows the
+// picture of its own time (or, until that comes, one of the half second
+// before it, as the picture it stands in for), never the picture it showed
+// at its old place; and once the pictures asked for have come, every cell
+// shows its own, at the cell's size.
+TEST(VEThumbView, AfterAScrollOrAZoomEveryCellShowsThePictureOfItsOwnTime)
+{
+    VEImageCache::clearCache();
+    // 10 s at 25 fps.
+    auto clip = VESource::sourceWithFilePath(stripcheck::patternMovie(QStringLiteral("moves"), 80, 48, 250));
+    ASSERT_TRUE(clip);
+    clip->setDuration(10);
+    QWidget window;
+    window.resize(300, 40);
+    // Cells 50 x 30; 100 points a second: half a second a cell, 20 cells.
+    auto* strip = new VEThumbView(QRectF(0, 0, 1000, 30), &window);
+    window.show();
+    strip->setSource(clip);
+    strip->setWidthOfSeconds(100);
+    const auto check = [&](const char* when, bool settled) {
+        const QStringList problems = stripcheck::problems(*strip, 25, settled);
+        EXPECT_TRUE(problems.isEmpty()) << when << "\n" << problems.join('\n').toStdString();
+    };
+    const auto settle = [&](const char* when) {
+        strip->updateImageWithState(3);
+        ASSERT_TRUE(testsupport::pumpMainUntil(
+            [&] {
+                for (const VEImageView* cell : strip->thumbViews())
+                    if (cell->image().isNull())
+                        return false;
+                return true;
+            },
+            20))
+            << when;
+        testsupport::pumpMainUntil([] { return false; }, 0.1);
+        check(when, true);
+    };
+    settle("at the start");
+    // Scrolled 600 in: cells 12 to 19, whose times nothing has shown yet.
+    strip->setFrame(QRectF(-600, 0, 1000, 30));
+    check("scrolled, before the pictures are asked for", false);
+    settle("scrolled");
+    // Zoomed in twice: a quarter second a cell.
+    strip->setWidthOfSeconds(200, false);
+    strip->setFrame(QRectF(-1300, 0, 2000, 30));
+    check("zoomed, before the pictures are asked for", false);
+    settle("zoomed");
+    // And back out, where the pictures of the first place are still held.
+    strip->setWidthOfSeconds(100, false);
+    strip->setFrame(QRectF(0, 0, 1000, 30));
+    check("zoomed out again", false);
+    settle("zoomed out again");
+    VEImageCache::clearCache();
+}
+
+// A clip filmed on its side gets cells of the picture as shown, upright:
+// as high as an upright clip's, narrower, and filled with its pictures at
+// the cells' size.
+TEST(VEThumbView, TurnedClipsGetCellsOfTheirUprightShape)
+{
+    VEImageCache::clearCache();
+    struct Case {
+        int rotation;
+        QSizeF cell;
+    };
+    for (const Case c : {Case{0, {55, 30}}, Case{90, {16.3636, 30}}, Case{180, {55, 30}}, Case{270, {16.3636, 30}}}) {
+        SCOPED_TRACE(c.rotation);
+        auto clip = VESource::sourceWithFilePath(stripcheck::patternMovie(QStringLiteral("turned_strip"), 176, 96, 25, c.rotation));
+        ASSERT_TRUE(clip);
+        clip->setDuration(1);
+        QWidget window;
+        window.resize(300, 40);
+        auto* strip = new VEThumbView(QRectF(0, 0, 200, 30), &window);
+        window.show();
+        strip->setSource(clip);
+        EXPECT_NEAR(strip->thumbSize().width(), c.cell.width(), 1e-3);
+        EXPECT_EQ(strip->thumbSize().height(), c.cell.height());
+        strip->setWidthOfSeconds(100);
+        strip->updateImageWithState(3);
+        ASSERT_TRUE(testsupport::pumpMainUntil([&] { return !strip->thumbViews().isEmpty() && !strip->thumbViews()[0]->image().isNull(); }, 10));
+        EXPECT_EQ(strip->thumbViews()[0]->image().size(), strip->cellPixelSize());
     }
     VEImageCache::clearCache();
 }

@@ -419,6 +419,37 @@ TEST(VEProjectFile, MistypedValuesReadAsDefaults)
     (void)project->projectDictionary();
 }
 
+// Projects come from desktops whose file systems ignore letter case, where
+// "Texture" is the project's "texture" folder: a name the project keeps for
+// itself is never taken as a cover or a clip's parameter file in any case.
+TEST(VEProjectFile, TheFoldersOwnNamesAreTheirsInAnyLetterCase)
+{
+    struct Case {
+        const char* name;
+        bool own;
+    };
+    const Case cases[] = {
+        {"texture", true},           {"Texture", true},          {"TEXTURE", true},
+        {"Data.plist", true},        {"MEDIASOURCE.plist", true}, {"editorsound", true},
+        {"separateAudio", true},     {"KPreviewBackgroundImage", true},
+        {"Textures", false},         {"texture.png", false},     {"cover.png", false},
+    };
+    for (const Case& c : cases) {
+        const QString name = QString::fromLatin1(c.name);
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(VEProject::isFolderOwnFileName(name), c.own);
+        const QString folder = testsupport::makeTempFolder();
+        ASSERT_TRUE(foundation::PropertyList::writeFile(QVariantMap{{"coverImageName", name}}, dataFile(folder)));
+        const auto project = VEProject::initWithFilePath(folder, false);
+        ASSERT_TRUE(project);
+        EXPECT_EQ(project->coverImageName() == name, !c.own) << "taken as the cover";
+        if (name.endsWith(QLatin1String(".plist"))) {
+            const QString stem = name.chopped(6);
+            EXPECT_EQ(VESource::isUsableParameterFileName(stem), !c.own);
+        }
+    }
+}
+
 TEST(VEProjectFile, CoverPictureIsTIFFUnderAPngName)
 {
     const QString folder = testsupport::makeTempFolder();

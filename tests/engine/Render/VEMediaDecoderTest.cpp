@@ -96,6 +96,13 @@ QString fixture(const QString& name)
         full.audio = false;
         r["full_range_mp4"] = {"mp4", full};
         r["wide_rows_mp4"] = {"mp4", videoOptions(VideoCodec::H264, 128, 72)};
+        // Pictures from 1.4 s on, as camera files start (an edit list in MP4,
+        // the stamps kept in MPEG-TS).
+        Options late = videoOptions(VideoCodec::H264, 80, 44);
+        late.videoStart = 1.4;
+        late.audio = false;
+        r["late_h264_mp4"] = {"mp4", late};
+        r["late_h264_ts"] = {"ts", late};
         return r;
     }();
     const auto& recipe = recipes.at(name);
@@ -293,13 +300,18 @@ TEST(VEMediaDecoder, AccurateAndFastSeeks)
         bool accurate;
         double time;
         int frame; // expected frame number after the seek
+        int unindexed; // the same in a file without an index of key frames
     };
-    // Groups of 5 frames: a fast seek lands on the key frame at or before the time.
+    // Groups of 5 frames: a fast seek lands on the key frame at or before the
+    // time; in a transport stream, which cannot find that key frame, on the
+    // time's own picture.
     const Case cases[] = {
-        {true, 0.5, 12},  {true, 1.1, 27},  {true, 0.1, 2},   {true, 0.62, 15},
-        {false, 0.5, 10}, {false, 1.1, 25}, {false, 0.1, 0},  {false, 0.62, 15},
+        {true, 0.5, 12, 12},  {true, 1.1, 27, 27},  {true, 0.1, 2, 2},  {true, 0.62, 15, 15},
+        {false, 0.5, 10, 12}, {false, 1.1, 25, 27}, {false, 0.1, 0, 2}, {false, 0.62, 15, 15},
     };
-    for (const char* name : {"h264_mp4", "mpeg4_avi", "hevc_mov"}) {
+    // The late files: clip times count from the first picture, so a fast
+    // seek that left out the file's start would land seconds early.
+    for (const char* name : {"h264_mp4", "mpeg4_avi", "hevc_mov", "late_h264_mp4", "late_h264_ts"}) {
         VEMediaDecoder decoder;
         decoder.useHardwareDecoding = false;
         ASSERT_TRUE(decoder.media_decoder_open(fixture(name), 2, 44100));
@@ -308,8 +320,9 @@ TEST(VEMediaDecoder, AccurateAndFastSeeks)
             // From a frame far away, so the seek is not already there.
             ASSERT_TRUE(decoder.media_decoder_seek_video(true, c.time < 0.6 ? 1.15 : 0.02));
             ASSERT_TRUE(decoder.media_decoder_seek_video(c.accurate, c.time));
-            EXPECT_EQ(currentNumber(decoder), c.frame);
-            EXPECT_EQ(decoder.frameIndex, c.frame);
+            const int frame = QString::fromLatin1(name).endsWith("_ts") ? c.unindexed : c.frame;
+            EXPECT_EQ(currentNumber(decoder), frame);
+            EXPECT_EQ(decoder.frameIndex, frame);
         }
         // Reading on from the current frame (within 2 s ahead, no container seek).
         ASSERT_TRUE(decoder.media_decoder_seek_video(true, 0.1));

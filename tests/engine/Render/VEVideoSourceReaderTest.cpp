@@ -105,6 +105,31 @@ Handed updateEncoderAt(const std::shared_ptr<VEVideoSourceReader>& reader, doubl
     return handed;
 }
 
+// The frame number the reader shows after an update at play time `t`: an
+// encoder update, as a thumbnail or an export loads the first picture, or
+// the viewer's; -1 when nothing came within 10 s.
+int frameShownByUpdate(const std::shared_ptr<VEVideoSourceReader>& reader, double t, bool encoder)
+{
+    reader->setCurrentTime(t);
+    std::atomic<int> calls{0};
+    std::shared_ptr<VEMetalImageInput> shown;
+    std::mutex mutex;
+    const auto handed = [&](const std::shared_ptr<VEMetalImageInput>& input, const VEMetalImageOutputPtr&) {
+        std::lock_guard lock(mutex);
+        shown = input;
+        ++calls;
+    };
+    if (encoder)
+        reader->updateEncoderWithComplention(handed);
+    else
+        reader->updateWithComplention(handed);
+    const bool arrived = testsupport::pumpMainUntil([&] { return calls.load() > 0; }, 10);
+    // The update over before the next time is set, as between two clicks.
+    testsupport::pumpMainUntil([] { return false; }, 0.3);
+    std::lock_guard lock(mutex);
+    return arrived ? frameNumberOfInput(shown) : -1;
+}
+
 struct Delivery {
     QImage image;
     bool finished = false;
@@ -532,32 +557,52 @@ TEST(VEVideoSourceReader, AJumpBackToTheClipsStartShowsItsFirstPicture)
         VESourceReader::sourceReaderForSource(clip, QSizeF(96, 40), 0, false));
     ASSERT_TRUE(reader);
     reader->setFps(25);
-    // The first picture as a thumbnail or an export loads it; the viewer's updates after it.
-    const auto shownAt = [&reader](double t, bool first = false) {
-        reader->setCurrentTime(t);
-        std::atomic<int> calls{0};
-        std::shared_ptr<VEMetalImageInput> shown;
-        std::mutex mutex;
-        const auto handed = [&](const std::shared_ptr<VEMetalImageInput>& input, const VEMetalImageOutputPtr&) {
-            std::lock_guard lock(mutex);
-            shown = input;
-            ++calls;
-        };
-        if (first)
-            reader->updateEncoderWithComplention(handed);
-        else
-            reader->updateWithComplention(handed);
-        const bool arrived = testsupport::pumpMainUntil([&] { return calls.load() > 0; }, 10);
-        // The update over before the next time is set, as between two clicks.
-        testsupport::pumpMainUntil([] { return false; }, 0.3);
-        std::lock_guard lock(mutex);
-        return arrived ? frameNumberOfInput(shown) : -1;
-    };
+    const auto shownAt = [&reader](double t, bool first = false) { return frameShownByUpdate(reader, t, first); };
     ASSERT_EQ(shownAt(1.32, true), 33);
     EXPECT_EQ(shownAt(0), 0);
     EXPECT_EQ(shownAt(1.32), 33);
     EXPECT_EQ(shownAt(0.005), 0);
     reader->freeSource();
+}
+
+// The viewer's frame steps: 8 pictures a second, so every frame starts on
+// an exact binary time. A step back of less than a frame (half of one, and
+// less than the 1/30 s a fetched picture is kept for) shows the picture
+// before; a time on a frame's start shows that frame, not the one ending
+// there. Also in a file whose pictures start 1.5 s in, on both paths.
+TEST(VEVideoSourceReader, StepsBackWithinAFrameAndTimesOnAFramesStartShowTheirOwnPicture)
+{
+    struct Step {
+        double time;
+        int frame;
+    };
+    const Step steps[] = {
+        {0.9375, 7},  {1.0, 8},      {0.96875, 7}, {1.0, 8},   {1.125, 9}, {1.09375, 8},
+        {1.125, 9},   {0.5, 4},      {0.4375, 3},  {0.5, 4},   {0.53125, 4}, {0.46875, 3},
+    };
+    for (const double start : {0.0, 1.5}) {
+        Options o;
+        o.videoCodec = VideoCodec::H264;
+        o.width = 88;
+        o.height = 40;
+        o.frames = 24;
+        o.fps = 8;
+        o.audio = false;
+        o.videoStart = start;
+        const auto clip = clipOf(mediafixture::make("halves", "mp4", o));
+        ASSERT_TRUE(clip);
+        for (bool ffmpeg : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (ffmpeg ? "decoder" : "player") << ", pictures from " << start << " s");
+            const auto reader = std::dynamic_pointer_cast<VEVideoSourceReader>(
+                VESourceReader::sourceReaderForSource(clip, QSizeF(88, 40), 0, ffmpeg));
+            ASSERT_TRUE(reader);
+            reader->setFps(8);
+            ASSERT_EQ(frameShownByUpdate(reader, 1.0, true), 8);
+            for (const Step& step : steps)
+                EXPECT_EQ(frameShownByUpdate(reader, step.time, false), step.frame) << "at " << step.time;
+            reader->freeSource();
+        }
+    }
 }
 
 // Camera files start their pictures a second or more in (MPEG-TS keeps the

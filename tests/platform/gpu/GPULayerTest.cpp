@@ -20,6 +20,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <mutex>
 #include <vector>
@@ -162,6 +164,50 @@ TEST(CommandBufferTest, RunsInCommitOrderAndCallsHandlersInOrder)
         (v >= 100 ? handlers : work).push_back(v);
     EXPECT_EQ(work, (std::vector<int>{0, 1, 2, 3, 4, 5}));
     EXPECT_EQ(handlers, (std::vector<int>{100, 101, 102, 103, 104, 105}));
+}
+
+// A frame is handed on from its buffer's completed handler, so that handler
+// must never run while the buffer's drawing is still under way. The work
+// here waits (a while, at most) for a handler to start: on a layer that
+// keeps the order it never does, and the handler then finds the work done.
+TEST(CommandBufferTest, CompletedHandlersRunOnlyOnceTheBuffersWorkHasRun)
+{
+    auto device = gpu::Device::createSystemDefaultDevice();
+    auto queue = device->newCommandQueue();
+    struct Seen {
+        std::mutex m;
+        std::condition_variable cv;
+        bool handlerStarted = false;
+        int workDone = 0;
+        std::vector<int> doneWhenHandled;
+    };
+    auto seen = std::make_shared<Seen>();
+    std::vector<gpu::CommandBufferPtr> buffers;
+    for (int i = 0; i < 3; ++i) {
+        auto b = queue->commandBuffer();
+        b->appendCommand([seen] {
+            std::unique_lock<std::mutex> lock(seen->m);
+            seen->cv.wait_for(lock, std::chrono::milliseconds(300), [&] { return seen->handlerStarted; });
+            ++seen->workDone;
+        });
+        b->addCompletedHandler([seen](const gpu::CommandBufferPtr& done) {
+            EXPECT_EQ(done->status(), gpu::CommandBufferStatus::Completed);
+            std::lock_guard<std::mutex> lock(seen->m);
+            seen->handlerStarted = true;
+            seen->doneWhenHandled.push_back(seen->workDone);
+            seen->cv.notify_all();
+        });
+        buffers.push_back(b);
+    }
+    for (auto& b : buffers)
+        b->commit();
+    buffers.back()->waitUntilCompleted();
+    std::unique_lock<std::mutex> lock(seen->m);
+    ASSERT_TRUE(seen->cv.wait_for(lock, std::chrono::seconds(10), [&] { return seen->doneWhenHandled.size() == 3; }));
+    // Each handler saw its own buffer's work done (and the ones before it);
+    // a later buffer's work may already have run.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_GE(seen->doneWhenHandled[size_t(i)], i + 1) << "buffer " << i;
 }
 
 TEST(CommandBufferTest, SharedEventHoldsLaterWorkAndFencesMarkTheirEncoder)
