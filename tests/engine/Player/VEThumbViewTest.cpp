@@ -220,16 +220,9 @@ TEST(VEThumbView, AfterAScrollOrAZoomEveryCellShowsThePictureOfItsOwnTime)
     };
     const auto settle = [&](const char* when) {
         strip->updateImageWithState(3);
-        ASSERT_TRUE(testsupport::pumpMainUntil(
-            [&] {
-                for (const VEImageView* cell : strip->thumbViews())
-                    if (cell->image().isNull())
-                        return false;
-                return true;
-            },
-            20))
-            << when;
-        testsupport::pumpMainUntil([] { return false; }, 0.1);
+        // Until the pictures asked for have come: a cell may show a stand-in
+        // of the half second before its time a while longer on a slow machine.
+        testsupport::pumpMainUntil([&] { return stripcheck::problems(*strip, 25, true).isEmpty(); }, 20);
         check(when, true);
     };
     settle("at the start");
