@@ -75,6 +75,25 @@ void hideThenClose(QWidget* window)
     });
 }
 
+constexpr const char* kStateBeforeRecording = "windowStateBeforeRecording";
+
+// The screen recorder keeps the editor out of the picture: minimised, its state kept for the end.
+void minimiseEditWindow(QWidget* editor)
+{
+    editor->setProperty(kStateBeforeRecording, int(editor->windowState() & ~Qt::WindowMinimized));
+    editor->showMinimized();
+}
+
+// The editor window as it was before the recording minimised it (maximised or not), raised and active.
+void restoreEditWindow(QWidget* editor)
+{
+    const auto before = Qt::WindowStates(editor->property(kStateBeforeRecording).toInt());
+    editor->setWindowState(before & ~Qt::WindowMinimized);
+    editor->show();
+    editor->raise();
+    editor->activateWindow();
+}
+
 } // namespace
 
 QString EditViewController::freeRecordingPath(const QString& path, const QString& stem)
@@ -401,7 +420,7 @@ void EditViewController::openRecorderWindow(QWidget* window, Recorder* recorder,
     // The screen recorder keeps the editor out of the picture it records; the
     // camera's and the device's leave it where it is.
     if (EditWindow* editor = kind == 1 ? editWindow() : nullptr)
-        editor->showMinimized();
+        minimiseEditWindow(editor);
     QPointer<EditViewController> self(this);
     QPointer<QWidget> shown(window);
     // The status item's pause and stop; the recorder is the window itself, alive while `shown` is.
@@ -417,6 +436,10 @@ void EditViewController::openRecorderWindow(QWidget* window, Recorder* recorder,
     // that failed): the user hears of it here, after whatever it did leave has been imported.
     recorder->setComplention([self, shown, kind](const QUrl& video, const QUrl& sound, const QString& error) {
         hideThenClose(shown);
+        // The editor comes back before anything is said over it: a message opened over the
+        // minimised window would be all the user sees, and the window would stay minimised.
+        if (EditWindow* editor = self && kind == 1 ? self->editWindow() : nullptr)
+            restoreEditWindow(editor);
         if (self && !error.isEmpty())
             self->reportRecordingFailure(kind, error);
         if (!self) {
@@ -428,8 +451,6 @@ void EditViewController::openRecorderWindow(QWidget* window, Recorder* recorder,
             self->screenRecordWindow_ = nullptr;
         if (kind == 4)
             self->deviceRecordWindow_ = nullptr;
-        if (EditWindow* editor = kind == 1 ? self->editWindow() : nullptr)
-            editor->showNormal();
         MainMenu::menu().updateDevicesMenu();
         if (exists(video.toLocalFile()))
             self->recordingDidFinish(kind, video.toLocalFile(), sound.toLocalFile());
