@@ -1,6 +1,7 @@
 #include "platform/media/CaptureFileOutput.h"
 
 #include "platform/audio/AudioCaptureStream.h"
+#include "platform/foundation/UnfinishedFiles.h"
 #include "platform/media/ScreenCapture.h"
 
 #include <QFile>
@@ -104,6 +105,9 @@ public:
         m_finished = std::move(finished);
         m_path = path;
         m_started = true;
+        // Until it is complete, the next start makes whole what a kill leaves of it.
+        m_unfinished = foundation::UnfinishedFiles::begin(path, foundation::UnfinishedFiles::Kind::Recording,
+                                                          m_settings.unfinishedNote);
         {
             // The streams deliver from their own thread from now on.
             std::scoped_lock state(m_soundMutex, m_mutex);
@@ -384,6 +388,7 @@ private:
         m_streams.clear();
         m_capture.reset();
         const bool written = m_writer->finishWriting();
+        foundation::UnfinishedFiles::finished(std::exchange(m_unfinished, 0));
         QString error;
         {
             std::lock_guard lock(m_mutex);
@@ -403,6 +408,7 @@ private:
     SampleObserver m_observer;
     QString m_path;
     bool m_started = false;
+    uint64_t m_unfinished = 0; // the file's record of being unfinished
 
     mutable std::mutex m_mutex; // recording state, pause clock, counts, error
     std::condition_variable m_wake;

@@ -50,6 +50,9 @@ struct CaptureSettings {
     AudioSettings audio;
     FileType fileType = FileType::MPEG4;
     double fragmentSeconds = 1.0;
+    // Kept with the file's record of being unfinished (the project it is
+    // made for), so that a recording cut off by a kill can go back there.
+    QString unfinishedNote;
 };
 
 class CaptureFileOutput {

@@ -484,6 +484,7 @@ media::CaptureSettings ScreenRecorder::soundSettings() const
     s.audio.channels = 2;
     s.audio.bitRate = 128000;
     s.fileType = media::FileType::MPEG4;
+    s.unfinishedNote = m_unfinishedNote;
     return s;
 }
 

@@ -137,6 +137,8 @@ public:
     void setFps(uint64_t fps) { m_fps = fps; }
     uint64_t fps() const { return m_fps; }
     void setDefaultSavePath(const QString& path) { m_defaultSavePath = path; }
+    // Kept with a recording while it is unfinished (the project it is for).
+    void setUnfinishedNote(const QString& note) { m_unfinishedNote = note; }
     const QString& defaultSavePath() const { return m_defaultSavePath; }
     void setVideoPathExtention(const QString& extension) { m_videoPathExtention = extension; }
     const QString& videoPathExtention() const { return m_videoPathExtention; }
@@ -225,6 +227,7 @@ private:
     int m_quality = 1;
     uint64_t m_fps = 0;
     QString m_defaultSavePath;
+    QString m_unfinishedNote;
     QString m_videoPathExtention = QStringLiteral("mp4");
     bool m_needBestResolution = false;
     bool m_discardStatusBar = false;

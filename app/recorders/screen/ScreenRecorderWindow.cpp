@@ -452,6 +452,8 @@ void ScreenRecorderWindow::makeRecorder()
     const GeneralSettings& settings = GeneralSettings::defaults();
     m_recorder->setCompressLevel(settings.recordQuality());
     m_recorder->setDefaultSavePath(settings.defaultVideoPath());
+    // The editor names the project the window records for.
+    m_recorder->setUnfinishedNote(property("recordingProject").toString());
 }
 
 void ScreenRecorderWindow::start()
