@@ -445,6 +445,10 @@ void EditViewController::openRecorderWindow(QWidget* window, Recorder* recorder,
                 finishOrphanRecording(video.toLocalFile(), sound.toLocalFile());
             return;
         }
+        // The sources that went while it recorded, said again where the recording lands.
+        QStringList left;
+        if (const auto* screen = dynamic_cast<const ScreenRecorderWindow*>(shown.data()))
+            left = screen->sourcesLeft();
         if (kind == 1)
             self->screenRecordWindow_ = nullptr;
         if (kind == 4)
@@ -454,6 +458,12 @@ void EditViewController::openRecorderWindow(QWidget* window, Recorder* recorder,
             self->recordingDidFinish(kind, video.toLocalFile(), sound.toLocalFile());
         else
             self->setRecodeType(self->recodeType_ & ~kind);
+        if (!left.isEmpty() && error.isEmpty()) {
+            QString text = uikit::localizedString(QStringLiteral("The recording has been added to the project. While "
+                                                                 "it recorded, %@; it went on without it."));
+            text.replace(QStringLiteral("%@"), left.join(QStringLiteral("; ")));
+            uikit::warningBox(uikit::localizedString(QStringLiteral("Screen Recording")), text, self->editWindow())->open();
+        }
     });
     start ? start() : recorder->start();
     MainMenu::menu().updateDevicesMenu();

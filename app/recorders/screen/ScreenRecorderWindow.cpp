@@ -454,6 +454,7 @@ void ScreenRecorderWindow::makeRecorder()
     m_recorder->setDefaultSavePath(settings.defaultVideoPath());
     // The editor names the project the window records for.
     m_recorder->setUnfinishedNote(property("recordingProject").toString());
+    m_recorder->setSourceLeftHander([this](const QString& reason) { sourceLeft(reason); });
 }
 
 void ScreenRecorderWindow::start()
