@@ -138,6 +138,6 @@ TEST(UnfinishedFiles, ARecordingIsHandedOnWithTheNoteItWasBegunWith)
     ASSERT_EQ(handedOn.size(), 3);
     for (const auto& c : cases) {
         ASSERT_TRUE(handedOn.contains(c.path)) << c.path.toStdString();
-        EXPECT_EQ(handedOn[c.path], c.handedOn) << c.path.toStdString();
+        EXPECT_EQ(handedOn[c.path].toStdString(), c.handedOn.toStdString()) << c.path.toStdString();
     }
 }
