@@ -52,6 +52,7 @@
 #include "uikit/SystemColorManager.h"
 #include "shell/APPGuideWindow.h"
 #include "shell/AppActions.h"
+#include "shell/LeftRecordings.h"
 #include "shell/MainMenu.h"
 #include "shell/ShellServices.h"
 #include "shell/TavloStatusBar.h"
@@ -359,6 +360,14 @@ void EditViewController::addNotification()
             // The replay (observing before this) has changed the project: its working folder is
             // rewritten as after any edit; some steps set the clips' values without the edit service.
             self->project_->save(true);
+        },
+        nullptr, this);
+    // The start has gone through what a killed run left: recordings made for this project come in.
+    center.addObserver(
+        shell::LeftRecordings::kFoundNotification,
+        [self](const foundation::Notification&) {
+            if (self)
+                self->importWaitingRecordings();
         },
         nullptr, this);
     center.addObserver(

@@ -22,6 +22,8 @@
 #include "recorders/devices/AudioRecorderWindow.h"
 #include "recorders/screen/ScreenRecorderWindow.h"
 #include "shell/GeneralSettings.h"
+#include "shell/LeftRecordings.h"
+#include "shell/RecordingNames.h"
 #include "shell/MainMenu.h"
 #include "shell/TLTrackEventManager.h"
 #include "uikit/Localized.h"
@@ -39,24 +41,16 @@
 #include <QTimer>
 #include <QUrl>
 
-#include <cerrno>
-#include <unistd.h>
 
 namespace {
 
 constexpr int kSelectDelayMs = 100;
-constexpr int kMaximumNameTries = 1000;
 
 // Recordings finished while no editor was open, imported by the next one.
 QStringList& waitingRecordings()
 {
     static QStringList paths;
     return paths;
-}
-
-QString stemFor(const QDateTime& when)
-{
-    return when.toString(QStringLiteral("yyyy-MM-dd_HHmmss"));
 }
 
 bool exists(const QString& path)
@@ -76,40 +70,35 @@ void hideThenClose(QWidget* window)
     });
 }
 
+constexpr const char* kStateBeforeRecording = "windowStateBeforeRecording";
+
+// The screen recorder keeps the editor out of the picture: minimised, its state kept for the end.
+void minimiseEditWindow(QWidget* editor)
+{
+    editor->setProperty(kStateBeforeRecording, int(editor->windowState() & ~Qt::WindowMinimized));
+    editor->showMinimized();
+}
+
+// The editor window as it was before the recording minimised it (maximised or not), raised and active.
+void restoreEditWindow(QWidget* editor)
+{
+    const auto before = Qt::WindowStates(editor->property(kStateBeforeRecording).toInt());
+    editor->setWindowState(before & ~Qt::WindowMinimized);
+    editor->show();
+    editor->raise();
+    editor->activateWindow();
+}
+
 } // namespace
 
 QString EditViewController::freeRecordingPath(const QString& path, const QString& stem)
 {
-    const QFileInfo info(path);
-    const QString suffix = info.suffix().isEmpty() ? QString() : QStringLiteral(".") + info.suffix();
-    const QDir folder = info.dir();
-    QString candidate = folder.filePath(stem + suffix);
-    for (int n = 2; QFileInfo::exists(candidate) && n < kMaximumNameTries; ++n)
-        candidate = folder.filePath(QStringLiteral("%1-%2%3").arg(stem).arg(n).arg(suffix));
-    return candidate;
+    return shell::freeRecordingPath(path, stem);
 }
 
 QString EditViewController::renameRecording(const QString& path, const QDateTime& when)
 {
-    if (!exists(path))
-        return path;
-    const QString stem = stemFor(when);
-    // A hard link fails when the name is there already, so a file taken in the same second is
-    // never replaced; the next free name is tried instead.
-    for (int attempt = 0; attempt < kMaximumNameTries; ++attempt) {
-        const QString target = freeRecordingPath(path, stem);
-        if (QFileInfo(target).absoluteFilePath() == QFileInfo(path).absoluteFilePath())
-            return path;
-        const QByteArray from = QFile::encodeName(path);
-        const QByteArray to = QFile::encodeName(target);
-        if (::link(from.constData(), to.constData()) == 0) {
-            ::unlink(from.constData());
-            return target;
-        }
-        if (errno != EEXIST)
-            break;
-    }
-    return path;
+    return shell::renameRecording(path, when);
 }
 
 QString EditViewController::finishOrphanRecording(const QString& videoPath, const QString& soundPath)
@@ -125,14 +114,40 @@ QString EditViewController::finishOrphanRecording(const QString& videoPath, cons
 
 void EditViewController::importWaitingRecordings()
 {
-    if (!project_ || waitingRecordings().isEmpty())
+    if (!project_ || closed_)
         return;
     QList<QUrl> urls;
     for (const QString& path : std::exchange(waitingRecordings(), {}))
         if (exists(path))
             urls << QUrl::fromLocalFile(path);
+    // What a run that was killed while it recorded for this project left: taken in, and the user told.
+    QStringList kept, removed;
+    for (const shell::LeftRecording& left : shell::LeftRecordings::takeFor(project_->projectID())) {
+        if (left.kept && exists(left.path)) {
+            urls << QUrl::fromLocalFile(left.path);
+            kept << QFileInfo(left.path).fileName();
+        } else if (!left.kept) {
+            removed << QFileInfo(left.path).fileName();
+        }
+    }
     if (!urls.isEmpty())
         mediaListViewDidImportFiles(mediaListView_, urls);
+    if (kept.isEmpty() && removed.isEmpty())
+        return;
+    QStringList told;
+    if (!kept.isEmpty())
+        told << uikit::localizedString(QStringLiteral("A recording was cut off when the editor last stopped. What it "
+                                                      "held has been kept and added to the project: %@"))
+                    .replace(QStringLiteral("%@"), kept.join(QStringLiteral(", ")));
+    if (!removed.isEmpty())
+        told << uikit::localizedString(QStringLiteral("A recording cut off when the editor last stopped held nothing "
+                                                      "that can be played and has been removed: %@"))
+                    .replace(QStringLiteral("%@"), removed.join(QStringLiteral(", ")));
+    auto* box = new QMessageBox(QMessageBox::Information, uikit::localizedString(QStringLiteral("Recordings")),
+                                told.join(QStringLiteral("\n\n")), QMessageBox::NoButton, editWindow());
+    box->addButton(uikit::localizedString(QStringLiteral("OK")), QMessageBox::AcceptRole);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 void EditViewController::recordingDidStart(int recorder)
@@ -397,12 +412,14 @@ void EditViewController::openRecorderWindow(QWidget* window, Recorder* recorder,
 {
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setProperty("recorderKind", kind);
+    // Kept with the recording while it is made, so that one cut off by a kill comes back to this project.
+    window->setProperty("recordingProject", project_ ? project_->projectID() : QString());
     recorderWindows_.append(window);
     setRecodeType(recodeType_ | kind);
     // The screen recorder keeps the editor out of the picture it records; the
     // camera's and the device's leave it where it is.
     if (EditWindow* editor = kind == 1 ? editWindow() : nullptr)
-        editor->showMinimized();
+        minimiseEditWindow(editor);
     QPointer<EditViewController> self(this);
     QPointer<QWidget> shown(window);
     // The status item's pause and stop; the recorder is the window itself, alive while `shown` is.
@@ -418,6 +435,10 @@ void EditViewController::openRecorderWindow(QWidget* window, Recorder* recorder,
     // that failed): the user hears of it here, after whatever it did leave has been imported.
     recorder->setComplention([self, shown, kind](const QUrl& video, const QUrl& sound, const QString& error) {
         hideThenClose(shown);
+        // The editor comes back before anything is said over it: a message opened over the
+        // minimised window would be all the user sees, and the window would stay minimised.
+        if (EditWindow* editor = self && kind == 1 ? self->editWindow() : nullptr)
+            restoreEditWindow(editor);
         if (self && !error.isEmpty())
             self->reportRecordingFailure(kind, error);
         if (!self) {
@@ -425,17 +446,25 @@ void EditViewController::openRecorderWindow(QWidget* window, Recorder* recorder,
                 finishOrphanRecording(video.toLocalFile(), sound.toLocalFile());
             return;
         }
+        // The sources that went while it recorded, said again where the recording lands.
+        QStringList left;
+        if (const auto* screen = dynamic_cast<const ScreenRecorderWindow*>(shown.data()))
+            left = screen->sourcesLeft();
         if (kind == 1)
             self->screenRecordWindow_ = nullptr;
         if (kind == 4)
             self->deviceRecordWindow_ = nullptr;
-        if (EditWindow* editor = kind == 1 ? self->editWindow() : nullptr)
-            editor->showNormal();
         MainMenu::menu().updateDevicesMenu();
         if (exists(video.toLocalFile()))
             self->recordingDidFinish(kind, video.toLocalFile(), sound.toLocalFile());
         else
             self->setRecodeType(self->recodeType_ & ~kind);
+        if (!left.isEmpty() && error.isEmpty()) {
+            QString text = uikit::localizedString(QStringLiteral("The recording has been added to the project. While "
+                                                                 "it recorded, %@; it went on without it."));
+            text.replace(QStringLiteral("%@"), left.join(QStringLiteral("; ")));
+            uikit::warningBox(uikit::localizedString(QStringLiteral("Screen Recording")), text, self->editWindow())->open();
+        }
     });
     start ? start() : recorder->start();
     MainMenu::menu().updateDevicesMenu();
@@ -457,6 +486,7 @@ void EditViewController::audioRecord()
     AudioRecorderWindow* window = AudioRecorderWindow::window();
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setProperty("recorderKind", 8);
+    window->setProperty("recordingProject", project_ ? project_->projectID() : QString());
     recorderWindows_.append(window);
     window->setWindowFlag(Qt::WindowStaysOnTopHint);
     audioRecordWindow_ = window;

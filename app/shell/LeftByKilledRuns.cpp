@@ -1,28 +1,29 @@
 #include "shell/LeftByKilledRuns.h"
 
+#include "shell/LeftRecordings.h"
+
 #include "platform/foundation/DispatchQueue.h"
-#include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UnfinishedFiles.h"
-#include "platform/media/LeftRecording.h"
 
 namespace shell {
 
 int clearLeftByKilledRunsNow()
 {
-    return foundation::UnfinishedFiles::clearLeft([](const QString& path) {
-        QString error;
-        if (!media::completeLeftRecording(path, &error))
-            foundation::log("LeftByKilledRuns", QStringLiteral("recording %1: %2").arg(path, error),
-                            foundation::LogLevel::Error);
-    });
+    return foundation::UnfinishedFiles::clearLeftWithNotes(
+        [](const QString& path, const QString& project) { LeftRecordings::complete(path, project); });
 }
 
 void clearLeftByKilledRuns(std::function<void(int cleared)> done)
 {
     foundation::DispatchQueue::global()->async([done = std::move(done)] {
         const int cleared = clearLeftByKilledRunsNow();
-        if (done)
-            foundation::DispatchQueue::main()->async([done, cleared] { done(cleared); });
+        foundation::DispatchQueue::main()->async([done, cleared] {
+            // An editor already open takes in what was left for its project.
+            foundation::NotificationCenter::defaultCenter().post(LeftRecordings::kFoundNotification);
+            if (done)
+                done(cleared);
+        });
     });
 }
 

@@ -34,7 +34,7 @@ AudioCaptureStream::AudioCaptureStream(QString source, int sampleRate, int chann
 }
 
 std::unique_ptr<AudioCaptureStream> AudioCaptureStream::open(const QString& source, int sampleRate, int channels,
-                                                             Callback callback, QString* error, Lost lost)
+                                                             Callback callback, QString* error, Lost lost, Lost left)
 {
     auto fail = [error](const QString& text) {
         if (error)
@@ -45,6 +45,7 @@ std::unique_ptr<AudioCaptureStream> AudioCaptureStream::open(const QString& sour
         return fail(QStringLiteral("unsupported sound format"));
     std::unique_ptr<AudioCaptureStream> s(
         new AudioCaptureStream(source, sampleRate, channels, std::move(callback), std::move(lost)));
+    s->m_left = std::move(left);
     s->m_connection = std::make_unique<PulseConnection>(2.0);
     if (!s->m_connection->isReady())
         return fail(s->m_connection->error());
@@ -83,6 +84,10 @@ std::unique_ptr<AudioCaptureStream> AudioCaptureStream::open(const QString& sour
         const pa_stream_state_t state = pa_stream_get_state(s->m_stream);
         if (state == PA_STREAM_READY) {
             s->m_ready = true;
+            if (followsDefault) {
+                s->m_device = pa_stream_get_device_index(s->m_stream);
+                pa_stream_set_moved_callback(s->m_stream, onMoved, s.get());
+            }
             return s;
         }
         if (!PA_STREAM_IS_GOOD(state))
@@ -111,7 +116,13 @@ void AudioCaptureStream::close()
             pa_operation_unref(m_timing);
             m_timing = nullptr;
         }
+        if (m_formerSourceCheck) {
+            pa_operation_cancel(m_formerSourceCheck);
+            pa_operation_unref(m_formerSourceCheck);
+            m_formerSourceCheck = nullptr;
+        }
         if (m_stream) {
+            pa_stream_set_moved_callback(m_stream, nullptr, nullptr);
             pa_stream_set_read_callback(m_stream, nullptr, nullptr);
             pa_stream_set_state_callback(m_stream, nullptr, nullptr);
             pa_stream_disconnect(m_stream);
@@ -150,6 +161,38 @@ void AudioCaptureStream::onState(pa_stream* stream, void* self)
     }
 }
 
+void AudioCaptureStream::onMoved(pa_stream* stream, void* self)
+{
+    auto* s = static_cast<AudioCaptureStream*>(self);
+    const uint32_t former = s->m_device;
+    s->m_device = pa_stream_get_device_index(stream);
+    if (s->m_gone || former == PA_INVALID_INDEX || former == s->m_device)
+        return;
+    // Moved because the default changed, or because its source went: the server says which.
+    if (s->m_formerSourceCheck) {
+        pa_operation_cancel(s->m_formerSourceCheck);
+        pa_operation_unref(s->m_formerSourceCheck);
+    }
+    s->m_formerSourceCheck =
+        pa_context_get_source_info_by_index(s->m_connection->context(), former, onFormerSource, s);
+}
+
+void AudioCaptureStream::onFormerSource(pa_context*, const pa_source_info* info, int eol, void* self)
+{
+    auto* s = static_cast<AudioCaptureStream*>(self);
+    if (info || eol == 0)
+        return; // still there: the stream follows the default to another source, as asked
+    if (s->m_formerSourceCheck) {
+        pa_operation_unref(s->m_formerSourceCheck);
+        s->m_formerSourceCheck = nullptr;
+    }
+    if (eol > 0 || s->m_gone)
+        return;
+    s->m_gone = true;
+    if (s->m_left)
+        s->m_left(QStringLiteral("%1 was lost: its device was removed").arg(describe(s->m_source)));
+}
+
 void AudioCaptureStream::onRead(pa_stream* stream, size_t, void* self)
 {
     auto* s = static_cast<AudioCaptureStream*>(self);
@@ -178,7 +221,8 @@ void AudioCaptureStream::onRead(pa_stream* stream, size_t, void* self)
             std::fill(out, out + count, 0.0f);
         }
         pa_stream_drop(stream);
-        if (frames)
+        // After its source went, what the server moved the stream to is not the recording's.
+        if (frames && !s->m_gone)
             s->deliver(out, frames);
     }
 }

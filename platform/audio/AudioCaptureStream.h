@@ -25,6 +25,8 @@
 struct pa_stream;
 struct pa_operation;
 struct pa_timing_info;
+struct pa_context;
+struct pa_source_info;
 
 namespace audio {
 
@@ -45,8 +47,14 @@ public:
     // A connected, running stream from the source (empty: the default
     // source), or none with the reason in `error` when there is no server,
     // no such source, or the stream does not become ready within the wait.
+    // `left` (optional) is called once, on the sound server's thread, when
+    // the source a stream of the default input or monitor reads from is
+    // removed: the server moves such a stream to another source (the sink's
+    // monitor, as often as not), which is not what the user chose to record.
+    // The stream then delivers nothing more, and stays open.
     static std::unique_ptr<AudioCaptureStream> open(const QString& source, int sampleRate, int channels,
-                                                    Callback callback, QString* error = nullptr, Lost lost = {});
+                                                    Callback callback, QString* error = nullptr, Lost lost = {},
+                                                    Lost left = {});
     ~AudioCaptureStream();
     AudioCaptureStream(const AudioCaptureStream&) = delete;
     AudioCaptureStream& operator=(const AudioCaptureStream&) = delete;
@@ -70,6 +78,8 @@ private:
     static void onRead(pa_stream* stream, size_t bytes, void* self);
     static void onState(pa_stream* stream, void* self);
     static void onTiming(pa_stream* stream, int success, void* self);
+    static void onMoved(pa_stream* stream, void* self);
+    static void onFormerSource(pa_context* context, const pa_source_info* info, int eol, void* self);
     void deliver(const float* samples, size_t frames);
     void startRunning(const pa_timing_info* info);
 
@@ -78,7 +88,12 @@ private:
     int m_channels;
     Callback m_callback;
     Lost m_lost;
+    Lost m_left;
     bool m_ready = false;
+    // The source the stream reads from, and whether it went (see `left`).
+    uint32_t m_device = UINT32_MAX;
+    bool m_gone = false;
+    pa_operation* m_formerSourceCheck = nullptr;
     std::unique_ptr<PulseConnection> m_connection;
     pa_stream* m_stream = nullptr;
     std::atomic<float> m_volume{1.0f};

@@ -73,7 +73,8 @@ QByteArray readAll(int fd)
 }
 
 // Deals with what one left record names.
-void clearNamed(const QByteArray& kind, const QString& path, const std::function<void(const QString&)>& recording)
+void clearNamed(const QByteArray& kind, const QString& path, const QString& note,
+                const std::function<void(const QString&, const QString&)>& recording)
 {
     const QFileInfo item(path);
     if (path.isEmpty() || !item.isAbsolute() || item.isSymLink() || !item.exists() || item.ownerId() != ::getuid())
@@ -87,7 +88,7 @@ void clearNamed(const QByteArray& kind, const QString& path, const std::function
             QDir(path).removeRecursively();
     } else if (kind == "recording") {
         if (item.isFile() && recording)
-            recording(path);
+            recording(path, note);
     }
 }
 
@@ -102,6 +103,11 @@ QString UnfinishedFiles::folder()
 }
 
 uint64_t UnfinishedFiles::begin(const QString& path, Kind kind)
+{
+    return begin(path, kind, QString());
+}
+
+uint64_t UnfinishedFiles::begin(const QString& path, Kind kind, const QString& note)
 {
     if (path.isEmpty())
         return 0;
@@ -118,7 +124,8 @@ uint64_t UnfinishedFiles::begin(const QString& path, Kind kind)
     if (fd < 0)
         return 0;
     const QByteArray text =
-        QByteArray(kindName(kind)) + '\n' + QFileInfo(path).absoluteFilePath().toUtf8() + '\n';
+        QByteArray(kindName(kind)) + '\n' + QFileInfo(path).absoluteFilePath().toUtf8() + '\n' +
+        QString(note).remove(QLatin1Char('\n')).toUtf8() + '\n';
     const bool made = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && writeAll(fd, text) &&
                       ::link(fresh.constData(), record.constData()) == 0;
     ::unlink(fresh.constData());
@@ -149,6 +156,14 @@ void UnfinishedFiles::finished(uint64_t handle)
 
 int UnfinishedFiles::clearLeft(const std::function<void(const QString& path)>& recording)
 {
+    return clearLeftWithNotes([&recording](const QString& path, const QString&) {
+        if (recording)
+            recording(path);
+    });
+}
+
+int UnfinishedFiles::clearLeftWithNotes(const std::function<void(const QString& path, const QString& note)>& recording)
+{
     const QDir records(folder());
     int cleared = 0;
     const QDateTime now = QDateTime::currentDateTimeUtc();
@@ -172,7 +187,8 @@ int UnfinishedFiles::clearLeft(const std::function<void(const QString& path)>& r
         if (isRecord && standing) {
             const QList<QByteArray> lines = readAll(fd).split('\n');
             if (lines.size() >= 2)
-                clearNamed(lines[0], QString::fromUtf8(lines[1]), recording);
+                clearNamed(lines[0], QString::fromUtf8(lines[1]),
+                           lines.size() >= 3 ? QString::fromUtf8(lines[2]) : QString(), recording);
             ++cleared;
         }
         ::unlink(local.constData());

@@ -28,6 +28,9 @@ public:
     // Records `path` as being made. The handle is for `finished`; 0 when no
     // record could be made (the work goes on, unrecorded).
     static uint64_t begin(const QString& path, Kind kind);
+    // The same with a line of the maker's own kept in the record (a
+    // recording's project), handed back with the path when it is cleared.
+    static uint64_t begin(const QString& path, Kind kind, const QString& note);
     // The work on the path is over (put in place, removed or complete): its
     // record goes. 0 is ignored.
     static void finished(uint64_t handle);
@@ -37,6 +40,8 @@ public:
     // through a link); a recording is handed to `recording`, which may make
     // it whole, before its record goes. Returns the number of records cleared.
     static int clearLeft(const std::function<void(const QString& path)>& recording = {});
+    // The same, a recording handed on with the note it was begun with.
+    static int clearLeftWithNotes(const std::function<void(const QString& path, const QString& note)>& recording);
 
     // The folder of the records.
     static QString folder();

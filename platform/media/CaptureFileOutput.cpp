@@ -1,6 +1,7 @@
 #include "platform/media/CaptureFileOutput.h"
 
 #include "platform/audio/AudioCaptureStream.h"
+#include "platform/foundation/UnfinishedFiles.h"
 #include "platform/media/ScreenCapture.h"
 
 #include <QFile>
@@ -94,7 +95,8 @@ public:
             auto stream = audio::AudioCaptureStream::open(
                 m_settings.audioSources[i], m_settings.audio.sampleRate, m_channels,
                 [this, i](const float* samples, uint32_t frames) { takeSound(size_t(i), samples, frames); }, &reason,
-                [this, i](const QString& why) { soundLost(size_t(i), why); });
+                [this, i](const QString& why) { soundLost(size_t(i), why); },
+                [this, i](const QString& why) { soundLeft(size_t(i), why); });
             if (!stream)
                 return fail(reason);
             if (size_t(i) < m_settings.audioVolumes.size())
@@ -104,6 +106,9 @@ public:
         m_finished = std::move(finished);
         m_path = path;
         m_started = true;
+        // Until it is complete, the next start makes whole what a kill leaves of it.
+        m_unfinished = foundation::UnfinishedFiles::begin(path, foundation::UnfinishedFiles::Kind::Recording,
+                                                          m_settings.unfinishedNote);
         {
             // The streams deliver from their own thread from now on.
             std::scoped_lock state(m_soundMutex, m_mutex);
@@ -184,6 +189,7 @@ public:
     }
 
     void setSampleObserver(SampleObserver observer) override { m_observer = std::move(observer); }
+    void setSourceLeftObserver(SourceLeft observer) override { m_sourceLeft = std::move(observer); }
 
     void setAudioVolume(int source, float volume) override
     {
@@ -262,6 +268,21 @@ private:
         stopRecording();
     }
 
+    // A source whose device went: the others and the picture go on without it.
+    void soundLeft(size_t index, const QString& reason)
+    {
+        {
+            std::lock_guard lock(m_soundMutex);
+            m_lost[index] = true;
+            // What the others gave meanwhile need not wait for it any more.
+            if (m_soundOpen)
+                mixAvailable(false);
+            m_soundArrived.notify_all();
+        }
+        if (m_sourceLeft)
+            m_sourceLeft(reason);
+    }
+
     // Each source's frames wait in their own queue until every source has
     // given as many, then go into the file summed: sources at one rate
     // started together keep step by their own sample counts, however unevenly
@@ -288,11 +309,15 @@ private:
 
     void mixAvailable(bool flushAll)
     {
+        // A source that is gone holds no one back.
         size_t ready = SIZE_MAX, most = 0;
-        for (const auto& fifo : m_fifos) {
-            ready = std::min(ready, fifo.size());
-            most = std::max(most, fifo.size());
+        for (size_t i = 0; i < m_fifos.size(); ++i) {
+            if (!m_lost[i])
+                ready = std::min(ready, m_fifos[i].size());
+            most = std::max(most, m_fifos[i].size());
         }
+        if (ready == SIZE_MAX)
+            ready = most;
         const size_t lag = 5 * size_t(m_settings.audio.sampleRate) * size_t(m_channels);
         if (flushAll || most - ready > lag)
             ready = most;
@@ -384,6 +409,7 @@ private:
         m_streams.clear();
         m_capture.reset();
         const bool written = m_writer->finishWriting();
+        foundation::UnfinishedFiles::finished(std::exchange(m_unfinished, 0));
         QString error;
         {
             std::lock_guard lock(m_mutex);
@@ -401,8 +427,10 @@ private:
     std::vector<std::unique_ptr<audio::AudioCaptureStream>> m_streams;
     Finished m_finished;
     SampleObserver m_observer;
+    SourceLeft m_sourceLeft;
     QString m_path;
     bool m_started = false;
+    uint64_t m_unfinished = 0; // the file's record of being unfinished
 
     mutable std::mutex m_mutex; // recording state, pause clock, counts, error
     std::condition_variable m_wake;

@@ -50,6 +50,9 @@ struct CaptureSettings {
     AudioSettings audio;
     FileType fileType = FileType::MPEG4;
     double fragmentSeconds = 1.0;
+    // Kept with the file's record of being unfinished (the project it is
+    // made for), so that a recording cut off by a kill can go back there.
+    QString unfinishedNote;
 };
 
 class CaptureFileOutput {
@@ -80,6 +83,13 @@ public:
     virtual void setAudioVolume(int source, float volume) = 0;
     // Set before starting; called on the sound server's threads.
     virtual void setSampleObserver(SampleObserver observer) = 0;
+    // A sound source of the default input or monitor whose device went while
+    // recording (the server would move it to another source): the recording
+    // goes on with the other sources and the picture, and this is called once
+    // for it, with the reason naming it. Set before starting; called on the
+    // sound server's threads.
+    using SourceLeft = std::function<void(const QString& reason)>;
+    virtual void setSourceLeftObserver(SourceLeft observer) { (void)observer; }
 };
 
 } // namespace media

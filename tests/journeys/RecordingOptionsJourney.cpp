@@ -22,6 +22,14 @@
 // start and the tone mixed in from where it was played, and its pictures
 // mark the pointer while it was held down.
 //
+// "System Sound & Microphone" while the computer plays, and the microphone
+// goes from the sound server 2 s in (its module unloaded, as an unplugged
+// one goes): the recorder says so at once, beside its control window; the
+// recording goes on; Stop after 2.5 s more. The editor says again, where
+// the recording lands, that the microphone was lost; the movie runs past
+// the loss, with the sine up to it and never after it (nothing else
+// recorded in its place), and what the computer plays all through.
+//
 // "Microphone" with the clicks not drawn and a limit of 5 s: the pointer
 // held down, then Pause, 2 s, Resume; the recording stops by itself, 5 s
 // long (the pause left out), with the sine and not the tone, and no mark
@@ -33,6 +41,9 @@
 
 #include "platform/foundation/PropertyList.h"
 #include "support/ChildProcess.h"
+#include "support/PulseTestServer.h"
+
+#include <QElapsedTimer>
 
 #include <QDir>
 #include <QFile>
@@ -57,6 +68,8 @@ const QRegularExpression kMovieName(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}_\\d{6}
 
 class RecordingOptions : public JourneyTest {
 protected:
+    RecordingOptions() = default;
+    explicit RecordingOptions(testsupport::SineSource sine) : JourneyTest(sine) {}
     ~RecordingOptions() override { m_player.stop(); }
 
     // The user's stored recording settings, as an earlier session left them: the countdown and the
@@ -362,4 +375,77 @@ TEST_F(RecordingOptions, TheMicrophoneAloneThroughAPauseToItsLimitAndNoMarkWhenC
     const double end = facts.audioDuration - 0.3;
     EXPECT_GT(media::toneLevel(sound, rate, kSine, 0.5, end), 0.05) << "the microphone is not in the recording";
     EXPECT_LT(media::toneLevel(sound, rate, kTone, 0.5, end), 0.01) << "what the computer plays is in a microphone recording";
+}
+
+// The microphone paced as a live one is (the sine written into a pipe source as it plays), so that where
+// it went can be heard in the file.
+class LostMicrophone : public RecordingOptions {
+protected:
+    LostMicrophone() : RecordingOptions(testsupport::SineSource::Live) {}
+
+    // Whether the window around `label` shows more than one colour in the grab.
+    bool painted(const Widget& label)
+    {
+        const std::optional<Widget> window = widgets().windowOf(label);
+        if (!window)
+            return false;
+        const QImage seen = desktop().grab();
+        const QRect box = window->rect().intersected(seen.rect());
+        const int y = label.rect().center().y();
+        for (int x = box.left() + 2; x < box.right() - 2; ++x)
+            if (seen.pixel(x, y) != seen.pixel(box.left() + 2, y))
+                return true;
+        return false;
+    }
+};
+
+TEST_F(LostMicrophone, ItIsSaidAndTheRecordingGoesOnWithTheSystemSound)
+{
+    setTimeLimit(120);
+    storeSettings(false, false);
+    const Widget settings = openRecorder();
+    chooseSound(settings, QStringLiteral("System Sound & Microphone"));
+    playTone();
+    click(recordButton());
+    bool countedDown = false;
+    const Widget stop = waitStop(&countedDown);
+    QElapsedTimer recording;
+    recording.start();
+    settle(2000);
+    // The microphone goes from the sound server, as an unplugged one does.
+    const QString pactl = QStandardPaths::findExecutable(QStringLiteral("pactl"));
+    ASSERT_FALSE(pactl.isEmpty()) << "the sound server's pactl is not installed";
+    testsupport::ChildProcess unload;
+    ASSERT_TRUE(unload.start(pactl, {QStringLiteral("unload-module"), QStringLiteral("module-pipe-source")},
+                             scratch() + QStringLiteral("/pactl.log")));
+    ASSERT_EQ(unload.wait(10), 0) << unload.output().toStdString();
+    const double lostAt = double(recording.nsecsElapsed()) / 1e9;
+    // Said at once, while it records.
+    const WidgetTest saidAtOnce = isA(QStringLiteral("QLabel")) && shown() && textContains(QStringLiteral("was lost"));
+    const Widget said = waitFor(QStringLiteral("the recorder's word that the microphone went"), saidAtOnce, 5);
+    EXPECT_TRUE(eventually([&] { return painted(said); }, 5)) << "the recorder's word is not painted";
+    shot(QStringLiteral("lost"));
+    EXPECT_TRUE(said.text().contains(QStringLiteral("the default input"))) << said.text().toStdString();
+    EXPECT_TRUE(widgets().first(named(QStringLiteral("rcStartBtn")) && shown())) << "the recording did not go on";
+    settle(2500);
+    click(stop);
+
+    const QString path = steps::waitBinFile(*this, QStringLiteral("the recording in the bin"), kMovieName, 30);
+    const WidgetTest saidAgain = isA(QStringLiteral("QLabel")) && shown() && textContains(QStringLiteral("went on without"));
+    const Widget landed = waitFor(QStringLiteral("the editor's word that the microphone went"), saidAgain, 15);
+    EXPECT_TRUE(eventually([&] { return painted(landed); }, 5)) << "the editor's word is not painted";
+    shot(QStringLiteral("landed"));
+    EXPECT_TRUE(landed.text().contains(QStringLiteral("the default input"))) << landed.text().toStdString();
+    keep(path);
+    const media::Facts facts = media::probe(path, true);
+    ASSERT_TRUE(facts.opened) << path.toStdString();
+    EXPECT_GT(facts.videoDuration, lostAt + 1.5) << "the recording ended with the microphone (lost " << lostAt << " s in)";
+    ASSERT_TRUE(facts.hasAudio);
+    int rate = 0;
+    const std::vector<float> sound = media::sound(path, &rate);
+    const double end = facts.audioDuration - 0.3;
+    EXPECT_GT(end, lostAt + 1.2) << "the sound ended with the microphone";
+    EXPECT_GT(media::toneLevel(sound, rate, kSine, 0.3, lostAt - 0.8), 0.05) << "the microphone before it went";
+    EXPECT_LT(media::toneLevel(sound, rate, kSine, lostAt + 0.8, end), 0.01) << "the microphone after it went";
+    EXPECT_GT(media::toneLevel(sound, rate, kTone, lostAt + 0.8, end), 0.05) << "what the computer plays, after the loss";
 }

@@ -456,6 +456,8 @@ void AudioRecorderWindow::audioRecord()
     const QString path = recordingPathFor(folder, QDateTime::currentDateTime());
     // The recorder ends the file at exactly the limit's length.
     m_audioRecorder->setMaxRecordedDuration(m_recordDuration > 0 ? double(m_recordDuration) : 0.0);
+    // The editor names the project the window records for.
+    m_audioRecorder->setUnfinishedNote(property("recordingProject").toString());
     QPointer<AudioRecorderWindow> self(this);
     m_audioRecorder->startRecordWithURL(QUrl::fromLocalFile(path), [self](const QUrl& file, const QString& error) {
         if (self)

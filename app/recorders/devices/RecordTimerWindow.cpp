@@ -49,8 +49,11 @@ RecordTimerWindow* RecordTimerWindow::window()
 
 RecordTimerWindow::RecordTimerWindow() : QWidget(nullptr, Qt::Tool | Qt::WindowCloseButtonHint)
 {
+    // By name: the class has no meta-object of its own, so a selector by class would match no widget
+    // and the panel would keep the light ground under its white labels.
+    setObjectName(QStringLiteral("RecordTimerWindow"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("RecordTimerWindow { background-color: #36353D; }"));
+    setStyleSheet(QStringLiteral("QWidget#RecordTimerWindow { background-color: #36353D; }"));
     setWindowTitle(QString());
     m_titleLbl = label(this, QRect(80, 1, kTimerWidth - 160, kTitleBar - 2), 13, false);
     m_titleLbl->setAlignment(Qt::AlignCenter);
@@ -147,6 +150,8 @@ QStringList RecordTimerWindow::popItems(int count, const QString& one, const QSt
 
 void RecordTimerWindow::placeSwitch(QLabel* label, QPushButton* button)
 {
+    // Measured in the font its style sheet gives it, not the one it had before it was polished.
+    label->ensurePolished();
     const int width = QFontMetrics(label->font()).horizontalAdvance(label->text());
     label->resize(width + 2, label->height());
     button->move(label->x() + width + 10, button->y());

@@ -511,7 +511,8 @@ void VEAudioRecorder::startRecordWithURL(const QUrl& url, FinishedHander complen
     else if (!writer->file->addAudioInput(settings) || !writer->file->startWriting())
         failure = writer->file->errorText();
     else
-        writer->unfinished = foundation::UnfinishedFiles::begin(path, foundation::UnfinishedFiles::Kind::Recording);
+        writer->unfinished =
+            foundation::UnfinishedFiles::begin(path, foundation::UnfinishedFiles::Kind::Recording, m_unfinishedNote);
     if (!failure.isEmpty()) {
         writer->file->cancelWriting();
         // The failure is reported as a recording that finished with it, on a later turn.

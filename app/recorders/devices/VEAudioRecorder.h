@@ -98,6 +98,8 @@ public:
     // Seconds; 0 or less for none. Applies to a running recording at once.
     void setMaxRecordedDuration(double seconds);
     double maxRecordedDuration() const { return m_maxSeconds; }
+    // Kept with a recording while it is unfinished (the project it is for).
+    void setUnfinishedNote(const QString& note) { m_unfinishedNote = note; }
     // Records to the file (a new UUID-named "m4a" in the audio cache folder
     // for an empty URL). Ignored while recording. Every recording ends in
     // one call of `complention` with the file and the error or nothing. A
@@ -135,6 +137,7 @@ private:
     FinishedHander m_finishedHander;
     QUrl m_outputURL;
     double m_maxSeconds = 0;
+    QString m_unfinishedNote;
     bool m_isRecording = false;
     bool m_isPaused = false;
 

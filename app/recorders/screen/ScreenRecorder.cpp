@@ -484,7 +484,22 @@ media::CaptureSettings ScreenRecorder::soundSettings() const
     s.audio.channels = 2;
     s.audio.bitRate = 128000;
     s.fileType = media::FileType::MPEG4;
+    s.unfinishedNote = m_unfinishedNote;
     return s;
+}
+
+void ScreenRecorder::watchSources(media::CaptureFileOutput& output)
+{
+    std::weak_ptr<bool> alive = m_alive;
+    output.setSourceLeftObserver([this, alive](const QString& reason) {
+        foundation::DispatchQueue::main()->async([this, alive, reason] {
+            if (!alive.lock())
+                return;
+            m_sourcesLeft << reason;
+            if (m_sourceLeftHander)
+                m_sourceLeftHander(reason);
+        });
+    });
 }
 
 void ScreenRecorder::startRecordScreenWithComplention(Hander hander)
@@ -498,6 +513,7 @@ void ScreenRecorder::startRecordScreenWithComplention(Hander hander)
     m_audioError.clear();
     m_cacheVideoPath.clear();
     m_cacheAudioURL = QUrl();
+    m_sourcesLeft.clear();
     const QString videoPath = recordingPath(m_defaultSavePath, m_videoPathExtention);
     if (m_defaultSavePath.isEmpty() || !QDir().mkpath(m_defaultSavePath)) {
         complete({}, {}, QStringLiteral("the folder %1 could not be made").arg(m_defaultSavePath));
@@ -521,6 +537,8 @@ void ScreenRecorder::startRecordScreenWithComplention(Hander hander)
         settings.fileType = QFileInfo(videoPath).suffix() == QLatin1String("mov") ? media::FileType::QuickTimeMovie
                                                                                  : media::FileType::MPEG4;
         m_movieOutput = m_platform.makeFileOutput(settings);
+        if (m_movieOutput)
+            watchSources(*m_movieOutput);
         QString error;
         const bool started = m_movieOutput && m_movieOutput->startRecording(
             videoPath,
@@ -555,6 +573,8 @@ void ScreenRecorder::startRecordScreenWithComplention(Hander hander)
                               QStringLiteral(".m4a");
     media::CaptureSettings settings = soundSettings();
     m_audioOutput = m_platform.makeFileOutput(settings);
+    if (m_audioOutput)
+        watchSources(*m_audioOutput);
     if (m_powerHander && m_audioOutput) {
         m_audioOutput->setSampleObserver([alive, this](const float* samples, int frames, int channels) {
             // The meter reads the block in mono, from the server's thread to the main queue.

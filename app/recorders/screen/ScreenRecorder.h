@@ -137,12 +137,19 @@ public:
     void setFps(uint64_t fps) { m_fps = fps; }
     uint64_t fps() const { return m_fps; }
     void setDefaultSavePath(const QString& path) { m_defaultSavePath = path; }
+    // Kept with a recording while it is unfinished (the project it is for).
+    void setUnfinishedNote(const QString& note) { m_unfinishedNote = note; }
     const QString& defaultSavePath() const { return m_defaultSavePath; }
     void setVideoPathExtention(const QString& extension) { m_videoPathExtention = extension; }
     const QString& videoPathExtention() const { return m_videoPathExtention; }
     void setNeedBestResolution(bool need) { m_needBestResolution = need; }
     bool needBestResolution() const { return m_needBestResolution; }
     void setPowerHander(PowerHander hander) { m_powerHander = std::move(hander); }
+    // A sound source whose device went while recording (the recording goes on without it), on the
+    // main queue; and the ones that went in this recording so far.
+    using SourceLeftHander = std::function<void(const QString& reason)>;
+    void setSourceLeftHander(SourceLeftHander hander) { m_sourceLeftHander = std::move(hander); }
+    const QStringList& sourcesLeft() const { return m_sourcesLeft; }
     void setRenderRect(const QRectF& rect) { m_renderRect = rect; }
     const QRectF& renderRect() const { return m_renderRect; }
     OutputSettings currentOutputSettings() const;
@@ -217,6 +224,7 @@ private:
     void finishedRecordWindowWithAudioURL(const QUrl& url, const QString& error);
     void complete(const QUrl& video, const QUrl& audio, const QString& error);
     media::CaptureSettings soundSettings() const;
+    void watchSources(media::CaptureFileOutput& output);
 
     Platform m_platform;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
@@ -225,10 +233,13 @@ private:
     int m_quality = 1;
     uint64_t m_fps = 0;
     QString m_defaultSavePath;
+    QString m_unfinishedNote;
     QString m_videoPathExtention = QStringLiteral("mp4");
     bool m_needBestResolution = false;
     bool m_discardStatusBar = false;
     PowerHander m_powerHander;
+    SourceLeftHander m_sourceLeftHander;
+    QStringList m_sourcesLeft;
     PauseHander m_pauseHander;
     QRectF m_renderRect;
 

@@ -36,6 +36,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <algorithm>
+
 ScreenRecorderWindow::ScreenRecorderWindow(std::unique_ptr<ScreenRecorder::Platform> platform, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), m_platform(std::move(platform))
 {
@@ -322,6 +324,17 @@ void ScreenRecorderWindow::durationControlAction()
         self->setStartSeconds(start);
     });
     schedule->setDisapperHander({});
+    // Beside the settings window it belongs to (right of it where there is room, else left), so its
+    // buttons stay in sight, and inside that window's screen; it grows downwards from there.
+    const QRect beside = frameGeometry();
+    const QRect area = screen() ? screen()->availableGeometry() : beside;
+    const int gap = 4;
+    QPoint at(beside.right() + 1 + gap, beside.top());
+    if (at.x() + schedule->width() > area.right() + 1)
+        at.setX(beside.left() - gap - schedule->width());
+    at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - schedule->width())));
+    at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - schedule->height())));
+    schedule->move(at);
     showAbove(schedule);
 }
 
@@ -452,6 +465,9 @@ void ScreenRecorderWindow::makeRecorder()
     const GeneralSettings& settings = GeneralSettings::defaults();
     m_recorder->setCompressLevel(settings.recordQuality());
     m_recorder->setDefaultSavePath(settings.defaultVideoPath());
+    // The editor names the project the window records for.
+    m_recorder->setUnfinishedNote(property("recordingProject").toString());
+    m_recorder->setSourceLeftHander([this](const QString& reason) { sourceLeft(reason); });
 }
 
 void ScreenRecorderWindow::start()
@@ -1058,6 +1074,9 @@ void ScreenRecorderWindow::finishWithComplention(Complention hander)
 
 void ScreenRecorderWindow::exit()
 {
+    // What the recorder opened goes with it.
+    if (RecordTimerWindow* schedule = RecordTimerWindow::window(); schedule->isVisible())
+        schedule->hide();
     finishWithComplention([](const QUrl&, const QUrl&, const QString&) {});
 }
 

@@ -64,6 +64,9 @@ public:
     // The confirmation of leaving a scheduled recording; `block` learns whether the user confirmed
     // (at once false while one is already asked).
     void cancelWithComplention(std::function<void(bool)> block);
+    // The sound sources whose devices went while recording, each said when it went (the recording goes
+    // on without it), for whoever takes the recording in.
+    QStringList sourcesLeft() const;
     QPushButton* scheduleButton() const { return m_timeSettingBtn; }
     QPushButton* cancelButton() const { return m_exitBtn; }
     QPushButton* recordButton() const { return m_recordBtn; }
@@ -110,6 +113,9 @@ public:
     // shown again (true): the recording pauses and, unless an answer is
     // remembered, the minimised-window alert asks whether to resume.
     void recordWindowVisibilityChanged(unsigned long window, bool visible);
+    // The engine's word that a sound source's device went while recording: said at once, beside the
+    // control window; the recording goes on with what is left.
+    void sourceLeft(const QString& reason);
     // The sound server's source of the Device kind.
     void setAudioDevice(const QString& source);
     // Length limit in seconds; 0 or less for none. The schedule button shows it.

@@ -1,8 +1,10 @@
 #include "platform/audio/AudioCaptureStream.h"
+#include "platform/audio/SoundDevices.h"
 #include "support/PulseTestServer.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <mutex>
@@ -89,4 +91,73 @@ TEST(AudioCaptureStream, AMicrophoneOnTimeGetsNoSilenceInFront)
     // The sine is at half of full scale; 10 ms holds more than four of its periods.
     EXPECT_GT(captured.peak(0, kRate / 100), 0.4f) << "silence before the microphone's first sound";
     EXPECT_GT(captured.peak(kRate / 2, kRate / 2 + kRate / 100), 0.4f);
+}
+
+// A stream of the default input follows the default to another source, but
+// when the source it reads from goes the server would move it to whatever
+// remains (the sink's monitor): then it says so once, as left, and delivers
+// nothing more. A named source that goes ends its stream as lost instead.
+TEST(AudioCaptureStream, ADefaultInputWhoseDeviceGoesIsLeftNotMovedOn)
+{
+    testsupport::PulseTestServer server(testsupport::SineSource::Live);
+    if (!server.ready())
+        GTEST_SKIP() << server.reason();
+    const struct {
+        const char* what;
+        QString source;     // recorded: "" the default input
+        bool unload;        // the first sine's module unloaded, else the default moved to the second
+        bool left, lost;
+    } cases[] = {
+        {"the default input's device unloaded", QString(), true, true, false},
+        {"the default input moved to another device", QString(), false, false, false},
+        {"a named input's device unloaded", QStringLiteral("desk_a"), true, false, true},
+    };
+    for (const auto& c : cases) {
+        const int64_t first = SoundDevices::loadModule(QStringLiteral("module-sine-source"),
+                                                       QStringLiteral("source_name=desk_a rate=44100 frequency=600"));
+        const int64_t second = SoundDevices::loadModule(QStringLiteral("module-sine-source"),
+                                                        QStringLiteral("source_name=desk_b rate=44100 frequency=900"));
+        ASSERT_GE(first, 0) << c.what;
+        ASSERT_GE(second, 0) << c.what;
+        ASSERT_TRUE(SoundDevices::setDefault(true, QStringLiteral("desk_a"))) << c.what;
+        Captured captured;
+        std::atomic<int> left{0}, lost{0};
+        std::mutex mutex;
+        QString reason;
+        QString error;
+        auto stream = AudioCaptureStream::open(
+            c.source, kRate, 1, captured.callback(), &error,
+            [&](const QString& why) {
+                ++lost;
+                std::lock_guard lock(mutex);
+                reason = why;
+            },
+            [&](const QString& why) {
+                ++left;
+                std::lock_guard lock(mutex);
+                reason = why;
+            });
+        ASSERT_TRUE(stream) << c.what << ": " << error.toStdString();
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        if (c.unload)
+            ASSERT_TRUE(SoundDevices::unloadModule(uint32_t(first))) << c.what;
+        else
+            ASSERT_TRUE(SoundDevices::setDefault(true, QStringLiteral("desk_b"))) << c.what;
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        const size_t then = captured.frames();
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        const size_t later = captured.frames();
+        stream->close();
+        EXPECT_EQ(left.load(), c.left ? 1 : 0) << c.what;
+        EXPECT_EQ(lost.load(), c.lost ? 1 : 0) << c.what;
+        // (Where the stream goes on, the sine sources hand their blocks over in bursts: when is the server's.)
+        if (c.left || c.lost) {
+            std::lock_guard lock(mutex);
+            EXPECT_TRUE(reason.contains(AudioCaptureStream::describe(c.source))) << c.what << ": " << reason.toStdString();
+            EXPECT_EQ(later, then) << c.what << ": the stream went on with another source";
+        }
+        if (!c.unload)
+            SoundDevices::unloadModule(uint32_t(first));
+        SoundDevices::unloadModule(uint32_t(second));
+    }
 }

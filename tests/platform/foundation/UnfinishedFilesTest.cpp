@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 
 #include <gtest/gtest.h>
 
@@ -102,4 +103,41 @@ TEST(UnfinishedFiles, WhatADeadProcessWasMakingIsClearedAndNothingElse)
     EXPECT_EQ(records(), QStringList());
     EXPECT_EQ(UnfinishedFiles::clearLeft(), 0);
     EXPECT_TRUE(QFileInfo::exists(mine));
+}
+
+TEST(UnfinishedFiles, ARecordingIsHandedOnWithTheNoteItWasBegunWith)
+{
+    UnfinishedFiles::clearLeft();
+    const QString root = testsupport::makeTempFolder(QStringLiteral("unfinished-notes"));
+    const struct {
+        QString path;
+        QString note;
+        QString handedOn; // a note never runs into the lines after it
+    } cases[] = {
+        {root + QStringLiteral("/rec/a.mp4"), QStringLiteral("5F0C-Quay"), QStringLiteral("5F0C-Quay")},
+        {root + QStringLiteral("/rec/b.m4a"), QString(), QString()},
+        {root + QStringLiteral("/rec/c.mp4"), QStringLiteral("two\nlines"), QStringLiteral("twolines")},
+    };
+    for (const auto& c : cases)
+        makeFile(c.path);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        for (const auto& c : cases)
+            if (UnfinishedFiles::begin(c.path, UnfinishedFiles::Kind::Recording, c.note) == 0)
+                _exit(1);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    QMap<QString, QString> handedOn;
+    EXPECT_EQ(UnfinishedFiles::clearLeftWithNotes([&](const QString& path, const QString& note) { handedOn[path] = note; }),
+              3);
+    ASSERT_EQ(handedOn.size(), 3);
+    for (const auto& c : cases) {
+        ASSERT_TRUE(handedOn.contains(c.path)) << c.path.toStdString();
+        EXPECT_EQ(handedOn[c.path].toStdString(), c.handedOn.toStdString()) << c.path.toStdString();
+    }
 }
