@@ -19,8 +19,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
 
 using namespace journey;
 
@@ -41,24 +39,6 @@ protected:
     }
 };
 
-// Lays the small disk over `folder` for the journey's run; lets go as the journey ends (lazily: the
-// editor may still hold it), so its folder can go.
-struct SmallDiskOver {
-    QString folder;
-    bool mounted = false;
-    SmallDiskOver(const QString& disk, const QString& over) : folder(over)
-    {
-        QDir().mkpath(over);
-        mounted = QProcess::execute(QStandardPaths::findExecutable(QStringLiteral("mount")),
-                                    {QStringLiteral("--bind"), disk, over}) == 0;
-    }
-    ~SmallDiskOver()
-    {
-        if (mounted)
-            QProcess::execute(QStandardPaths::findExecutable(QStringLiteral("umount")), {QStringLiteral("-l"), folder});
-    }
-};
-
 } // namespace
 
 TEST_F(RecordingEnds, AScreenRecordingOnAFullDiskSaysWhyAndGivesTheEditorBack)
@@ -72,7 +52,7 @@ TEST_F(RecordingEnds, AScreenRecordingOnAFullDiskSaysWhyAndGivesTheEditorBack)
         return;
     }
     setTimeLimit(240);
-    const SmallDiskOver videos(disk, home() + QStringLiteral("/Videos"));
+    const steps::SmallDiskOver videos(disk, home() + QStringLiteral("/Videos"));
     ASSERT_TRUE(videos.mounted);
     // A little room left: a few seconds of a recording.
     const QString filler = disk + QStringLiteral("/filler.bin");

@@ -25,9 +25,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QProcess>
 #include <QSet>
-#include <QStandardPaths>
 
 using namespace journey;
 
@@ -91,13 +89,8 @@ TEST_F(SaveFails, ASaveOntoAFullSupportDiskSaysWhyAndKeepsThePackageAndTheWork)
     // The small disk is the support folder.
     const QString support = home() + QStringLiteral("/.local/share/Tavlo Editor");
     ASSERT_TRUE(QDir().mkpath(support));
-    const QString mount = QStandardPaths::findExecutable(QStringLiteral("mount"));
-    ASSERT_EQ(QProcess::execute(mount, {QStringLiteral("--bind"), disk, support}), 0);
-    // Let go as the journey ends (lazily: the editor may still hold it), so its folder can go.
-    struct Unmount {
-        QString folder;
-        ~Unmount() { QProcess::execute(QStandardPaths::findExecutable(QStringLiteral("umount")), {QStringLiteral("-l"), folder}); }
-    } unmount{support};
+    const steps::SmallDiskOver supportDisk(disk, support);
+    ASSERT_TRUE(supportDisk.mounted);
 
     const QString clip = QDir(scratch()).filePath(QStringLiteral("Harbour.mp4"));
     ASSERT_TRUE(mediafixture::write(clip, steps::fourSecondClip()));

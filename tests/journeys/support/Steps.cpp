@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <cmath>
@@ -992,6 +994,19 @@ void newProjectOnResourcesTab(JourneyTest& j)
     j.click(topTab(j, QStringLiteral("Resources")));
     settle(500);
     dismissGuides(j);
+}
+
+SmallDiskOver::SmallDiskOver(const QString& disk, const QString& over) : folder(over)
+{
+    QDir().mkpath(over);
+    mounted = QProcess::execute(QStandardPaths::findExecutable(QStringLiteral("mount")),
+                                {QStringLiteral("--bind"), disk, over}) == 0;
+}
+
+SmallDiskOver::~SmallDiskOver()
+{
+    if (mounted)
+        QProcess::execute(QStandardPaths::findExecutable(QStringLiteral("umount")), {QStringLiteral("-l"), folder});
 }
 
 namespace {

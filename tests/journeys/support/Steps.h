@@ -287,6 +287,18 @@ struct ScheduledStart {
 ScheduledStart switchOnScheduledStart(JourneyTest& j);
 // A new 16:9 project on the Resources tab, the guides that come on the way closed.
 void newProjectOnResourcesTab(JourneyTest& j);
+// A journey's small disk (testsupport::smallDiskFolder, in the mount
+// namespace its run made) laid over `over`, a folder of the editor's home,
+// for as long as the object lives; let go lazily, as the editor may still
+// hold it, so the folder can go.
+struct SmallDiskOver {
+    SmallDiskOver(const QString& disk, const QString& over);
+    ~SmallDiskOver();
+    SmallDiskOver(const SmallDiskOver&) = delete;
+    SmallDiskOver& operator=(const SmallDiskOver&) = delete;
+    QString folder;
+    bool mounted = false;
+};
 // The window `window` (`what`: "the save dialog") left by Escape once it has the keyboard; until it is gone. A key
 // sent as the window maps goes to the window under it.
 void leaveByEscape(JourneyTest& j, const Widget& window, const QString& what);
