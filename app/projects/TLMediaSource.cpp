@@ -161,19 +161,30 @@ bool TLMediaSource::reloadThumbImgInfoWithProject(const VEProject& project)
 
 bool TLMediaSource::reloadThumbImgAt(const QString& path)
 {
-    if (sourceType != 2 || !QFileInfo(filePath).isFile() || path.isEmpty())
+    if (sourceType != 2)
         return false;
-    VEImageSource image;
-    image.setFilePath(filePath);
-    const QImage thumbnail = image.thunbnailImageWithImageSize(QSizeF(384, 399));
+    bool written = false;
+    const QImage thumbnail = writeThumbImg(filePath, path, &written);
     if (thumbnail.isNull())
         return false;
     thumbImg = thumbnail;
-    // The name says PNG; the data is JPEG, which every reader here opens by content.
-    if (!TLMediaModel::model().saveImage(thumbnail, path))
+    if (!written)
         return false;
     thumbImg_FilePath = path;
     return true;
+}
+
+QImage TLMediaSource::writeThumbImg(const QString& filePath, const QString& path, bool* written)
+{
+    *written = false;
+    if (!QFileInfo(filePath).isFile() || path.isEmpty())
+        return {};
+    VEImageSource image;
+    image.setFilePath(filePath);
+    const QImage thumbnail = image.thunbnailImageWithImageSize(QSizeF(384, 399));
+    // The name says PNG; the data is JPEG, which every reader here opens by content.
+    *written = !thumbnail.isNull() && TLMediaModel::model().saveImage(thumbnail, path);
+    return thumbnail;
 }
 
 bool TLMediaSource::isUsed() const
