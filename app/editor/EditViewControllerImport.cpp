@@ -7,6 +7,8 @@
 // names the files that could not be read, offers the reduced pictures and
 // writes "mediaSource.plist".
 #include "editor/EditViewController.h"
+#include "platform/foundation/FileUtils.h"
+#include "platform/foundation/FileNames.h"
 
 #include "editor/EditWindow.h"
 #include "editor/MediaThumbnailPass.h"
@@ -104,10 +106,13 @@ bool tooLargeWhole(QSize size)
 // `tooLarge` says so when that was why it gave nothing.
 QImage readReduced(const QString& path, QSize size, QSize whole, bool* tooLarge)
 {
-    QImageReader reader(path);
+    *tooLarge = false;
+    QFile file;
+    if (!foundation::openForReading(file, path))
+        return {};
+    QImageReader reader(&file);
     reader.setAutoTransform(true);
     reader.setAllocationLimit(kLargestWholePictureMB);
-    *tooLarge = false;
     if (reader.supportsOption(QImageIOHandler::ScaledSize)) {
         // The reader scales the picture as it is stored, before it turns it upright.
         if (reader.transformation() & QImageIOHandler::TransformationRotate90)
@@ -155,14 +160,14 @@ QString unreadableMessage(const QString& path, media::UnreadableReason reason)
         text = "\u201C%1\u201D is damaged. Please select another file.";
         break;
     }
-    return uikit::localizedString(QString::fromUtf8(text)).arg(QFileInfo(path).fileName());
+    return uikit::localizedString(QString::fromUtf8(text)).arg(foundation::shownFileName(QFileInfo(path).fileName()));
 }
 
 // What the user is told of a picture too large to be read.
 QString tooLargeMessage(const QString& path, QSize size)
 {
     return uikit::localizedString(QStringLiteral("\u201C%1\u201D is too large to import (%2 \u00D7 %3 pixels)."))
-        .arg(QFileInfo(path).fileName())
+        .arg(foundation::shownFileName(QFileInfo(path).fileName()))
         .arg(size.width())
         .arg(size.height());
 }
@@ -294,7 +299,7 @@ void EditViewController::mediaListViewDidImportFiles(MediaListView*, const QList
     bool importedFolder = false;
     for (const QUrl& url : urls) {
         const std::shared_ptr<TLFolder> folder = importTargetFolder();
-        const QString path = url.isLocalFile() ? url.toLocalFile() : url.toString();
+        const QString path = foundation::localFileOfUrl(url);
         const QFileInfo info(path);
         if (info.isDir()) {
             importedFolder = true;
@@ -334,7 +339,7 @@ QString EditViewController::stockFileInProject(const QString& path)
     const QDir folder(QDir(project_->projectPath()).filePath(downloaded.absoluteDir().dirName() + QStringLiteral("/texture")));
     const QString copy = folder.filePath(downloaded.fileName());
     // A copy already there is this same download.
-    if (!QFileInfo::exists(copy) && (!QDir().mkpath(folder.path()) || !QFile::copy(path, copy))) {
+    if (!foundation::fileExists(copy) && (!QDir().mkpath(folder.path()) || !QFile::copy(path, copy))) {
         QFile::remove(copy);
         showToast(QStringLiteral("The file could not be copied into the project."));
         return {};
@@ -346,7 +351,7 @@ void EditViewController::importStockFile(const FileDragModel& file)
 {
     if (!project_ || !file.isThirdSource || file.filePath.isEmpty())
         return;
-    if (!QFileInfo::exists(file.filePath)) {
+    if (!foundation::fileExists(file.filePath)) {
         // Into the bin once its download is there.
         waitingAddSources_.append(QVariantMap{{QStringLiteral("filePath"), file.filePath},
                                               {QStringLiteral("dragModel"), file.info()},
@@ -423,7 +428,7 @@ void EditViewController::createMediaSourceFromPath(const QString& path, const st
             // Reduced once, so the rest of the editor only ever reads the copy.
             bool tooLarge = false;
             const QImage copy = readReduced(path, reducedImageSize(size), size, &tooLarge);
-            reduced = !copy.isNull() && savePicture(copy, copyPath) && QFileInfo(copyPath).isFile();
+            reduced = !copy.isNull() && savePicture(copy, copyPath) && foundation::isRegularFile(copyPath);
             if (reduced) {
                 bool written = false;
                 thumbnail = TLMediaSource::writeThumbImg(copyPath, thumbnailPath, &written);
@@ -526,7 +531,7 @@ void EditViewController::probeFinished(const std::shared_ptr<TLMediaSource>& ite
     if (!result.error.isEmpty()) {
         ProjectEditorState::deleteMeidaSource(*project_, item);
         importErrors_ << (result.timedOut ? uikit::localizedString(QStringLiteral("\u201C%1\u201D did not answer in time."))
-                                                .arg(QFileInfo(item->filePath).fileName())
+                                                .arg(foundation::shownFileName(QFileInfo(item->filePath).fileName()))
                                           : unreadableMessage(item->filePath, result.reason));
         continueProbing();
         return;

@@ -1,4 +1,6 @@
 #include "projects/TLMediaSource.h"
+#include "platform/foundation/FileUtils.h"
+#include "platform/foundation/FileNames.h"
 
 #include "projects/ProjectEditorState.h"
 #include "shell/TLMediaModel.h"
@@ -42,7 +44,7 @@ const QString kModifyDate = QStringLiteral("modifyDateStr");
 // move between accounts and machines with the media beside them.
 QString repairedPath(const QString& stored)
 {
-    if (stored.isEmpty() || QFileInfo::exists(stored))
+    if (stored.isEmpty() || foundation::fileExists(stored))
         return stored;
     const QString home = QDir::homePath();
     const QString usersFolder = QFileInfo(home).path(); // "/home" of "/home/me"
@@ -55,7 +57,7 @@ QString repairedPath(const QString& stored)
     if (rest.isEmpty())
         return stored;
     const QString candidate = QDir(home).filePath(rest);
-    return QFileInfo::exists(candidate) ? candidate : stored;
+    return foundation::fileExists(candidate) ? candidate : stored;
 }
 
 // The size text "{width, height}".
@@ -177,7 +179,7 @@ bool TLMediaSource::reloadThumbImgAt(const QString& path)
 QImage TLMediaSource::writeThumbImg(const QString& filePath, const QString& path, bool* written)
 {
     *written = false;
-    if (!QFileInfo(filePath).isFile() || path.isEmpty())
+    if (!foundation::isRegularFile(filePath) || path.isEmpty())
         return {};
     VEImageSource image;
     image.setFilePath(filePath);

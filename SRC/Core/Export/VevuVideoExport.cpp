@@ -1,4 +1,5 @@
 #include "Core/Export/VevuVideoExport.h"
+#include "platform/foundation/FileNames.h"
 
 #include "Core/Export/VEConvertManager.h"
 #include "Core/Export/VevuAssetEncoder.h"
@@ -340,7 +341,7 @@ void VevuVideoExport::startExport(const QString& path, const QSizeF& outputSize,
         m_videoEncode = std::make_unique<VECodecSession>();
         codec_session_construct(m_videoEncode.get());
         m_videoEncode->keyFrameIntervalSetting = m_keyFrameInterval;
-        const QByteArray local = QFile::encodeName(m_partialPath);
+        const QByteArray local = foundation::fileSystemName(m_partialPath);
         const QByteArray video = videoCodec.toUtf8();
         const QByteArray audio = audioCodec.toUtf8();
         const QByteArray layout = channel.toUtf8();
@@ -1145,8 +1146,8 @@ void VevuVideoExport::seperateAudioWithInputPath(const QString& inputPath, const
     }
     m_videoEncode = std::make_unique<VECodecSession>();
     codec_session_construct(m_videoEncode.get());
-    const QByteArray input = QFile::encodeName(inputPath);
-    const QByteArray output = QFile::encodeName(m_partialPath);
+    const QByteArray input = foundation::fileSystemName(inputPath);
+    const QByteArray output = foundation::fileSystemName(m_partialPath);
     codec_session_extract_audio(m_videoEncode.get(), input.constData(), output.constData(),
                                 &VevuVideoExport::reportCallback, this);
     removeOutput(); // nothing is left behind when the separation did not complete

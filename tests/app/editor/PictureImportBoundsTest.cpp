@@ -6,7 +6,7 @@
 // memory stays within 200 MB of where it was (400 under the sanitizers) and the main thread is never
 // held for what a user takes for a frozen window, alone or all at once.
 
-#include "app/editor/ActionFakePanes.h"
+#include "app/editor/ImportFixture.h"
 #include "app/editor/HugePictures.h"
 #include "app/editor/ResidentMemory.h"
 
@@ -84,27 +84,8 @@ const std::vector<Hostile>& batchFiles()
     return files;
 }
 
-class PictureImportBounds : public ::testing::Test {
+class PictureImportBounds : public editortest::ImportFixture {
 protected:
-    void SetUp() override
-    {
-        editortest::ActionEditor editor;
-        editortest::makeActionEditor(QStringLiteral("Large pictures"), editor);
-        ASSERT_TRUE(editor.controller);
-        project = editor.project;
-        controller = editor.controller;
-        folder = QDir(testsupport::makeTempFolder(QStringLiteral("pictures")));
-    }
-    void TearDown() override
-    {
-        if (controller)
-            controller->close();
-        testsupport::pumpMainFor(0.01);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        VEUndoRedoManager::shareInstance().clearActions();
-        VEUndoRedoManager::shareInstance().setGroupBoundary(nullptr);
-    }
-
     struct Figures {
         double longestMs = 0;
         double idleMs = 0;
@@ -165,9 +146,6 @@ protected:
         }
     }
 
-    std::shared_ptr<VEProject> project;
-    QPointer<EditViewController> controller;
-    QDir folder;
 };
 
 TEST_F(PictureImportBounds, EachOversizedPictureIsReducedOrRefusedWithinBounds)
