@@ -1064,8 +1064,14 @@ void VevuVideoExport::finishWithError(const QString& domain, const QString& mess
 
 void VevuVideoExport::cancel()
 {
-    if (m_isCancel.exchange(true))
-        return;
+    {
+        // Read against the move into place: once the file is there the export
+        // is done, and says so; a cancel after it changes nothing. Before it,
+        // the cancel wins and the file never lands.
+        std::lock_guard landing(m_landingMutex);
+        if (m_landed || m_isCancel.exchange(true))
+            return;
+    }
     // The work stops first; only then is what it wrote removed.
     if (m_assetWrite)
         m_assetWrite->cancel();
