@@ -1,4 +1,6 @@
 #include "editor/AudioExportManager.h"
+#include "platform/foundation/FileUtils.h"
+#include "platform/foundation/FileNames.h"
 
 #include "Core/FFmpegCodec/Command/FFMpegCommandManager.h"
 #include "Core/FFmpegCodec/Command/ffmpeg_run.h"
@@ -74,7 +76,7 @@ QStringList AudioExportManager::separateArguments(const QString& mediaPath, cons
 bool AudioExportManager::hasAudioStream(const QString& path)
 {
     AVFormatContext* context = nullptr;
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = foundation::fileSystemName(path);
     if (avformat_open_input(&context, name.constData(), nullptr, nullptr) < 0)
         return false;
     bool audio = false;
@@ -87,7 +89,7 @@ bool AudioExportManager::hasAudioStream(const QString& path)
 void AudioExportManager::separateWithVideoPath(const QString& mediaPath, const QString& exportPath,
                                                std::function<void(const QString& path)> complete, int timeoutMs)
 {
-    if (!QFileInfo(mediaPath).isFile()) {
+    if (!foundation::isRegularFile(mediaPath)) {
         onMain([complete] {
             if (complete)
                 complete(QString());
@@ -134,8 +136,8 @@ void AudioExportManager::separateWithVideoPath(const QString& mediaPath, const Q
             if (!state->decided) {
                 state->decided = true;
                 complete = std::move(state->complete);
-                if (written && std::rename(QFile::encodeName(partial).constData(),
-                                           QFile::encodeName(exportPath).constData()) == 0)
+                if (written && std::rename(foundation::fileSystemName(partial).constData(),
+                                           foundation::fileSystemName(exportPath).constData()) == 0)
                     result = exportPath;
             }
         }

@@ -440,14 +440,24 @@ public:
     void mediaListViewDidDropStockFile(MediaListView* view, const FileDragModel& file) override;
     // At most one item for the file; none when the folder has it already or an image reads as empty.
     void createMediaSourceFromPath(const QString& path, const std::shared_ptr<TLFolder>& folder);
-    // An oversized picture's reduced copy is written (or could not be).
-    void pictureReduced(const std::shared_ptr<TLMediaSource>& item, const QString& path, bool saved);
+    // A picture of the import has been read on the pictures' worker: an
+    // oversized one's reduced copy written, or the picture refused with
+    // `refusal` (the line the import's message gives it); a picture kept
+    // whole, already in the bin, has its thumbnail (none when it could not
+    // be made).
+    void pictureRead(const std::shared_ptr<TLMediaSource>& item, bool reduced, const QString& refusal,
+                     const QImage& thumbnail, const QString& thumbnailPath);
     // Probes the item, then every waiting one; `completion` runs once the queue is done. A request
     // made while a probe runs waits for it.
     void reloadMediaSourceInfo(const std::shared_ptr<TLMediaSource>& item, std::function<void()> completion);
     void mediaListViewDidImportFileFinish(MediaListView* view);
     std::vector<std::shared_ptr<TLMediaSource>>& needFetchMediaSources() { return needFetchMediaSources_; }
     const std::vector<std::shared_ptr<TLMediaSource>>& importedBigImgFiles() const { return importedBigImgFiles_; }
+    // No file of the last import is still being probed, measured or reduced.
+    bool isImportFinished() const
+    {
+        return needFetchMediaSources_.empty() && reducingPictures_.empty() && !isFetchingMediaSourceInfo();
+    }
     QWidget* importProgressWindow() const;
     // The progress sheet's fraction.
     double importProgress() const;
@@ -920,7 +930,8 @@ private:
     EffectListView* effectListView_ = nullptr;
     std::vector<std::shared_ptr<TLMediaSource>> needFetchMediaSources_;
     std::vector<std::shared_ptr<TLMediaSource>> importedBigImgFiles_;
-    // Oversized pictures of the import still being reduced on a worker.
+    // Pictures of the import still being read on the pictures' worker
+    // (measured, thumbnailed, an oversized one reduced).
     std::vector<std::shared_ptr<TLMediaSource>> reducingPictures_;
     // One line per file an import could not take, naming it and why.
     QStringList importErrors_;

@@ -3,6 +3,8 @@
 // separation of a video clip's sound.
 
 #include "editor/EditViewController.h"
+#include "platform/foundation/FileUtils.h"
+#include "platform/foundation/FileNames.h"
 
 #include "editor/AudioExportManager.h"
 #include "editor/EditInspectorPane.h"
@@ -144,7 +146,7 @@ void EditViewController::addSourceFilePath(const QString& filePath, int subType,
 void EditViewController::addSoundWithPath(const QString& filePath, const QString& fileName,
                                           const std::shared_ptr<VETrackItem>& track, double startTime)
 {
-    if (!project_ || !QFileInfo(filePath).isFile())
+    if (!project_ || !foundation::isRegularFile(filePath))
         return;
     previewViewPause();
     // The project keeps its own copy of a library sound, so the package stays self-contained.
@@ -154,7 +156,7 @@ void EditViewController::addSoundWithPath(const QString& filePath, const QString
     QString copy = folder.filePath(safeComponent(source.fileName()));
     if (QFileInfo(copy).absoluteFilePath() != source.absoluteFilePath()) {
         // A second copy of the same sound gets a name of its own.
-        for (int n = 2; QFileInfo::exists(copy); ++n)
+        for (int n = 2; foundation::fileExists(copy); ++n)
             copy = folder.filePath(safeComponent(QStringLiteral("%1 %2.%3")
                                                      .arg(source.completeBaseName())
                                                      .arg(n)
@@ -957,7 +959,7 @@ void EditViewController::separateVideoSource(const std::shared_ptr<VESource>& so
 {
     auto video = std::dynamic_pointer_cast<VEVideoSource>(source);
     if (!video || !project_ || video->sourceType() != VESourceTypeVideo || video->isSeparateAudio() ||
-        !QFileInfo(video->filePath()).isFile() || isSeparating)
+        !foundation::isRegularFile(video->filePath()) || isSeparating)
         return;
     isSeparating = true;
     const QString extension = QFileInfo(video->filePath()).suffix().toLower();

@@ -241,7 +241,9 @@ void EditViewController::beginExportWithParams(const std::shared_ptr<EditorExpor
         const QPointer<EditViewController> editor = self;
         const auto job = item;
         const auto completion = done;
-        ExportManager::defaultManager().cancelExportWithItem(job);
+        // A file that landed as the click came is a finished export: its end follows as done.
+        if (!ExportManager::defaultManager().cancelExportWithItem(job))
+            return;
         if (editor)
             editor->endExport(true);
         if (*completion)

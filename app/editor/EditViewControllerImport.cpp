@@ -7,6 +7,8 @@
 // names the files that could not be read, offers the reduced pictures and
 // writes "mediaSource.plist".
 #include "editor/EditViewController.h"
+#include "platform/foundation/FileUtils.h"
+#include "platform/foundation/FileNames.h"
 
 #include "editor/EditWindow.h"
 #include "editor/MediaThumbnailPass.h"
@@ -46,8 +48,12 @@
 namespace {
 
 constexpr int kLargestImageSide = 5000;
-// The most a picture that cannot be decoded at a reduced size may take whole.
-constexpr int kLargestWholePictureMB = 512;
+// The most a picture may take whole while it is read: a reader that cannot
+// decode at a reduced size, or falls back to a whole decode for a kind it
+// cannot scale as it reads (Qt's PNG reader for grey, palette, interlaced or
+// 16-bit pictures), holds the picture at four bytes a pixel, and its scaled
+// copy beside it. A picture beyond it is refused.
+constexpr int kLargestWholePictureMB = 96;
 constexpr double kProgressTick = 0.001;
 constexpr int kProgressIntervalMs = 10;
 
@@ -88,23 +94,49 @@ bool savePicture(const QImage& image, const QString& path)
     return writer.write(image) && file.commit();
 }
 
+// Whether the picture of `size` pixels is more than a whole decode may hold.
+bool tooLargeWhole(QSize size)
+{
+    return qint64(size.width()) * size.height() * 4 > qint64(kLargestWholePictureMB) << 20;
+}
+
 // The picture at `size`. A reader that can decode at a reduced size (PNG row
 // by row, JPEG by its own scaling) never holds the whole picture; any other
-// decodes it whole within a bound, and a picture beyond it is refused.
-QImage readReduced(const QString& path, QSize size)
+// decodes it whole within a bound, and a picture beyond it is refused:
+// `tooLarge` says so when that was why it gave nothing.
+QImage readReduced(const QString& path, QSize size, QSize whole, bool* tooLarge)
 {
-    QImageReader reader(path);
+    *tooLarge = false;
+    QFile file;
+    if (!foundation::openForReading(file, path))
+        return {};
+    QImageReader reader(&file);
     reader.setAutoTransform(true);
+    reader.setAllocationLimit(kLargestWholePictureMB);
     if (reader.supportsOption(QImageIOHandler::ScaledSize)) {
         // The reader scales the picture as it is stored, before it turns it upright.
         if (reader.transformation() & QImageIOHandler::TransformationRotate90)
             size.transpose();
         reader.setScaledSize(size);
-        return reader.read();
+        const QImage picture = reader.read();
+        *tooLarge = picture.isNull() && tooLargeWhole(whole);
+        return picture;
     }
-    reader.setAllocationLimit(kLargestWholePictureMB);
-    const QImage whole = reader.read();
-    return whole.isNull() ? whole : whole.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (tooLargeWhole(whole)) {
+        *tooLarge = true;
+        return {};
+    }
+    const QImage picture = reader.read();
+    return picture.isNull() ? picture : picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+// The import's pictures are read on one worker, one after another: a batch
+// of large pictures holds at most what its largest one needs, not the sum.
+const std::shared_ptr<foundation::DispatchQueue>& pictureQueue()
+{
+    static const std::shared_ptr<foundation::DispatchQueue> queue =
+        foundation::DispatchQueue::serial(QStringLiteral("importPictures"));
+    return queue;
 }
 
 // What the user is told of a file the import could not take.
@@ -128,7 +160,16 @@ QString unreadableMessage(const QString& path, media::UnreadableReason reason)
         text = "\u201C%1\u201D is damaged. Please select another file.";
         break;
     }
-    return uikit::localizedString(QString::fromUtf8(text)).arg(QFileInfo(path).fileName());
+    return uikit::localizedString(QString::fromUtf8(text)).arg(foundation::shownFileName(QFileInfo(path).fileName()));
+}
+
+// What the user is told of a picture too large to be read.
+QString tooLargeMessage(const QString& path, QSize size)
+{
+    return uikit::localizedString(QStringLiteral("\u201C%1\u201D is too large to import (%2 \u00D7 %3 pixels)."))
+        .arg(foundation::shownFileName(QFileInfo(path).fileName()))
+        .arg(size.width())
+        .arg(size.height());
 }
 
 } // namespace
@@ -258,7 +299,7 @@ void EditViewController::mediaListViewDidImportFiles(MediaListView*, const QList
     bool importedFolder = false;
     for (const QUrl& url : urls) {
         const std::shared_ptr<TLFolder> folder = importTargetFolder();
-        const QString path = url.isLocalFile() ? url.toLocalFile() : url.toString();
+        const QString path = foundation::localFileOfUrl(url);
         const QFileInfo info(path);
         if (info.isDir()) {
             importedFolder = true;
@@ -298,7 +339,7 @@ QString EditViewController::stockFileInProject(const QString& path)
     const QDir folder(QDir(project_->projectPath()).filePath(downloaded.absoluteDir().dirName() + QStringLiteral("/texture")));
     const QString copy = folder.filePath(downloaded.fileName());
     // A copy already there is this same download.
-    if (!QFileInfo::exists(copy) && (!QDir().mkpath(folder.path()) || !QFile::copy(path, copy))) {
+    if (!foundation::fileExists(copy) && (!QDir().mkpath(folder.path()) || !QFile::copy(path, copy))) {
         QFile::remove(copy);
         showToast(QStringLiteral("The file could not be copied into the project."));
         return {};
@@ -310,7 +351,7 @@ void EditViewController::importStockFile(const FileDragModel& file)
 {
     if (!project_ || !file.isThirdSource || file.filePath.isEmpty())
         return;
-    if (!QFileInfo::exists(file.filePath)) {
+    if (!foundation::fileExists(file.filePath)) {
         // Into the bin once its download is there.
         waitingAddSources_.append(QVariantMap{{QStringLiteral("filePath"), file.filePath},
                                               {QStringLiteral("dragModel"), file.info()},
@@ -354,56 +395,77 @@ void EditViewController::createMediaSourceFromPath(const QString& path, const st
         needFetchMediaSources_.push_back(item);
         return;
     }
-    QSize size = VEMediaProbe::pictureSize(path);
-    QImage picture;
-    if (!size.isValid()) {
-        QImageReader reader(path);
-        reader.setAutoTransform(true);
-        picture = reader.read();
-        size = picture.size();
-    }
-    if (size.width() <= 0 || size.height() <= 0) {
-        importErrors_ << unreadableMessage(path, media::unreadableReason(path));
-        return;
-    }
+    // Measured from its header: no pixel is decoded on the main thread.
+    const QSize size = VEMediaProbe::pictureSize(path);
     item->sourceType = 2;
     item->sourceSize = QSizeF(size);
     item->folderID = folderID;
-    if (size.width() <= kLargestImageSide && size.height() <= kLargestImageSide) {
-        item->reloadThumbImgInfoWithProject(*project_);
+    const bool whole = size.isValid() && size.width() <= kLargestImageSide && size.height() <= kLargestImageSide;
+    // A picture kept whole is in the bin at once, in the import's order; its thumbnail follows.
+    if (whole)
         items.push_back(item);
-        return;
-    }
-    // Reduced once, so the rest of the editor only ever reads the copy: on a
-    // worker, at most at the reduced size, and the import finishes after it.
     const QString copyPath = QDir(project_->projectPath()).filePath(item->mediaSourceID + QStringLiteral(".png"));
     const QString thumbnailPath = ProjectEditorState::thumbnailPath(*project_, item->mediaSourceID);
     reducingPictures_.push_back(item);
     QPointer<EditViewController> self(this);
-    foundation::startOnThreadPool([self, item, path, copyPath, thumbnailPath, size, picture] {
-        const QSize reduced = reducedImageSize(size);
-        const QImage copy = picture.isNull() ? readReduced(path, reduced)
-                                             : picture.scaled(reduced, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        const bool saved = !copy.isNull() && savePicture(copy, copyPath) && QFileInfo(copyPath).isFile();
-        if (saved) {
-            item->filePath = copyPath;
-            item->originalFilePath = path;
-            item->reloadThumbImgAt(thumbnailPath);
+    // Held by the read: a read still running at exit hands its answer to this
+    // main queue, which drops it once the application has gone.
+    std::shared_ptr<foundation::DispatchQueue> main = foundation::DispatchQueue::main();
+    pictureQueue()->async([self, main, item, path, copyPath, thumbnailPath, size, whole] {
+        if (!QCoreApplication::instance())
+            return;
+        QString refusal;
+        QImage thumbnail;
+        bool reduced = false;
+        if (!size.isValid() || size.isEmpty()) {
+            refusal = unreadableMessage(path, media::unreadableReason(path));
+        } else if (whole) {
+            bool written = false;
+            thumbnail = TLMediaSource::writeThumbImg(path, thumbnailPath, &written);
+            if (!written)
+                thumbnail = {};
+        } else {
+            // Reduced once, so the rest of the editor only ever reads the copy.
+            bool tooLarge = false;
+            const QImage copy = readReduced(path, reducedImageSize(size), size, &tooLarge);
+            reduced = !copy.isNull() && savePicture(copy, copyPath) && foundation::isRegularFile(copyPath);
+            if (reduced) {
+                bool written = false;
+                thumbnail = TLMediaSource::writeThumbImg(copyPath, thumbnailPath, &written);
+                if (!written)
+                    thumbnail = {};
+            } else {
+                refusal = tooLarge ? tooLargeMessage(path, size) : unreadableMessage(path, media::unreadableReason(path));
+            }
         }
-        foundation::DispatchQueue::main()->async([self, item, path, saved] {
-            if (self)
-                self->pictureReduced(item, path, saved);
+        main->async([self, item, reduced, refusal, thumbnail, copyPath, thumbnailPath, path] {
+            if (!self)
+                return;
+            if (reduced) {
+                item->filePath = copyPath;
+                item->originalFilePath = path;
+            }
+            self->pictureRead(item, reduced, refusal, thumbnail, thumbnailPath);
         });
     });
 }
 
-void EditViewController::pictureReduced(const std::shared_ptr<TLMediaSource>& item, const QString& path, bool saved)
+void EditViewController::pictureRead(const std::shared_ptr<TLMediaSource>& item, bool reduced, const QString& refusal,
+                                     const QImage& thumbnail, const QString& thumbnailPath)
 {
     reducingPictures_.erase(std::remove(reducingPictures_.begin(), reducingPictures_.end(), item), reducingPictures_.end());
-    if (saved)
+    if (!thumbnail.isNull()) {
+        item->thumbImg = thumbnail;
+        item->thumbImg_FilePath = thumbnailPath;
+    }
+    if (reduced) {
         importedBigImgFiles_.push_back(item);
-    else
-        importErrors_ << unreadableMessage(path, media::unreadableReason(path));
+    } else if (!refusal.isEmpty()) {
+        importErrors_ << refusal;
+    } else if (!thumbnail.isNull()) {
+        foundation::NotificationCenter::defaultCenter().post(
+            TLMediaSource::kInfoUpdateNotification, QVariantMap{{QStringLiteral("filePath"), item->filePath}});
+    }
     if (reducingPictures_.empty())
         mediaListViewDidImportFileFinish(mediaListView_);
 }
@@ -469,7 +531,7 @@ void EditViewController::probeFinished(const std::shared_ptr<TLMediaSource>& ite
     if (!result.error.isEmpty()) {
         ProjectEditorState::deleteMeidaSource(*project_, item);
         importErrors_ << (result.timedOut ? uikit::localizedString(QStringLiteral("\u201C%1\u201D did not answer in time."))
-                                                .arg(QFileInfo(item->filePath).fileName())
+                                                .arg(foundation::shownFileName(QFileInfo(item->filePath).fileName()))
                                           : unreadableMessage(item->filePath, result.reason));
         continueProbing();
         return;

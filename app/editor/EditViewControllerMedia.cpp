@@ -4,6 +4,8 @@
 // the add button, adding at the playhead or at the head of the timeline,
 // relinking to a moved file, the record menu and its help page).
 #include "editor/EditViewController.h"
+#include "platform/foundation/FileUtils.h"
+#include "platform/foundation/FileNames.h"
 
 #include "editor/EditTimelinePane.h"
 #include "editor/EditViewerPane.h"
@@ -267,7 +269,7 @@ void EditViewController::mediaListViewDidSelectSources(MediaListView*, const Sou
     if (items.empty() || !items.front() || !viewerPane_)
         return;
     const auto& item = items.front();
-    if (!QFileInfo(item->filePath).isFile()) {
+    if (!foundation::isRegularFile(item->filePath)) {
         viewerPane_->showMissingFile(item->filePath);
         return;
     }

@@ -207,18 +207,21 @@ void ExportManager::beginExportWithItem(const std::shared_ptr<ExportItem>& item)
     item->status = ExportItem::Exporting;
 }
 
-void ExportManager::cancelExportWithItem(const std::shared_ptr<ExportItem>& item)
+bool ExportManager::cancelExportWithItem(const std::shared_ptr<ExportItem>& item)
 {
     if (!item)
-        return;
+        return false;
     bool landed = false;
     if (auto engine = item->videoExport()) {
         engine->cancel();
         landed = engine->hasLanded();
     }
     // A cancel that comes after the file was put in place (the user's click
-    // on its way while the export ended) leaves the finished file.
-    if (const auto settings = settingsOf(*item); !landed && settings && item->outputParams()) {
+    // on its way while the export ended) leaves the finished file, and the
+    // export's end is reported as done.
+    if (landed)
+        return false;
+    if (const auto settings = settingsOf(*item); settings && item->outputParams()) {
         const QString extension = extensionForFormat(item->outputParams()->videoFormart);
         QString name = safeFileName(settings->exportFileName);
         if (!extension.isEmpty())
@@ -229,4 +232,5 @@ void ExportManager::cancelExportWithItem(const std::shared_ptr<ExportItem>& item
     }
     if (m_item == item)
         m_item.reset();
+    return true;
 }

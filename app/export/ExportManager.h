@@ -22,8 +22,9 @@ public:
 
     void beginExportWithItem(const std::shared_ptr<ExportItem>& item);
     // Stops the job and deletes what it wrote under its name, unless the
-    // file was complete and in place before the cancel came.
-    void cancelExportWithItem(const std::shared_ptr<ExportItem>& item);
+    // file was complete and in place before the cancel came: then it returns
+    // false, nothing is cancelled, and the export's end is reported as done.
+    bool cancelExportWithItem(const std::shared_ptr<ExportItem>& item);
 
     // `wanted`, or the first "base<sep>k.ext" (k = 1, 2, ...) that `taken`
     // refuses; a number an earlier run put after the first separator is

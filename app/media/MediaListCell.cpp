@@ -1,4 +1,5 @@
 #include "media/MediaListCell.h"
+#include "platform/foundation/FileNames.h"
 
 #include "media/MediaText.h"
 #include "projects/TLMediaSource.h"
@@ -18,7 +19,7 @@ MediaListCell::Content fact(bool present, const QString& text)
 MediaListCell::Content MediaListCell::contentForColumn(const TLMediaSource& item, const QString& column)
 {
     if (column == kName)
-        return {item.fileName, false};
+        return {foundation::shownFileName(item.fileName), false};
     if (column == kUsed)
         return {item.isUsed() ? QStringLiteral("\u2713") : QString(), false};
     if (column == kLength)

@@ -1,4 +1,5 @@
 #include "media/MediaThumbItem.h"
+#include "platform/foundation/FileNames.h"
 
 #include "media/MediaListView.h"
 #include "media/MediaThumbPreview.h"
@@ -141,6 +142,6 @@ void MediaThumbItem::paint(QPainter* painter, const QStyleOptionViewItem& option
     painter->setPen(Qt::white);
     const QRectF nameRect(0, kPicture.bottom() + 4, kWidth, kHeight - kPicture.bottom() - 4);
     painter->drawText(nameRect, Qt::AlignHCenter | Qt::AlignTop,
-                      painter->fontMetrics().elidedText(item.fileName, Qt::ElideMiddle, kWidth));
+                      painter->fontMetrics().elidedText(foundation::shownFileName(item.fileName), Qt::ElideMiddle, kWidth));
     painter->restore();
 }

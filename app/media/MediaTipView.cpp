@@ -1,4 +1,5 @@
 #include "media/MediaTipView.h"
+#include "platform/foundation/FileNames.h"
 
 #include "projects/TLMediaSource.h"
 #include "shell/TLMediaModel.h"
@@ -46,7 +47,7 @@ QString MediaTipView::createDateText(const QString& stored)
 
 void MediaTipView::updateMediaSource(const TLMediaSource& item)
 {
-    m_lbl1->setText(m_lbl1->fontMetrics().elidedText(item.fileName, Qt::ElideMiddle, kWidth - 20));
+    m_lbl1->setText(m_lbl1->fontMetrics().elidedText(foundation::shownFileName(item.fileName), Qt::ElideMiddle, kWidth - 20));
     m_lbl2->setText(TLMediaModel::validStringFromDuration(item.sourceDuration));
     m_lbl3->setText(createDateText(item.createDateStr));
 }

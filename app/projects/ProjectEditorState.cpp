@@ -1,4 +1,6 @@
 #include "projects/ProjectEditorState.h"
+#include "platform/foundation/FileUtils.h"
+#include "platform/foundation/FileNames.h"
 
 #include "projects/TLFolderManager.h"
 #include "projects/TLMediaSource.h"
@@ -110,7 +112,7 @@ ProjectEditorState::ReadInfo ProjectEditorState::readMediaSourceInfo(const QStri
             if (!isPlainName(item->mediaSourceID))
                 continue;
             const QString thumbnail = thumbnailPath(folder, item->mediaSourceID);
-            if (!thumbnail.isEmpty() && QFileInfo::exists(thumbnail)) {
+            if (!thumbnail.isEmpty() && foundation::fileExists(thumbnail)) {
                 item->thumbImg_FilePath = thumbnail;
                 item->thumbImg = QImage(thumbnail);
             } else {
@@ -262,7 +264,7 @@ bool ProjectEditorState::deleteMeidaSource(VEProject& project, const std::shared
     auto it = std::find(state.mediaSources.begin(), state.mediaSources.end(), item);
     if (!item || it == state.mediaSources.end())
         return false;
-    if (QFileInfo::exists(item->thumbImg_FilePath) && isInsideProjectFolder(project, item->thumbImg_FilePath))
+    if (foundation::fileExists(item->thumbImg_FilePath) && isInsideProjectFolder(project, item->thumbImg_FilePath))
         QFile::remove(item->thumbImg_FilePath);
     state.mediaSources.erase(it);
     postListUpdate();
@@ -340,7 +342,7 @@ void ProjectEditorState::refreshSourcePathInfo(VEProject& project, const QString
         VEProject::EditLock lock(project);
         for (const auto& clip : project.allSources()) {
             QString path = clip->filePath();
-            const bool missing = !QFileInfo::exists(path);
+            const bool missing = !foundation::fileExists(path);
             for (const QString& mark : kMarks) {
                 const int at = path.indexOf(mark);
                 if (missing && at >= 0) {
@@ -351,7 +353,7 @@ void ProjectEditorState::refreshSourcePathInfo(VEProject& project, const QString
             // Another working folder beside this one: the same place in this
             // one, unless the clip's file is still where it points.
             if (!own.isEmpty() && !path.startsWith(own + QLatin1Char('/')) && path.startsWith(beside + QLatin1Char('/'))
-                && !QFileInfo::exists(path)) {
+                && !foundation::fileExists(path)) {
                 QStringList parts = path.mid(beside.size() + 1).split(QLatin1Char('/'));
                 parts.removeFirst();
                 const QString moved = QDir::cleanPath(own + QLatin1Char('/') + parts.join(QLatin1Char('/')));

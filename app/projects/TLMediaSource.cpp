@@ -1,4 +1,6 @@
 #include "projects/TLMediaSource.h"
+#include "platform/foundation/FileUtils.h"
+#include "platform/foundation/FileNames.h"
 
 #include "projects/ProjectEditorState.h"
 #include "shell/TLMediaModel.h"
@@ -42,7 +44,7 @@ const QString kModifyDate = QStringLiteral("modifyDateStr");
 // move between accounts and machines with the media beside them.
 QString repairedPath(const QString& stored)
 {
-    if (stored.isEmpty() || QFileInfo::exists(stored))
+    if (stored.isEmpty() || foundation::fileExists(stored))
         return stored;
     const QString home = QDir::homePath();
     const QString usersFolder = QFileInfo(home).path(); // "/home" of "/home/me"
@@ -55,7 +57,7 @@ QString repairedPath(const QString& stored)
     if (rest.isEmpty())
         return stored;
     const QString candidate = QDir(home).filePath(rest);
-    return QFileInfo::exists(candidate) ? candidate : stored;
+    return foundation::fileExists(candidate) ? candidate : stored;
 }
 
 // The size text "{width, height}".
@@ -161,19 +163,30 @@ bool TLMediaSource::reloadThumbImgInfoWithProject(const VEProject& project)
 
 bool TLMediaSource::reloadThumbImgAt(const QString& path)
 {
-    if (sourceType != 2 || !QFileInfo(filePath).isFile() || path.isEmpty())
+    if (sourceType != 2)
         return false;
-    VEImageSource image;
-    image.setFilePath(filePath);
-    const QImage thumbnail = image.thunbnailImageWithImageSize(QSizeF(384, 399));
+    bool written = false;
+    const QImage thumbnail = writeThumbImg(filePath, path, &written);
     if (thumbnail.isNull())
         return false;
     thumbImg = thumbnail;
-    // The name says PNG; the data is JPEG, which every reader here opens by content.
-    if (!TLMediaModel::model().saveImage(thumbnail, path))
+    if (!written)
         return false;
     thumbImg_FilePath = path;
     return true;
+}
+
+QImage TLMediaSource::writeThumbImg(const QString& filePath, const QString& path, bool* written)
+{
+    *written = false;
+    if (!foundation::isRegularFile(filePath) || path.isEmpty())
+        return {};
+    VEImageSource image;
+    image.setFilePath(filePath);
+    const QImage thumbnail = image.thunbnailImageWithImageSize(QSizeF(384, 399));
+    // The name says PNG; the data is JPEG, which every reader here opens by content.
+    *written = !thumbnail.isNull() && TLMediaModel::model().saveImage(thumbnail, path);
+    return thumbnail;
 }
 
 bool TLMediaSource::isUsed() const

@@ -67,6 +67,10 @@ struct TLMediaSource {
     // The same into the thumbnail file `path`; touches nothing but this
     // item, so a worker may make the thumbnail of an item no list holds yet.
     bool reloadThumbImgAt(const QString& path);
+    // The thumbnail of the picture file `filePath` (null when there was
+    // nothing to make), written to `path` (`written` says whether it was).
+    // Touches no item, so a worker makes it for an item the bin shows.
+    static QImage writeThumbImg(const QString& filePath, const QString& path, bool* written);
     // Whether a clip of the open project has the item's file, as exact text:
     // its video, picture, sound, text and sticker clips; filter clips aside.
     bool isUsed() const;

@@ -1,4 +1,5 @@
 #include "platform/foundation/FileUtils.h"
+#include "platform/foundation/FileNames.h"
 
 #include "platform/foundation/DispatchQueue.h"
 
@@ -259,7 +260,7 @@ bool AtomicFileWriter::commit(QString* error)
     // a large file going is when the system frees its space, which then
     // happens when this is closed, after the new file is in place. Opened as
     // QSaveFile finds its target (a link followed); never a FIFO's wait.
-    int replaced = ::open(QFile::encodeName(d->path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    int replaced = ::open(foundation::fileSystemName(d->path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     struct stat info {};
     if (replaced >= 0 && (::fstat(replaced, &info) != 0 || !S_ISREG(info.st_mode))) {
         ::close(replaced);
@@ -286,7 +287,7 @@ std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes, 
     if (path.isEmpty())
         return fail(QStringLiteral("no path"));
     // Not blocking: opening a FIFO for reading would otherwise wait for a writer.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(foundation::fileSystemName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return fail(QString::fromLocal8Bit(std::strerror(errno)));
     struct Closer {
@@ -335,7 +336,7 @@ bool isRegularFile(const QString& path)
     if (path.isEmpty() || path.contains(QChar(0)))
         return false;
     struct stat info {};
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+    return ::stat(foundation::fileSystemName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 bool isSafeFileName(const QString& name)

@@ -1,4 +1,5 @@
 #include "platform/media/MediaInput.h"
+#include "platform/foundation/FileNames.h"
 
 #include <QFile>
 
@@ -74,7 +75,7 @@ const char* localDemuxerWhitelist()
 
 int openLocalInput(const QString& path, AVFormatContext** context, AVDictionary** options)
 {
-    const QByteArray local = QFile::encodeName(path);
+    const QByteArray local = foundation::fileSystemName(path);
     return openLocalInput(local.constData(), context, options);
 }
 
@@ -111,7 +112,7 @@ int openLocalInput(const char* path, AVFormatContext** context, AVDictionary** o
 
 UnreadableReason unreadableReason(const QString& path)
 {
-    const QByteArray local = QFile::encodeName(path);
+    const QByteArray local = foundation::fileSystemName(path);
     struct stat info;
     if (local.isEmpty() || ::stat(local.constData(), &info) != 0)
         return errno == EACCES ? UnreadableReason::NoPermission

@@ -1,4 +1,6 @@
 #include "Core/Export/VEConvert.h"
+#include "platform/foundation/FileUtils.h"
+#include "platform/foundation/FileNames.h"
 
 #include "Core/Export/VECodecSession.h"
 #include "Core/Export/VEConvertManager.h"
@@ -45,7 +47,7 @@ std::shared_ptr<VEConvert> VEConvert::init()
 std::shared_ptr<VEConvert> VEConvert::initWithInputPath(const QString& path, QVariantMap* error)
 {
     auto job = init();
-    if (!QFileInfo(path).isFile()) {
+    if (!foundation::isRegularFile(path)) {
         if (error)
             *error = makeError(QStringLiteral("vadadire"), QStringLiteral("info"), QStringLiteral("input file no exist"));
         return job;
@@ -111,7 +113,7 @@ QVariantMap VEConvert::inputSourceInfo()
     auto session = std::make_unique<VECodecSession>();
     codec_session_construct(session.get());
     session->noVideo = noVideo;
-    const QByteArray local = QFile::encodeName(m_inputPath);
+    const QByteArray local = foundation::fileSystemName(m_inputPath);
     codec_session_open_input(session.get(), local.constData());
 
     QVariantMap info;

@@ -1,4 +1,6 @@
 #include "Core/Export/VEMediaProbe.h"
+#include "platform/foundation/FileUtils.h"
+#include "platform/foundation/FileNames.h"
 
 #include "Core/Export/VEConvertManager.h"
 #include "Core/Project/NSStringGeometry.h"
@@ -137,7 +139,7 @@ std::optional<QVariantMap> VEMediaInfoSave::readPlistWithIdentifier(const QStrin
 
 VEMediaProbe::VEMediaProbe(const QString& path, QVariantMap* error)
 {
-    if (QFileInfo(path).isFile())
+    if (foundation::isRegularFile(path))
         m_inputPath = path;
     else if (error)
         *error = {{QStringLiteral("domain"), QStringLiteral("vadadire")},
@@ -196,9 +198,12 @@ QString VEMediaProbe::pathKey(const QString& path)
 
 QSize VEMediaProbe::pictureSize(const QString& path)
 {
-    QImageReader reader(path);
+    QFile file;
+    if (!foundation::isRegularFile(path) || !foundation::openForReading(file, path))
+        return {};
+    QImageReader reader(&file);
     reader.setDecideFormatFromContent(true);
-    QSize size = QFileInfo(path).isFile() && reader.canRead() ? reader.size() : QSize();
+    QSize size = foundation::isRegularFile(path) && reader.canRead() ? reader.size() : QSize();
     if (reader.transformation() & QImageIOHandler::TransformationRotate90)
         size.transpose();
     return size;

@@ -1,4 +1,5 @@
 #include "Core/Export/VevuVideoExport.h"
+#include "platform/foundation/FileNames.h"
 
 #include "Core/Export/VEConvertManager.h"
 #include "Core/Export/VevuAssetEncoder.h"
@@ -340,7 +341,7 @@ void VevuVideoExport::startExport(const QString& path, const QSizeF& outputSize,
         m_videoEncode = std::make_unique<VECodecSession>();
         codec_session_construct(m_videoEncode.get());
         m_videoEncode->keyFrameIntervalSetting = m_keyFrameInterval;
-        const QByteArray local = QFile::encodeName(m_partialPath);
+        const QByteArray local = foundation::fileSystemName(m_partialPath);
         const QByteArray video = videoCodec.toUtf8();
         const QByteArray audio = audioCodec.toUtf8();
         const QByteArray layout = channel.toUtf8();
@@ -1063,8 +1064,14 @@ void VevuVideoExport::finishWithError(const QString& domain, const QString& mess
 
 void VevuVideoExport::cancel()
 {
-    if (m_isCancel.exchange(true))
-        return;
+    {
+        // Read against the move into place: once the file is there the export
+        // is done, and says so; a cancel after it changes nothing. Before it,
+        // the cancel wins and the file never lands.
+        std::lock_guard landing(m_landingMutex);
+        if (m_landed || m_isCancel.exchange(true))
+            return;
+    }
     // The work stops first; only then is what it wrote removed.
     if (m_assetWrite)
         m_assetWrite->cancel();
@@ -1145,8 +1152,8 @@ void VevuVideoExport::seperateAudioWithInputPath(const QString& inputPath, const
     }
     m_videoEncode = std::make_unique<VECodecSession>();
     codec_session_construct(m_videoEncode.get());
-    const QByteArray input = QFile::encodeName(inputPath);
-    const QByteArray output = QFile::encodeName(m_partialPath);
+    const QByteArray input = foundation::fileSystemName(inputPath);
+    const QByteArray output = foundation::fileSystemName(m_partialPath);
     codec_session_extract_audio(m_videoEncode.get(), input.constData(), output.constData(),
                                 &VevuVideoExport::reportCallback, this);
     removeOutput(); // nothing is left behind when the separation did not complete

@@ -120,10 +120,11 @@ public:
     void seperateAudioWithInputPath(const QString& inputPath, const QString& outputPath, ProgressHandler progress,
                                     CompletedHandler complete);
     // Stops the export before anything more is written, removes what it wrote
-    // and calls the completion (NO, "stop export") on this thread, once.
+    // and calls the completion (NO, "stop export") on this thread, once. Once
+    // the finished file is in place a cancel does nothing: the export
+    // completes as done, the file kept.
     void cancel();
-    // The finished file is in place at the destination (a cancel that comes
-    // later leaves it there).
+    // The finished file is in place at the destination.
     bool hasLanded() const;
 
     // ---- Properties -------------------------------------------------------------------

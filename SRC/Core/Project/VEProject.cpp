@@ -1,4 +1,5 @@
 #include "Core/Project/VEProject.h"
+#include "platform/foundation/FileNames.h"
 
 #include "Core/Parameters/VEBackgroundFilter.h"
 #include "Core/Parameters/VEFilterSource.h"
@@ -655,7 +656,7 @@ bool VEProject::prepareSave()
 {
     if (m_writesDisabled)
         return false;
-    if (!m_projectPath.isEmpty() && !QFileInfo::exists(m_projectPath))
+    if (!m_projectPath.isEmpty() && !foundation::fileExists(m_projectPath))
         QDir().mkpath(m_projectPath);
     return stampSaveTimes();
 }
@@ -928,7 +929,7 @@ bool VEProject::setProjectName(const QString& name, QString* error)
     const QString newPath = QDir::cleanPath(QFileInfo(oldPath).dir().filePath(name));
     if (newPath != oldPath) {
         // Never adopt a folder that belongs to another project.
-        if (QFileInfo::exists(newPath))
+        if (foundation::fileExists(newPath))
             return fail(QStringLiteral("a file or folder \"%1\" already exists").arg(newPath));
         if (!QDir().rename(oldPath, newPath))
             return fail(QStringLiteral("cannot move %1 to %2").arg(oldPath, newPath));
@@ -1146,7 +1147,7 @@ bool VEProject::isFolderOwnFileName(const QString& fileName)
 
 bool VEProject::isExistsAtPath(const QString& path)
 {
-    return !path.isEmpty() && QFileInfo::exists(path);
+    return !path.isEmpty() && foundation::fileExists(path);
 }
 
 bool VEProject::removeFileWithPath(const QString& path)
@@ -1169,7 +1170,7 @@ void VEProject::removeFileWithSource(const std::shared_ptr<VESource>& source) co
         || isFolderOwnFileName(name + QStringLiteral(".plist")))
         return;
     const QString path = QDir(m_projectPath).filePath(name + QStringLiteral(".plist"));
-    if (QFileInfo(path).isFile())
+    if (foundation::isRegularFile(path))
         QFile::remove(path);
 }
 
@@ -1191,7 +1192,7 @@ QImage VEProject::coverImage()
         // Written as TIFF whatever the name says: read by content.
         return imageWithContentsOfFile(path);
     }
-    if (QFileInfo(path).isFile())
+    if (foundation::isRegularFile(path))
         QFile::remove(path);
     return {};
 }
@@ -1203,7 +1204,7 @@ void VEProject::saveCoverImage(const QImage& image)
     const QDir folder(m_projectPath);
     for (const QString& name : {coverImageName(), kOldCoverFileName}) {
         const QString path = folder.filePath(name);
-        if (QFileInfo(path).isFile())
+        if (foundation::isRegularFile(path))
             QFile::remove(path);
     }
     if (image.isNull())

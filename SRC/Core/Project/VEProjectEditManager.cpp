@@ -1,4 +1,6 @@
 #include "Core/Project/VEProjectEditManager.h"
+#include "platform/foundation/FileUtils.h"
+#include "platform/foundation/FileNames.h"
 
 #include "Core/Parameters/VEAnimation.h"
 #include "Core/Parameters/VEFilterSource.h"
@@ -122,7 +124,7 @@ QString stickerDestination(const QDir& folder, const QString& sourcePath)
     for (int n = 0; n < 1000; ++n) {
         const QString name = n == 0 ? info.fileName() : QStringLiteral("%1_%2%3").arg(info.completeBaseName()).arg(n).arg(extension);
         const QString path = folder.filePath(name);
-        if (!QFileInfo::exists(path) || isSameFileContent(path, sourcePath))
+        if (!foundation::fileExists(path) || isSameFileContent(path, sourcePath))
             return path;
     }
     return {};
@@ -232,7 +234,7 @@ void VEProjectEditManager::addTextureSourceWithFillePath(const QString& filePath
                                                          const SourceCompletion& completed)
 {
     const auto project = currentProject();
-    if (!project || project->projectPath().isEmpty() || !QFileInfo(filePath).isFile()) {
+    if (!project || project->projectPath().isEmpty() || !foundation::isRegularFile(filePath)) {
         refuse(completed);
         return;
     }
@@ -240,7 +242,7 @@ void VEProjectEditManager::addTextureSourceWithFillePath(const QString& filePath
     const bool haveFolder = folder.exists() || QDir().mkpath(folder.path());
     const QString destination = haveFolder ? stickerDestination(folder, filePath) : QString();
     // A copy that fails is reported: the clip would otherwise show nothing.
-    if (destination.isEmpty() || (!QFileInfo::exists(destination) && !QFile::copy(filePath, destination))) {
+    if (destination.isEmpty() || (!foundation::fileExists(destination) && !QFile::copy(filePath, destination))) {
         refuse(completed);
         return;
     }
@@ -661,7 +663,7 @@ std::optional<VEContextMenu> VEProjectEditManager::sourceViewMenuWithSource(
         return std::nullopt;
     const int32_t type = source->sourceType();
     const bool isMedia = type == VESourceTypeVideo || type == VESourceTypeImage || type == VESourceTypeAudio;
-    if (isMedia && !QFileInfo(source->filePath()).isFile())
+    if (isMedia && !foundation::isRegularFile(source->filePath()))
         return std::nullopt;
 
     const size_t n = VESourceMultiSelectManager::sourceMultiSelectManager().currentSelectSources().size();

@@ -1,4 +1,5 @@
 #include "Core/Project/VESource.h"
+#include "platform/foundation/FileNames.h"
 
 #include "Core/Export/VEConvertManager.h"
 #include "Core/Export/VEMediaProbe.h"
@@ -118,7 +119,7 @@ std::vector<ParameterFiles> gParameterFiles;
 // link taken for what it names), or nothing when it cannot be listed.
 std::optional<QSet<QByteArray>> plistFilesIn(const QString& folder)
 {
-    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    DIR* dir = ::opendir(foundation::fileSystemName(folder).constData());
     if (!dir)
         return std::nullopt;
     QSet<QByteArray> names;
@@ -151,7 +152,7 @@ QString existingParameterFilePath(const VESource& clip)
         std::shared_lock lock(gParameterFilesMutex);
         for (const ParameterFiles& files : gParameterFiles)
             if (files.folder == folder)
-                listed = files.names.contains(QFile::encodeName(fileName));
+                listed = files.names.contains(foundation::fileSystemName(fileName));
     }
     if (!listed.value_or(foundation::isRegularFile(folder + QLatin1Char('/') + fileName)))
         return {};

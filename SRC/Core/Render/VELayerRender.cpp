@@ -1,4 +1,5 @@
 #include "Core/Render/VELayerRender.h"
+#include "platform/foundation/FileNames.h"
 
 #include "Core/Metal/VEMetalImageOutput.h"
 #include "Core/Parameters/VEBackgroundFilter.h"
@@ -202,7 +203,7 @@ namespace {
 // nothing, is a missing file.
 bool holdsNoFile(const QString& path)
 {
-    const QByteArray local = QFile::encodeName(path);
+    const QByteArray local = foundation::fileSystemName(path);
     struct stat info {};
     if (local.isEmpty() || ::lstat(local.constData(), &info) != 0)
         return false;

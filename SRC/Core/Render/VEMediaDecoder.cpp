@@ -2,6 +2,7 @@
 // frame count, the probe, and the small operations.
 
 #include "Core/Render/VEMediaDecoder.h"
+#include "platform/foundation/FileNames.h"
 
 #include "platform/foundation/Log.h"
 #include "platform/media/AudioResampler.h"
@@ -88,7 +89,7 @@ bool VEMediaDecoder::media_decoder_open(const QString& path, int32_t channels, i
 {
     if (path.isNull())
         return false;
-    const QByteArray local = path.toUtf8();
+    const QByteArray local = foundation::fileSystemName(path);
     return media_decoder_open(local.constData(), channels, rate);
 }
 
@@ -107,7 +108,7 @@ bool VEMediaDecoder::media_decoder_open_audio(const QString& path, int32_t chann
 {
     if (path.isNull())
         return false;
-    const QByteArray local = path.toUtf8();
+    const QByteArray local = foundation::fileSystemName(path);
     return open(local.constData(), channels, rate, true);
 }
 
@@ -499,7 +500,7 @@ void VEMediaDecoder::media_decoder_close()
 
 QString VEMediaDecoder::media_decoder_probe(const QString& path)
 {
-    const QByteArray local = path.toUtf8();
+    const QByteArray local = foundation::fileSystemName(path);
     return media_decoder_probe(local.constData());
 }
 

@@ -1,4 +1,5 @@
 #include "Core/Render/VEVideoSourceReader.h"
+#include "platform/foundation/FileNames.h"
 
 #include "Core/Metal/VEMetalImageInput.h"
 #include "Core/Metal/VEMetalImageYUV2RGBFilter.h"
@@ -102,7 +103,7 @@ void VEVideoSourceReader::setSource(const std::shared_ptr<VESource>& source)
     m_path = path;
     // A link to nothing is missing too; something there that is no file is
     // left to the layer, which refuses it.
-    m_missingFile = source && !QFileInfo::exists(path);
+    m_missingFile = source && !foundation::fileExists(path);
     if (source && foundation::isRegularFile(path)) {
         m_decodeVideoQueue = foundation::DispatchQueue::serial(QStringLiteral("videoFrameDecode"));
         m_decodeVideoSemaphore = std::make_shared<foundation::DispatchSemaphore>(1);

@@ -5,6 +5,8 @@
 // editing clock and the track-deletion check.
 
 #include "app/editor/ActionFakePanes.h"
+#include "app/editor/HugePictures.h"
+#include "app/editor/ResidentMemory.h"
 #include "airplay/AKAirplayManager.h"
 #include "airplay/AirDevice.h"
 #include "airplay/AirDeviceRecorderWindow.h"
@@ -46,7 +48,6 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -62,7 +63,6 @@
 #include <QTimer>
 #include <QUrl>
 
-#include <zlib.h>
 
 #include <cstdio>
 #include <cstring>
@@ -382,73 +382,8 @@ TEST_F(EditorActions, AnOversizedPhotoStoredTurnedIsReducedUpright)
 
 namespace {
 
-// A PNG of one flat colour at any size, written a row at a time (a
-// 30000 x 30000 picture is 2.7 GB of pixels and a few megabytes of file).
-bool writeFlatPng(const QString& path, int width, int height)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const auto chunk = [&file](const char* type, const QByteArray& data) {
-        QByteArray bytes;
-        QDataStream out(&bytes, QIODevice::WriteOnly);
-        out << quint32(data.size());
-        bytes += QByteArray(type, 4) + data;
-        const quint32 crc = quint32(crc32(0, reinterpret_cast<const Bytef*>(bytes.constData() + 4), uInt(bytes.size() - 4)));
-        QDataStream tail(&bytes, QIODevice::Append);
-        tail << crc;
-        return file.write(bytes) == bytes.size();
-    };
-    QByteArray header;
-    QDataStream h(&header, QIODevice::WriteOnly);
-    h << quint32(width) << quint32(height) << quint8(8) << quint8(2) << quint8(0) << quint8(0) << quint8(0);
-    if (file.write("\x89PNG\r\n\x1a\n", 8) != 8 || !chunk("IHDR", header))
-        return false;
-    QByteArray row(1 + 3 * qsizetype(width), '\0');
-    for (int x = 0; x < width; ++x) {
-        row[1 + 3 * x] = char(200);
-        row[2 + 3 * x] = char(120);
-        row[3 + 3 * x] = char(40);
-    }
-    z_stream zip{};
-    if (deflateInit(&zip, 6) != Z_OK)
-        return false;
-    QByteArray compressed;
-    std::vector<char> buffer(1 << 20);
-    for (int y = 0; y <= height; ++y) {
-        const bool last = y == height;
-        zip.next_in = reinterpret_cast<Bytef*>(last ? nullptr : row.data());
-        zip.avail_in = last ? 0 : uInt(row.size());
-        int status = Z_OK;
-        do {
-            zip.next_out = reinterpret_cast<Bytef*>(buffer.data());
-            zip.avail_out = uInt(buffer.size());
-            status = deflate(&zip, last ? Z_FINISH : Z_NO_FLUSH);
-            compressed.append(buffer.data(), qsizetype(buffer.size() - zip.avail_out));
-        } while (zip.avail_out == 0 || (last && status != Z_STREAM_END));
-    }
-    deflateEnd(&zip);
-    return chunk("IDAT", compressed) && chunk("IEND", {});
-}
-
-// The process's resident memory in MB: now, and at its highest since the last reset.
-qint64 residentMB(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qsizetype(std::strlen(field))).trimmed().split(' ').value(0).toLongLong() / 1024;
-    return -1;
-}
-
-void resetPeakResident()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
+using editortest::residentMB;
+using editortest::resetPeakResident;
 
 } // namespace
 
@@ -462,7 +397,7 @@ TEST_F(EditorActions, AnOversizedPictureAndALyingVideoComeInWithTheirRealFacts)
 {
     const QDir folder(testsupport::makeTempFolder(QStringLiteral("huge")));
     const QString picture = folder.filePath(QStringLiteral("huge.png"));
-    ASSERT_TRUE(writeFlatPng(picture, 30000, 30000));
+    ASSERT_TRUE(editortest::writeStreamedPng(picture, {30000, 30000}));
     const QString video = folder.filePath(QStringLiteral("long.mp4"));
     mediafixture::Options options;
     options.width = 96;

@@ -235,7 +235,8 @@ TEST(ExportDriver, APictureWithoutASizeFailsWithAMessage)
 }
 
 // A cancel that comes once the file is complete and in place (the click on
-// its way while the export ended) leaves the finished file where it is.
+// its way while the export ended) leaves the finished file where it is, and
+// the export ends as done: never a kept file with a cancelled export.
 TEST(ExportDriver, ACancelAfterTheFileLandedKeepsIt)
 {
     auto project = exporttestproject::oneSecondProject();
@@ -249,9 +250,11 @@ TEST(ExportDriver, ACancelAfterTheFileLandedKeepsIt)
     while (!engine->hasLanded() && !deadline.hasExpired())
         QThread::msleep(10);
     ASSERT_TRUE(engine->hasLanded());
-    ExportManager::defaultManager().cancelExportWithItem(run->item);
+    EXPECT_FALSE(ExportManager::defaultManager().cancelExportWithItem(run->item));
     testsupport::pumpMainFor(0.3);
-    EXPECT_EQ(run->finished, 0);
+    EXPECT_EQ(run->finished, 1);
+    EXPECT_EQ(run->failed, 0);
+    EXPECT_EQ(run->item->status, ExportItem::Finished);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"Kept.mp4"});
     EXPECT_NEAR(exporttestproject::probe(folder + "/Kept.mp4").duration, 1.0, 0.1);
 }

@@ -431,9 +431,14 @@ TEST(VevuVideoExport, ACancelGivesOneCompletionAndNoStrayFiles)
         while (!settle.hasExpired())
             testsupport::pumpMainOnce();
         EXPECT_EQ(result.calls, 1);
-        EXPECT_FALSE(result.finished);
-        EXPECT_EQ(result.error.value("message").toString(), "stop export");
-        EXPECT_EQ(result.error.value("domain").toString(), "com.errordomain.VadadIre");
+        // Cancelled with no file, or done with the file in place: never both.
+        EXPECT_EQ(result.finished, exporter->hasLanded());
+        if (!exporter->hasLanded()) {
+            EXPECT_EQ(result.error.value("message").toString(), "stop export");
+            EXPECT_EQ(result.error.value("domain").toString(), "com.errordomain.VadadIre");
+        } else {
+            EXPECT_TRUE(result.error.isEmpty());
+        }
         if (c.at < 0.5f) {
             EXPECT_LT(standIn.times.size(), 200u);
             EXPECT_FALSE(exporter->hasLanded());

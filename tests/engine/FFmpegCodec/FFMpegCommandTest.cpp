@@ -15,7 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
+
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -365,6 +368,35 @@ TEST_F(FFMpegCommandRunTest, AJobWhoseEncoderRefusesToOpenFails)
     ASSERT_TRUE(result.error.has_value());
     EXPECT_FALSE(result.error->message.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(out));
+}
+
+// A conversion whose writing fails part way (the disk fills: the file may
+// grow to 40 KB of the 2 MB of sound it would hold) ends through its
+// completion with an error, once, never as done.
+TEST_F(FFMpegCommandRunTest, AConversionWhoseWritingFailsPartWayIsReportedAsFailed)
+{
+    auto cmd = FFMpegCommand::create();
+    const QString out = dir + "/full.wav";
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit previous{};
+    getrlimit(RLIMIT_FSIZE, &previous);
+    rlimit tiny = previous;
+    tiny.rlim_cur = 40000;
+    setrlimit(RLIMIT_FSIZE, &tiny);
+    RunResult result;
+    int completions = 0;
+    cmd->convertAudioWithInputPath(video, out, "PCM", 48000, 1536, "Stereo", {}, progressInto(result),
+                                   [&](const std::optional<FFMpegError>& error) {
+                                       ++completions;
+                                       completionInto(result)(error);
+                                   });
+    const bool done = waitDone(result);
+    setrlimit(RLIMIT_FSIZE, &previous);
+    ASSERT_TRUE(done);
+    testsupport::pumpMainFor(0.2);
+    EXPECT_EQ(completions, 1);
+    ASSERT_TRUE(result.error.has_value()) << "a conversion that could not write its file was reported as done";
+    EXPECT_FALSE(result.error->message.isEmpty());
 }
 
 TEST_F(FFMpegCommandRunTest, StopRuningCancelsTheRun)

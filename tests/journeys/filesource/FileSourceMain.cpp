@@ -5,7 +5,9 @@
 //   journey_file_source TITLE X,Y FILE...
 //
 // The window is titled TITLE, stands at X,Y on the screen and lists the
-// files' names; it stays until it is closed or killed.
+// files' names; it stays until it is closed or killed. A FILE given as a
+// "file://" URL is dragged as that URL, so a name that is not UTF-8 text
+// ("%FF") goes out as the bytes it is on disk, as a file manager sends it.
 
 #include <QApplication>
 #include <QDrag>
@@ -64,8 +66,11 @@ int main(int argc, char** argv)
     if (at.size() != 2)
         return 2;
     QList<QUrl> files;
-    for (int i = 3; i < argc; ++i)
-        files << QUrl::fromLocalFile(QFileInfo(QString::fromLocal8Bit(argv[i])).absoluteFilePath());
+    for (int i = 3; i < argc; ++i) {
+        const QByteArray file(argv[i]);
+        files << (file.startsWith("file://") ? QUrl::fromEncoded(file)
+                                             : QUrl::fromLocalFile(QFileInfo(QString::fromLocal8Bit(file)).absoluteFilePath()));
+    }
     FileSource window(files);
     window.setWindowTitle(QString::fromLocal8Bit(argv[1]));
     window.move(at[0].toInt(), at[1].toInt());

@@ -1,4 +1,5 @@
 #include "FFMpegCommand.h"
+#include "platform/foundation/FileNames.h"
 
 #include "FFMpegCommandManager.h"
 #include "ffmpeg_run.h"
@@ -60,7 +61,7 @@ int soundChannelsOf(const QString& path)
     AVFormatContext* ctx = nullptr;
     AVDictionary* opts = nullptr;
     av_dict_set(&opts, "protocol_whitelist", "file", 0);
-    const int opened = avformat_open_input(&ctx, QFile::encodeName(path).constData(), nullptr, &opts);
+    const int opened = avformat_open_input(&ctx, foundation::fileSystemName(path).constData(), nullptr, &opts);
     av_dict_free(&opts);
     if (opened < 0)
         return 0;
@@ -97,7 +98,7 @@ QString makePrivateFolder()
     const QString parent = media::privateTemporaryFolder(QStringLiteral("ffmpeg-run"));
     if (parent.isEmpty())
         return {};
-    QByteArray templ = QFile::encodeName(parent + "/XXXXXX");
+    QByteArray templ = foundation::fileSystemName(parent + "/XXXXXX");
     if (!mkdtemp(templ.data()))
         return {};
     return QFile::decodeName(templ);
@@ -257,7 +258,7 @@ bool FFMpegCommand::streamCanbeLoadedByFFMPEG(const QString& path)
         return false;
     AVDictionary* opts = nullptr;
     av_dict_set(&opts, "protocol_whitelist", "file", 0);
-    const QByteArray p = path.toUtf8();
+    const QByteArray p = foundation::fileSystemName(path);
     const int ret = avformat_open_input(&ctx, p.constData(), nullptr, &opts);
     av_dict_free(&opts);
     if (ret < 0)
