@@ -92,8 +92,7 @@ VEMetalImageInput::VEMetalImageInput() : dataAccess_(std::make_shared<foundation
 
 VEMetalImageInput::~VEMetalImageInput()
 {
-    const auto copy = targets_;
-    for (const auto& target : copy)
+    for (const auto& target : targets_.targets())
         removeTarget(target);
     imageTexture_.reset();
     yuvPixelBuffer_.reset();
@@ -361,69 +360,34 @@ void VEMetalImageInput::addTarget(const VEMetalImageOutputPtr& target, int64_t l
 {
     if (!target)
         return;
-    {
-        Lock lock(mutex_);
-        auto it = std::find(targets_.begin(), targets_.end(), target);
-        if (it != targets_.end()) {
-            const size_t i = size_t(it - targets_.begin());
-            if (targetTextureIndices_[i] != location) {
-                target->clearTextureAtIndex(uint64_t(std::max<int64_t>(0, targetTextureIndices_[i])));
-                targetTextureIndices_[i] = location;
-            }
-        } else {
-            auto held = std::find(targetTextureIndices_.begin(), targetTextureIndices_.end(), location);
-            if (held != targetTextureIndices_.end()) {
-                // One target a location: the new one takes the other's place.
-                targets_[size_t(held - targetTextureIndices_.begin())] = target;
-            } else {
-                target->clearTextureAtIndex(uint64_t(std::max<int64_t>(0, location)));
-                targets_.push_back(target);
-                targetTextureIndices_.push_back(location);
-            }
-        }
-    }
+    targets_.add(target, location);
     if (target->autoSize())
         target->updateOutputSize(outputSize());
 }
 
 int64_t VEMetalImageInput::textureLocationForTarget(const VEMetalImageOutputPtr& target)
 {
-    Lock lock(mutex_);
-    auto it = std::find(targets_.begin(), targets_.end(), target);
-    if (!target || it == targets_.end())
-        return -1;
-    return targetTextureIndices_[size_t(it - targets_.begin())];
+    return targets_.locationOf(target);
 }
 
 void VEMetalImageInput::removeTarget(const VEMetalImageOutputPtr& target)
 {
-    Lock lock(mutex_);
-    auto it = std::find(targets_.begin(), targets_.end(), target);
-    if (!target || it == targets_.end())
-        return;
-    const size_t i = size_t(it - targets_.begin());
-    target->clearTextureAtIndex(uint64_t(std::max<int64_t>(0, targetTextureIndices_[i])));
-    targets_.erase(it);
-    targetTextureIndices_.erase(targetTextureIndices_.begin() + long(i));
+    targets_.remove(target);
 }
 
 void VEMetalImageInput::removeAllTargets()
 {
-    Lock lock(mutex_);
     targets_.clear();
-    targetTextureIndices_.clear();
 }
 
 std::vector<VEMetalImageOutputPtr> VEMetalImageInput::targets()
 {
-    Lock lock(mutex_);
-    return targets_;
+    return targets_.targets();
 }
 
 std::vector<int64_t> VEMetalImageInput::targetTextureIndices()
 {
-    Lock lock(mutex_);
-    return targetTextureIndices_;
+    return targets_.locations();
 }
 
 // Push
@@ -474,8 +438,8 @@ gpu::Fences VEMetalImageInput::informTargetsAboutNewFrameAtTime(const foundation
 {
     Lock lock(mutex_);
     dataAccess_->wait();
-    const auto targets = targets_;
-    const auto indices = targetTextureIndices_;
+    const auto targets = targets_.targets();
+    const auto indices = targets_.locations();
     for (size_t i = 0; i < targets.size(); ++i) {
         const uint64_t location = uint64_t(std::max<int64_t>(0, indices[i]));
         if (isYUVTexture_) {

@@ -20,6 +20,7 @@
 // push's targets have taken the frame.
 
 #include "VEMetalImageOutputProtocal.h"
+#include "VEMetalImageTargets.h"
 #include "VEYUVColorSpace.h"
 
 #include <QString>
@@ -211,8 +212,7 @@ private:
     uint64_t contentsStamp_ = 0;
     QSizeF outputSize_ = QSizeF(0, 0);
     VEYUVColorSpace colorSpace_;
-    std::vector<VEMetalImageOutputPtr> targets_;
-    std::vector<int64_t> targetTextureIndices_;
+    VEMetalImageTargets targets_{mutex_, VEMetalImageTargets::SharedLocation::Replaced};
     gpu::Fences waitFences_;
     bool autoRender_ = false;
     std::shared_ptr<VEPixelBufferTextureCache> textureCache_;

@@ -48,8 +48,7 @@ const uint32_t kOutputUsage = gpu::TextureUsageShaderRead | gpu::TextureUsageSha
 VEMetalImageOutput::~VEMetalImageOutput()
 {
     // Each target gives back the texture this node delivered to it.
-    const auto copy = targets_;
-    for (const auto& target : copy)
+    for (const auto& target : targets_.targets())
         removeTarget(target);
     setPTexture1(nullptr);
     setPTexture2(nullptr);
@@ -152,19 +151,7 @@ void VEMetalImageOutput::addTarget(const VEMetalImageOutputPtr& target, int64_t 
     QSizeF size;
     {
         Lock lock(mutex_);
-        textureLocation = adjustedLocationForTarget(target, textureLocation);
-        auto it = std::find(targets_.begin(), targets_.end(), target);
-        if (it != targets_.end()) {
-            const size_t i = size_t(it - targets_.begin());
-            if (targetTextureIndices_[i] != textureLocation) {
-                target->clearTextureAtIndex(uint64_t(targetTextureIndices_[i]));
-                targetTextureIndices_[i] = textureLocation;
-            }
-        } else {
-            target->clearTextureAtIndex(uint64_t(std::max<int64_t>(0, textureLocation)));
-            targets_.push_back(target);
-            targetTextureIndices_.push_back(textureLocation);
-        }
+        targets_.add(target, adjustedLocationForTarget(target, textureLocation));
         size = outputSize_;
     }
     if (target->autoSize())
@@ -178,30 +165,17 @@ int64_t VEMetalImageOutput::adjustedLocationForTarget(const VEMetalImageOutputPt
 
 int64_t VEMetalImageOutput::textureLocationForTarget(const VEMetalImageOutputPtr& target)
 {
-    Lock lock(mutex_);
-    if (!target)
-        return -1;
-    auto it = std::find(targets_.begin(), targets_.end(), target);
-    return it == targets_.end() ? -1 : targetTextureIndices_[size_t(it - targets_.begin())];
+    return targets_.locationOf(target);
 }
 
 void VEMetalImageOutput::removeTarget(const VEMetalImageOutputPtr& target)
 {
-    Lock lock(mutex_);
-    auto it = std::find(targets_.begin(), targets_.end(), target);
-    if (!target || it == targets_.end())
-        return;
-    const size_t i = size_t(it - targets_.begin());
-    target->clearTextureAtIndex(uint64_t(std::max<int64_t>(0, targetTextureIndices_[i])));
-    targets_.erase(it);
-    targetTextureIndices_.erase(targetTextureIndices_.begin() + long(i));
+    targets_.remove(target);
 }
 
 void VEMetalImageOutput::removeAllTargets()
 {
-    Lock lock(mutex_);
     targets_.clear();
-    targetTextureIndices_.clear();
 }
 
 int64_t VEMetalImageOutput::nextAvailableTextureIndex()
@@ -211,14 +185,12 @@ int64_t VEMetalImageOutput::nextAvailableTextureIndex()
 
 std::vector<VEMetalImageOutputPtr> VEMetalImageOutput::targets()
 {
-    Lock lock(mutex_);
-    return targets_;
+    return targets_.targets();
 }
 
 std::vector<int64_t> VEMetalImageOutput::targetTextureIndices()
 {
-    Lock lock(mutex_);
-    return targetTextureIndices_;
+    return targets_.locations();
 }
 
 std::vector<VEMetalImageOutputPtr> VEMetalImageOutput::pTargets()
@@ -660,8 +632,8 @@ void VEMetalImageOutput::updateTextureToRender()
     inputHandedOver_ = {};
     pInputContentsStamps_ = inputContentsStamps_;
     inputContentsStamps_ = {};
-    pTargets_ = targets_;
-    pTargetTextureIndices_ = targetTextureIndices_;
+    pTargets_ = targets_.targets();
+    pTargetTextureIndices_ = targets_.locations();
     pFirstFrameCheckDisabled_ = firstFrameCheckDisabled_;
     pSecondFrameCheckDisabled_ = secondFrameCheckDisabled_;
     pThirdFrameCheckDisabled_ = thirdFrameCheckDisabled_;
@@ -849,7 +821,7 @@ void VEMetalImageOutput::updateOutputSize(const QSizeF& size)
         newSize = outputSize_;
         // The current targets, so a size set on a wired chain before its
         // first frame reaches the whole chain.
-        targets = targets_;
+        targets = targets_.targets();
     }
     for (const auto& target : targets)
         if (target && target->autoSize() && target->outputSize() != newSize)

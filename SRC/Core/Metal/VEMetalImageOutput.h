@@ -16,6 +16,7 @@
 // is taken inside node locks, never the reverse.
 
 #include "VEMetalImageOutputProtocal.h"
+#include "VEMetalImageTargets.h"
 
 namespace gpu {
 class ComputeCommandEncoder;
@@ -313,8 +314,7 @@ protected:
     bool autoSize_ = true;
     bool autoRender_ = true;
     bool isSyncCommit_ = false;
-    std::vector<VEMetalImageOutputPtr> targets_;
-    std::vector<int64_t> targetTextureIndices_;
+    VEMetalImageTargets targets_{mutex_, VEMetalImageTargets::SharedLocation::Kept};
     gpu::TexturePtr outputTexture_;
     gpu::TexturePtr inputTexture1_;
     gpu::TexturePtr inputTexture2_;

@@ -92,7 +92,7 @@ void VEMetalImageRGB2YUVFilter::updateOutputSize(const QSizeF& size)
         const uint32_t w = valid ? uint32_t(newSize.width()) : 0, h = valid ? uint32_t(newSize.height()) : 0;
         if (valid && (!yTexture_ || yTexture_->width() != w || yTexture_->height() != h))
             makePlanes(w, h);
-        targets = targets_;
+        targets = targets_.targets();
     }
     for (const auto& target : targets)
         if (target && target->autoSize())

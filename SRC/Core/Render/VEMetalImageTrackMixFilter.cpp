@@ -114,7 +114,7 @@ void VEMetalImageTrackMixFilter::updateOutputSize(const QSizeF& size)
         } else {
             dropPlanes();
         }
-        targets = targets_;
+        targets = targets_.targets();
     }
     for (const auto& target : targets)
         if (target && target->autoSize())
