@@ -56,17 +56,16 @@ PreviewProgressView::PreviewProgressView(QWidget* parent) : QWidget(parent)
     m_progressView->setBackgroundColor(colors.progressViewBackgroundColor());
     m_progressView->setPointColor(Qt::white);
     m_progressView->setSliderHandle([this](int64_t kind, int64_t state, double fraction) {
-        const double time = m_duration * fraction;
+        const double time = m_times.timeForValue(fraction);
         setCurrentTime(time);
         if (m_sliderHandle)
             m_sliderHandle(kind, state, time);
     });
     m_progressView->setInOutHandle([this](int64_t kind, int64_t state, double inFraction, double outFraction) {
-        const double in = m_duration * inFraction, out = m_duration * outFraction;
-        setInTime(in);
-        setOutTime(out);
+        setInTime(m_times.timeForValue(inFraction));
+        setOutTime(m_times.timeForValue(outFraction));
         if (m_inOutHandle)
-            m_inOutHandle(kind, state, in, out);
+            m_inOutHandle(kind, state, inTime(), outTime());
     });
     m_volumeProgressView = VerticalProgressView::progressView();
     m_volumeProgressView->setProgressHandle([this](int state, double value, double beginValue) {
@@ -88,30 +87,29 @@ PreviewProgressView::~PreviewProgressView()
 
 void PreviewProgressView::setCurrentTime(double time)
 {
-    m_currentTime = std::min(std::max(time, 0.0), m_duration);
-    m_currentTimeLabel->setText(timeText(m_currentTime));
+    m_times.setCurrentTime(time);
+    m_currentTimeLabel->setText(timeText(currentTime()));
     updateSliderValue();
 }
 
 void PreviewProgressView::setDuration(double duration)
 {
-    m_duration = duration;
-    m_durationTimeLabel->setText(timeText(duration));
-    if (duration == 0)
-        setCurrentTime(0);
+    m_times.setDuration(duration);
+    m_durationTimeLabel->setText(timeText(this->duration()));
+    m_currentTimeLabel->setText(timeText(currentTime()));
     updateSliderValue();
 }
 
 void PreviewProgressView::setInTime(double time)
 {
-    m_inTime = time;
-    m_progressView->setInValue(m_duration == 0 ? 0.0f : float(time / m_duration));
+    m_times.setInTime(time);
+    m_progressView->setInValue(m_times.inValue());
 }
 
 void PreviewProgressView::setOutTime(double time)
 {
-    m_outTime = time;
-    m_progressView->setOutValue(m_duration == 0 ? 1.0f : float(time / m_duration));
+    m_times.setOutTime(time);
+    m_progressView->setOutValue(m_times.outValue());
 }
 
 void PreviewProgressView::setIsShowIn(bool show)
@@ -156,7 +154,7 @@ void PreviewProgressView::updateVolume(double volume)
 
 void PreviewProgressView::updateSliderValue()
 {
-    m_progressView->setCurrentValue(m_duration == 0 ? 0.0f : float(m_currentTime / m_duration));
+    m_progressView->setCurrentValue(m_times.currentValue());
 }
 
 void PreviewProgressView::volumeClicked()

@@ -5,6 +5,8 @@
 // and a volume button that opens a pop-over with a vertical slider. It speaks
 // seconds to the viewer and fractions to the slider and passes the reports
 // on; it holds no player and seeks nothing itself. Main thread only.
+#include "platform/ui/ProgressTimes.h"
+
 #include <QWidget>
 
 #include <cstdint>
@@ -35,14 +37,14 @@ public:
     BasePopWindow* volumePopWindow() const { return m_volumePopWindow.get(); }
     VerticalProgressView* volumeProgressView() const { return m_volumeProgressView.get(); }
 
-    double currentTime() const { return m_currentTime; }
+    double currentTime() const { return m_times.currentTime(); }
     // Kept within 0 and the duration.
     void setCurrentTime(double time);
-    double duration() const { return m_duration; }
+    double duration() const { return m_times.duration(); }
     void setDuration(double duration);
-    double inTime() const { return m_inTime; }
+    double inTime() const { return m_times.inTime(); }
     void setInTime(double time);
-    double outTime() const { return m_outTime; }
+    double outTime() const { return m_times.outTime(); }
     void setOutTime(double time);
     bool isShowIn() const { return m_isShowIn; }
     void setIsShowIn(bool show);
@@ -76,12 +78,9 @@ private:
     SliderHandle m_sliderHandle;
     InOutHandle m_inOutHandle;
     VolumeHandle m_previewVolumeHandle;
-    double m_currentTime = 0;
-    double m_duration = 0;
+    ui::ProgressTimes m_times;
     double m_volume = 0;
     int64_t m_editModelType = 0;
-    double m_inTime = 0;
-    double m_outTime = 0;
     VEPreviewProgressSliderView* m_progressView;
     QLabel* m_currentTimeLabel;
     QLabel* m_durationTimeLabel;

@@ -14,17 +14,11 @@
 #include <QPointer>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
 constexpr int kLabelWidth = 56;
 constexpr int kButtonSide = 20;
-
-double finiteOrZero(double v)
-{
-    return std::isfinite(v) ? v : 0.0;
-}
 
 } // namespace
 
@@ -53,17 +47,18 @@ VEPreviewProgressView::VEPreviewProgressView(QWidget* parent) : QWidget(parent)
     m_progressView->setSliderHandle([self](int64_t kind, int64_t state, double value) {
         if (!self)
             return;
-        self->setCurrentTime(self->m_duration * value);
+        const double time = self->m_times.timeForValue(value);
+        self->setCurrentTime(time);
         if (self->m_sliderHandle)
-            self->m_sliderHandle(kind, state, self->m_duration * value);
+            self->m_sliderHandle(kind, state, time);
     });
     m_progressView->setInOutHandle([self](int64_t kind, int64_t state, double in, double out) {
         if (!self)
             return;
-        self->setInTime(self->m_duration * in);
-        self->setOutTime(self->m_duration * out);
+        self->setInTime(self->m_times.timeForValue(in));
+        self->setOutTime(self->m_times.timeForValue(out));
         if (self->m_inOutHandle)
-            self->m_inOutHandle(kind, state, self->m_inTime, self->m_outTime);
+            self->m_inOutHandle(kind, state, self->inTime(), self->outTime());
     });
     layoutParts();
 }
@@ -85,44 +80,33 @@ void VEPreviewProgressView::layoutParts()
     m_progressView->setGeometry(kLabelWidth, 0, std::max(0, m_durationTimeLabel->x() - kLabelWidth), h);
 }
 
-float VEPreviewProgressView::valueForTime(double time, float whenEmpty) const
-{
-    // A bar of no length maps every time to its empty value.
-    if (!(m_duration > 0))
-        return whenEmpty;
-    return float(time / m_duration);
-}
-
 void VEPreviewProgressView::setCurrentTime(double time)
 {
-    m_currentTime = std::max(0.0, std::min(finiteOrZero(time), m_duration));
+    m_times.setCurrentTime(time);
     updateSliderValue();
 }
 
 void VEPreviewProgressView::setDuration(double duration)
 {
-    m_duration = std::max(0.0, finiteOrZero(duration));
-    if (m_duration == 0)
-        m_currentTime = 0;
-    m_currentTime = std::min(m_currentTime, m_duration);
+    m_times.setDuration(duration);
     updateSliderValue();
 }
 
 void VEPreviewProgressView::updateSliderValue()
 {
-    m_progressView->setCurrentValue(valueForTime(m_currentTime, 0));
+    m_progressView->setCurrentValue(m_times.currentValue());
 }
 
 void VEPreviewProgressView::setInTime(double time)
 {
-    m_inTime = finiteOrZero(time);
-    m_progressView->setInValue(valueForTime(m_inTime, 0));
+    m_times.setInTime(time);
+    m_progressView->setInValue(m_times.inValue());
 }
 
 void VEPreviewProgressView::setOutTime(double time)
 {
-    m_outTime = finiteOrZero(time);
-    m_progressView->setOutValue(valueForTime(m_outTime, 1.0f));
+    m_times.setOutTime(time);
+    m_progressView->setOutValue(m_times.outValue());
 }
 
 void VEPreviewProgressView::setIsShowIn(bool show)

@@ -6,6 +6,8 @@
 // itself. The volume button opens an empty panel that the owner fills and
 // closes through `updateVolume`.
 
+#include "platform/ui/ProgressTimes.h"
+
 #include <QWidget>
 
 #include <cstdint>
@@ -33,14 +35,14 @@ public:
     // Made on first use.
     VEBasePopWindow* volumePopWindow() const { return m_volumePopWindow.get(); }
 
-    double currentTime() const { return m_currentTime; }
+    double currentTime() const { return m_times.currentTime(); }
     // Kept within 0 and the duration.
     void setCurrentTime(double time);
-    double duration() const { return m_duration; }
+    double duration() const { return m_times.duration(); }
     void setDuration(double duration);
-    double inTime() const { return m_inTime; }
+    double inTime() const { return m_times.inTime(); }
     void setInTime(double time);
-    double outTime() const { return m_outTime; }
+    double outTime() const { return m_times.outTime(); }
     void setOutTime(double time);
     bool isShowIn() const { return m_isShowIn; }
     void setIsShowIn(bool show);
@@ -66,18 +68,13 @@ protected:
 
 private:
     void layoutParts();
-    // A value of the scrubber for a time, `whenEmpty` for a bar of no duration.
-    float valueForTime(double time, float whenEmpty) const;
 
     VEPreviewProgressSliderView* m_progressView;
     QLabel* m_currentTimeLabel;
     QLabel* m_durationTimeLabel;
     VEBaseButton* m_volumeButton;
     std::unique_ptr<VEBasePopWindow> m_volumePopWindow;
-    double m_currentTime = 0;
-    double m_duration = 0;
-    double m_inTime = 0;
-    double m_outTime = 0;
+    ui::ProgressTimes m_times;
     bool m_isShowIn = false;
     bool m_isShowOut = false;
     int64_t m_editModelType = 0;

@@ -275,6 +275,12 @@ TEST(PreviewProgressView, TimesStayWithinTheDuration)
         EXPECT_EQ(t.bar.currentTimeLabel()->text(), c.label);
         EXPECT_FLOAT_EQ(t.bar.progressView()->currentValue(), float(c.shown / 20));
     }
+    // A shorter clip pulls the time back within it, the label with it.
+    t.bar.setCurrentTime(15);
+    t.bar.setDuration(10);
+    EXPECT_DOUBLE_EQ(t.bar.currentTime(), 10);
+    EXPECT_EQ(t.bar.currentTimeLabel()->text(), QStringLiteral("00:00:10:00"));
+    EXPECT_FLOAT_EQ(t.bar.progressView()->currentValue(), 1.0f);
     t.bar.setDuration(0);
     EXPECT_EQ(t.bar.currentTime(), 0);
     EXPECT_EQ(t.bar.currentTimeLabel()->text(), QStringLiteral("00:00:00:00"));
