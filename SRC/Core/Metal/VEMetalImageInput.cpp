@@ -88,7 +88,8 @@ uint64_t newContentsStamp()
 
 } // namespace
 
-VEMetalImageInput::VEMetalImageInput() : dataAccess_(std::make_shared<foundation::DispatchSemaphore>(1)) {}
+VEMetalImageInput::VEMetalImageInput()
+    : VEMetalImageTargetNode(VEMetalImageTargets::SharedLocation::Replaced, false), dataAccess_(std::make_shared<foundation::DispatchSemaphore>(1)) {}
 
 VEMetalImageInput::~VEMetalImageInput()
 {
@@ -349,12 +350,6 @@ void VEMetalImageInput::loadTextureSize(const QSizeF& size, const QByteArray& rg
 
 // Targets
 
-void VEMetalImageInput::addTarget(const VEMetalImageOutputPtr& target)
-{
-    if (!target || textureLocationForTarget(target) >= 0)
-        return;
-    addTarget(target, target->nextAvailableTextureIndex());
-}
 
 void VEMetalImageInput::addTarget(const VEMetalImageOutputPtr& target, int64_t location)
 {
@@ -365,30 +360,10 @@ void VEMetalImageInput::addTarget(const VEMetalImageOutputPtr& target, int64_t l
         target->updateOutputSize(outputSize());
 }
 
-int64_t VEMetalImageInput::textureLocationForTarget(const VEMetalImageOutputPtr& target)
-{
-    return targets_.locationOf(target);
-}
 
-void VEMetalImageInput::removeTarget(const VEMetalImageOutputPtr& target)
-{
-    targets_.remove(target);
-}
 
-void VEMetalImageInput::removeAllTargets()
-{
-    targets_.clear();
-}
 
-std::vector<VEMetalImageOutputPtr> VEMetalImageInput::targets()
-{
-    return targets_.targets();
-}
 
-std::vector<int64_t> VEMetalImageInput::targetTextureIndices()
-{
-    return targets_.locations();
-}
 
 // Push
 
@@ -548,14 +523,4 @@ VE_INPUT_FIELD(VEYUVColorSpace, colorSpace, colorSpace_)
 VE_INPUT_FIELD(std::shared_ptr<media::PixelBuffer>, yuvPixelBuffer, yuvPixelBuffer_)
 #undef VE_INPUT_FIELD
 
-gpu::Fences VEMetalImageInput::waitFences()
-{
-    Lock lock(mutex_);
-    return waitFences_;
-}
 
-void VEMetalImageInput::setWaitFences(const gpu::Fences& fences)
-{
-    Lock lock(mutex_);
-    waitFences_ = fences;
-}

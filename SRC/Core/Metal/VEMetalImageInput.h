@@ -19,8 +19,7 @@
 // after it returns, so a load issued right after a push waits until the
 // push's targets have taken the frame.
 
-#include "VEMetalImageOutputProtocal.h"
-#include "VEMetalImageTargets.h"
+#include "VEMetalImageTargetNode.h"
 #include "VEYUVColorSpace.h"
 
 #include <QString>
@@ -33,7 +32,7 @@ class DispatchSemaphore;
 }
 class VEPixelBufferTextureCache;
 
-class VEMetalImageInput : public VEMetalImageOutputProtocal {
+class VEMetalImageInput : public VEMetalImageTargetNode {
 public:
     ~VEMetalImageInput() override;
     VEMetalImageInput(const VEMetalImageInput&) = delete;
@@ -98,12 +97,10 @@ public:
     static bool is8BitYUVForPixelFormat(uint32_t pixelFormat);
     static bool is16BitYUVForPixelFormat(uint32_t pixelFormat);
 
-    // VEMetalImageOutputProtocal: target bookkeeping and the push.
-    void addTarget(const VEMetalImageOutputPtr& target) override;
+    // VEMetalImageOutputProtocal: target bookkeeping (VEMetalImageTargetNode's, one
+    // target a location) and the push.
+    using VEMetalImageTargetNode::addTarget;
     void addTarget(const VEMetalImageOutputPtr& target, int64_t textureLocation) override;
-    int64_t textureLocationForTarget(const VEMetalImageOutputPtr& target) override;
-    void removeTarget(const VEMetalImageOutputPtr& target) override;
-    void removeAllTargets() override;
     int64_t nextAvailableTextureIndex() override { return 0; }
     void processImageWithHander(const VEMetalImageHander& hander) override;
     void processImageAtTime(const foundation::MediaTime& time, const VEMetalImageHander& hander) override;
@@ -152,12 +149,6 @@ public:
     // The range and matrix the planes were loaded with (the matrix resolved for the frame's size).
     VEYUVColorSpace colorSpace();
     std::shared_ptr<media::PixelBuffer> yuvPixelBuffer();
-    std::vector<VEMetalImageOutputPtr> targets();
-    std::vector<int64_t> targetTextureIndices();
-    gpu::Fences waitFences() override;
-    void setWaitFences(const gpu::Fences& fences) override;
-    bool autoRender() override { return autoRender_; }
-    void setAutoRender(bool autoRender) override { autoRender_ = autoRender; }
 
     // The rest of the interface: a source is never a target and runs no pass.
     void setInputTexture(const gpu::TexturePtr&, uint64_t, VEMetalImageOutputProtocal*) override {}
@@ -201,7 +192,6 @@ private:
     static gpu::TexturePtr planeTexture(const gpu::TexturePtr& slot, gpu::PixelFormat format, uint32_t width,
                                         uint32_t height, uint32_t usage);
 
-    std::recursive_mutex mutex_;  // the lock on the source: targets and pushes
     std::shared_ptr<foundation::DispatchSemaphore> dataAccess_;
     gpu::TexturePtr imageTexture_;
     gpu::TexturePtr yTexture_;
@@ -212,9 +202,6 @@ private:
     uint64_t contentsStamp_ = 0;
     QSizeF outputSize_ = QSizeF(0, 0);
     VEYUVColorSpace colorSpace_;
-    VEMetalImageTargets targets_{mutex_, VEMetalImageTargets::SharedLocation::Replaced};
-    gpu::Fences waitFences_;
-    bool autoRender_ = false;
     std::shared_ptr<VEPixelBufferTextureCache> textureCache_;
     std::shared_ptr<media::PixelBuffer> yuvPixelBuffer_;
 };

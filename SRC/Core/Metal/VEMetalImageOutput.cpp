@@ -137,12 +137,6 @@ bool VEMetalImageOutput::loadCPS()
 
 // A. Targets
 
-void VEMetalImageOutput::addTarget(const VEMetalImageOutputPtr& target)
-{
-    if (!target || textureLocationForTarget(target) >= 0)
-        return;
-    addTarget(target, target->nextAvailableTextureIndex());
-}
 
 void VEMetalImageOutput::addTarget(const VEMetalImageOutputPtr& target, int64_t textureLocation)
 {
@@ -163,35 +157,15 @@ int64_t VEMetalImageOutput::adjustedLocationForTarget(const VEMetalImageOutputPt
     return location;
 }
 
-int64_t VEMetalImageOutput::textureLocationForTarget(const VEMetalImageOutputPtr& target)
-{
-    return targets_.locationOf(target);
-}
 
-void VEMetalImageOutput::removeTarget(const VEMetalImageOutputPtr& target)
-{
-    targets_.remove(target);
-}
 
-void VEMetalImageOutput::removeAllTargets()
-{
-    targets_.clear();
-}
 
 int64_t VEMetalImageOutput::nextAvailableTextureIndex()
 {
     return 0;
 }
 
-std::vector<VEMetalImageOutputPtr> VEMetalImageOutput::targets()
-{
-    return targets_.targets();
-}
 
-std::vector<int64_t> VEMetalImageOutput::targetTextureIndices()
-{
-    return targets_.locations();
-}
 
 std::vector<VEMetalImageOutputPtr> VEMetalImageOutput::pTargets()
 {
@@ -918,29 +892,9 @@ QImage VEMetalImageOutput::imageWithTexture(const gpu::TexturePtr& texture, cons
 
 // Accessors
 
-bool VEMetalImageOutput::autoRender()
-{
-    Lock lock(mutex_);
-    return autoRender_;
-}
 
-void VEMetalImageOutput::setAutoRender(bool autoRender)
-{
-    Lock lock(mutex_);
-    autoRender_ = autoRender;
-}
 
-gpu::Fences VEMetalImageOutput::waitFences()
-{
-    Lock lock(mutex_);
-    return waitFences_;
-}
 
-void VEMetalImageOutput::setWaitFences(const gpu::Fences& fences)
-{
-    Lock lock(mutex_);
-    waitFences_ = fences;
-}
 
 bool VEMetalImageOutput::autoSize()
 {

@@ -15,8 +15,7 @@
 // auto-rendering targets, so locks are taken in graph order; the pool's lock
 // is taken inside node locks, never the reverse.
 
-#include "VEMetalImageOutputProtocal.h"
-#include "VEMetalImageTargets.h"
+#include "VEMetalImageTargetNode.h"
 
 namespace gpu {
 class ComputeCommandEncoder;
@@ -30,9 +29,9 @@ class ComputeCommandEncoder;
 #include <mutex>
 #include <vector>
 
-class VEMetalImageOutput : public VEMetalImageOutputProtocal {
+class VEMetalImageOutput : public VEMetalImageTargetNode {
 public:
-    VEMetalImageOutput() = default;
+    VEMetalImageOutput() : VEMetalImageTargetNode(VEMetalImageTargets::SharedLocation::Kept, true) {}
     ~VEMetalImageOutput() override;
     VEMetalImageOutput(const VEMetalImageOutput&) = delete;
     VEMetalImageOutput& operator=(const VEMetalImageOutput&) = delete;
@@ -53,11 +52,8 @@ public:
     virtual bool init();
 
     // VEMetalImageOutputProtocal
-    void addTarget(const VEMetalImageOutputPtr& target) override;
+    using VEMetalImageTargetNode::addTarget;
     void addTarget(const VEMetalImageOutputPtr& target, int64_t textureLocation) override;
-    int64_t textureLocationForTarget(const VEMetalImageOutputPtr& target) override;
-    void removeTarget(const VEMetalImageOutputPtr& target) override;
-    void removeAllTargets() override;
     int64_t nextAvailableTextureIndex() override;
     void setInputTexture(const gpu::TexturePtr& texture, uint64_t index,
                          VEMetalImageOutputProtocal* previousTarget) override;
@@ -104,10 +100,6 @@ public:
     gpu::RenderPipelineStatePtr rps() override { return rps_; }
     gpu::ComputePipelineStatePtr cps() override { return cps_; }
     gpu::SamplerStatePtr sampler() override { return sampler_; }
-    bool autoRender() override;
-    void setAutoRender(bool autoRender) override;
-    gpu::Fences waitFences() override;
-    void setWaitFences(const gpu::Fences& fences) override;
     bool autoSize() override;
     void setAutoSize(bool autoSize) override;
 
@@ -157,8 +149,6 @@ public:
     void setPreviewRect(const QRectF& rect);
     int64_t renderIndex() const { return renderIndex_; }
     virtual void setRenderIndex(int64_t index) { renderIndex_ = index; }
-    std::vector<VEMetalImageOutputPtr> targets();
-    std::vector<int64_t> targetTextureIndices();
     std::vector<VEMetalImageOutputPtr> pTargets();
     std::vector<int64_t> pTargetTextureIndices();
     gpu::CommandQueuePtr commandQueue() const { return commandQueue_; }
@@ -312,9 +302,7 @@ protected:
     bool pSecondFrameCheckDisabled_ = false;
     bool pThirdFrameCheckDisabled_ = false;
     bool autoSize_ = true;
-    bool autoRender_ = true;
     bool isSyncCommit_ = false;
-    VEMetalImageTargets targets_{mutex_, VEMetalImageTargets::SharedLocation::Kept};
     gpu::TexturePtr outputTexture_;
     gpu::TexturePtr inputTexture1_;
     gpu::TexturePtr inputTexture2_;
@@ -324,7 +312,6 @@ protected:
     gpu::CommandQueuePtr commandQueue_;
     gpu::LibraryPtr defaultLibrary_;
     gpu::SamplerStatePtr sampler_;
-    gpu::Fences waitFences_;
     gpu::Fences inputFences_;  // of the multi-input nodes, see renderWhenInputsArrive
     int64_t renderIndex_ = 0;
     gpu::TexturePtr pTexture1_;
@@ -343,5 +330,4 @@ private:
     std::array<uint64_t, 3> inputContentsStamps_{};
     std::array<uint64_t, 3> pInputContentsStamps_{};
     void loadMTKData();
-    mutable std::recursive_mutex mutex_;
 };

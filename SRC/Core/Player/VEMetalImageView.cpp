@@ -79,7 +79,8 @@ std::shared_ptr<VEMetalImageView> VEMetalImageView::initWithFrame(const QRectF& 
 }
 
 VEMetalImageView::VEMetalImageView(const QRectF& frame, gpu::DevicePtr device, QWidget* parent)
-    : QWidget(parent), device_(device ? std::move(device) : VEMetalShared::sharedDevice())
+    : QWidget(parent), VEMetalImageTargetNode(VEMetalImageTargets::SharedLocation::Kept, true),
+      device_(device ? std::move(device) : VEMetalShared::sharedDevice())
 {
     setGeometry(frame.toRect());
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -655,29 +656,9 @@ void VEMetalImageView::updateOutputSize(const QSizeF& size)
     outputSize_ = size;
 }
 
-bool VEMetalImageView::autoRender()
-{
-    Lock lock(mutex_);
-    return autoRender_;
-}
 
-void VEMetalImageView::setAutoRender(bool autoRender)
-{
-    Lock lock(mutex_);
-    autoRender_ = autoRender;
-}
 
-gpu::Fences VEMetalImageView::waitFences()
-{
-    Lock lock(mutex_);
-    return waitFences_;
-}
 
-void VEMetalImageView::setWaitFences(const gpu::Fences& fences)
-{
-    Lock lock(mutex_);
-    waitFences_ = fences;
-}
 
 gpu::DevicePtr VEMetalImageView::device()
 {

@@ -14,7 +14,7 @@
 // shared pointer (made with initWithFrame); a parent widget that holds it
 // must release it (setParent(nullptr)) before the parent goes away.
 
-#include "Core/Metal/VEMetalImageOutputProtocal.h"
+#include "Core/Metal/VEMetalImageTargetNode.h"
 #include "Core/Metal/VEMetalImageViewFrame.h"
 
 #include <QColor>
@@ -23,7 +23,7 @@
 
 #include <mutex>
 
-class VEMetalImageView : public QWidget, public VEMetalImageOutputProtocal, public VEMetalImageViewFrame {
+class VEMetalImageView : public QWidget, public VEMetalImageTargetNode, public VEMetalImageViewFrame {
 public:
     static std::shared_ptr<VEMetalImageView> initWithFrame(const QRectF& frame, QWidget* parent = nullptr);
     static std::shared_ptr<VEMetalImageView> initWithFrame(const QRectF& frame, const gpu::DevicePtr& device,
@@ -130,10 +130,6 @@ public:
     gpu::RenderPipelineStatePtr rps() override { return rps_; }
     gpu::ComputePipelineStatePtr cps() override { return nullptr; }
     gpu::SamplerStatePtr sampler() override { return sampler_; }
-    bool autoRender() override;
-    void setAutoRender(bool autoRender) override;
-    gpu::Fences waitFences() override;
-    void setWaitFences(const gpu::Fences& fences) override;
     bool autoSize() override { return false; }
     // The widget's size in points, which a project render fits the project into.
     QSizeF viewFrameSize() const override { return QSizeF(width(), height()); }
@@ -155,7 +151,6 @@ private:
     // The node rules of the two- and three-input checks.
     bool markReceived(uint64_t index, bool three);
 
-    std::recursive_mutex mutex_;
     gpu::DevicePtr device_;
     gpu::TexturePtr inputTexture1_;
     gpu::TexturePtr pTexture1_;
@@ -173,10 +168,8 @@ private:
     gpu::LibraryPtr defaultLibrary_;
     gpu::SamplerStatePtr sampler_;
     gpu::BufferPtr vertBuffer_;
-    gpu::Fences waitFences_;
     // Updated by the work that draws the texture last handed in.
     gpu::Fences inputFences_;
-    bool autoRender_ = true;
     QSizeF outputSize_;
     // Two drawables: one shown, one drawn into; they swap when a draw completes.
     QSize drawableSize_;
