@@ -25,6 +25,7 @@
 #include "platform/foundation/UserDefaults.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QToolButton>
@@ -252,14 +253,16 @@ void EditViewController::beginExportWithParams(const std::shared_ptr<EditorExpor
 
     auto& manager = ExportManager::defaultManager();
     manager.beginExportWithItem(item);
-    manager.exportProgressHandler = [self, settings, extension](const std::shared_ptr<ExportItem>& job, float fraction) {
+    manager.exportProgressHandler = [self](const std::shared_ptr<ExportItem>& job, float fraction) {
         if (!self || !self->progressWindow_)
             return;
-        self->progressWindow_->setExportFileName(QStringLiteral("%1.%2").arg(settings->exportFileName, extension));
+        // The free name the export chose, which may differ from the one asked for.
+        if (job && !job->exportPath.isEmpty())
+            self->progressWindow_->setExportFileName(QFileInfo(job->exportPath).fileName());
         self->progressWindow_->setExportProgress(fraction);
         self->progressWindow_->setRemainingTime(job ? job->remainingTime : 0.0f);
     };
-    manager.exportFinished = [self, done] {
+    manager.exportFinished = [self, done](const QString& path) {
         if (!self)
             return;
         auto& events = TLTrackEventManager::manager();
@@ -277,7 +280,6 @@ void EditViewController::beginExportWithParams(const std::shared_ptr<EditorExpor
         defaults.setObject(QString::number(count), QStringLiteral("exportCountForRate"));
         defaults.synchronize();
         self->endExport(true);
-        const QString path = ExportManager::defaultManager().currentExportPath();
         if (self->revealHandler)
             self->revealHandler(path);
         else

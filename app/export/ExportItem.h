@@ -23,6 +23,9 @@ public:
     qint32 status = New;
     // Why the export failed, in words for the user; empty otherwise.
     QString failureMessage;
+    // The file the export writes: a free name in the export folder, chosen
+    // as it begins (the settings keep the name the user gave); empty before.
+    QString exportPath;
 
     std::shared_ptr<VEProject> project() const { return m_project; }
     // Made for the project on first read; empty without a project.

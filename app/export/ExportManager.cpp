@@ -89,16 +89,7 @@ std::optional<QSizeF> ExportManager::encodedSize(const QSizeF& size, bool hasPic
     // a stand-in size would be a picture of some other shape than the project's.
     if (size.width() == 0 && size.height() == 0)
         return hasPicture ? std::nullopt : std::optional<QSizeF>(QSizeF(1024, 768));
-    const auto even = [](double side) -> std::optional<double> {
-        if (!std::isfinite(side) || side < 1)
-            return std::nullopt;
-        return std::max(2.0, 2.0 * std::round(side / 2.0));
-    };
-    const auto w = even(size.width());
-    const auto h = even(size.height());
-    if (!w || !h)
-        return std::nullopt;
-    return QSizeF(*w, *h);
+    return VevuVideoExport::evenSize(size);
 }
 
 QString ExportManager::extensionForFormat(const QString& format)
@@ -140,10 +131,10 @@ void ExportManager::beginExportWithItem(const std::shared_ptr<ExportItem>& item)
     const QString name = validName(
         [&](const QString& candidate) { return QFileInfo::exists(folder + QLatin1Char('/') + candidate); },
         QStringLiteral("-"), wanted);
-    settings->exportFileName = extension.isEmpty() ? name : name.left(name.size() - extension.size() - 1);
     const QString path = folder + QLatin1Char('/') + name;
     QDir().mkpath(QFileInfo(path).absolutePath());
     m_currentExportPath = path;
+    item->exportPath = path;
 
     const bool hasPicture = !VEConvertManager::defaultManager()->videoExtension(params->videoFormart).isEmpty();
     const std::optional<QSizeF> size = encodedSize(params->videoSize, hasPicture);
@@ -191,7 +182,7 @@ void ExportManager::beginExportWithItem(const std::shared_ptr<ExportItem>& item)
                     item->status = ExportItem::Finished;
                     item->progress = 1.0f;
                     if (exportFinished)
-                        exportFinished();
+                        exportFinished(item->exportPath);
                     return;
                 }
                 if (cancelled) {
@@ -221,12 +212,10 @@ bool ExportManager::cancelExportWithItem(const std::shared_ptr<ExportItem>& item
     // export's end is reported as done.
     if (landed)
         return false;
-    if (const auto settings = settingsOf(*item); settings && item->outputParams()) {
-        const QString extension = extensionForFormat(item->outputParams()->videoFormart);
-        QString name = safeFileName(settings->exportFileName);
-        if (!extension.isEmpty())
-            name += QLatin1Char('.') + extension;
-        const QString path = settings->exportFilePath + QLatin1Char('/') + name;
+    // The file is the one the export began under, never one the settings
+    // name now (a name taken before the export is someone else's file).
+    if (const auto settings = settingsOf(*item); settings && !item->exportPath.isEmpty()) {
+        const QString& path = item->exportPath;
         if (!settings->exportFilePath.isEmpty() && foundation::isPathInside(path, settings->exportFilePath))
             QFile::remove(path);
     }

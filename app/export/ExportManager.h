@@ -37,9 +37,9 @@ public:
     // The export name as one file-name component: separators and NULs become
     // "-", and a name left empty, "." or ".." becomes "Untitled".
     static QString safeFileName(const QString& name);
-    // The size handed to the encoder: each side rounded to an even whole
-    // number (at least 2); nothing when a side is zero, negative or not a
-    // number. 0 x 0 stands for 1024 x 768 for a file of sound alone.
+    // The size handed to the encoder, by the export's one rounding rule
+    // (VevuVideoExport::evenSize); nothing when a side is zero, negative or
+    // not a number. 0 x 0 stands for 1024 x 768 for a file of sound alone.
     static std::optional<QSizeF> encodedSize(const QSizeF& size, bool hasPicture = true);
     // The extension of a container or, failing that, of an audio format.
     static QString extensionForFormat(const QString& format);
@@ -48,7 +48,8 @@ public:
     const QString& currentExportPath() const { return m_currentExportPath; }
 
     std::function<void(const std::shared_ptr<ExportItem>&, float)> exportProgressHandler;
-    std::function<void()> exportFinished;
+    // Called on the main thread with the file written when an export ends with its file.
+    std::function<void(const QString& path)> exportFinished;
     // Called on the main thread with the job and a message when an export
     // ends without its file (not after a cancel the caller asked for).
     std::function<void(const std::shared_ptr<ExportItem>&, const QString&)> exportFailed;

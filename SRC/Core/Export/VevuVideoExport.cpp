@@ -164,6 +164,20 @@ QSizeF VevuVideoExport::fitSize(const QSizeF& projectSize, const QSizeF& request
     return size;
 }
 
+std::optional<QSizeF> VevuVideoExport::evenSize(const QSizeF& size)
+{
+    const auto even = [](double side) -> std::optional<double> {
+        if (!std::isfinite(side) || side < 1)
+            return std::nullopt;
+        return std::max(2.0, 2.0 * std::round(side / 2.0));
+    };
+    const auto w = even(size.width());
+    const auto h = even(size.height());
+    if (!w || !h)
+        return std::nullopt;
+    return QSizeF(*w, *h);
+}
+
 float VevuVideoExport::remainingTime(float progress, double elapsed)
 {
     if (!(progress > 0))
@@ -298,9 +312,10 @@ void VevuVideoExport::startExport(const QString& path, const QSizeF& outputSize,
         size = fitSize(m_project ? m_project->videoSize() : QSizeF(), outputSize, videoCodec, m_disableAutoSize,
                        forSession);
         // The encoders code 4:2:0 pictures, whose sides are even: an odd
-        // canvas gives up its last column or row rather than the export.
+        // side is rounded to the nearest even one (the rule the export
+        // window's sizes were decided by, so they pass unchanged).
         if (!m_isExportGif)
-            size = QSizeF(std::floor(size.width() / 2) * 2, std::floor(size.height() / 2) * 2);
+            size = evenSize(size).value_or(QSizeF());
         if (!VEVideoGeneral::isNormalSize(size)) {
             callCompletion(false, makeError(QStringLiteral("vadadire"), QStringLiteral("Export size error")), false);
             return;

@@ -179,6 +179,11 @@ public:
     // to, and for the session widened to rows of a multiple of 32.
     static QSizeF fitSize(const QSizeF& projectSize, const QSizeF& requested, const QString& videoCodec,
                           bool disableAutoSize, bool forSession);
+    // The one rounding rule of an export's picture size: each side to the
+    // nearest even whole number, at least 2 (the encoders code 4:2:0
+    // pictures, whose sides are even); nothing when a side is below 1 or not
+    // a number.
+    static std::optional<QSizeF> evenSize(const QSizeF& size);
     // The remaining seconds at progress p after `elapsed` seconds.
     static float remainingTime(float progress, double elapsed);
     // The 16-bit sample of a float sample for the session.

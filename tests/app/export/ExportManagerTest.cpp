@@ -15,6 +15,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 
 #include <algorithm>
@@ -30,6 +31,7 @@ struct Run {
     int finished = 0;
     int failed = 0;
     QString message;
+    QString written; // the file the end handed back
 };
 
 std::shared_ptr<EditorExportParams> mp4(QSizeF size)
@@ -66,7 +68,10 @@ std::shared_ptr<Run> start(const std::shared_ptr<VEProject>& project, const QStr
         run->progress.push_back(p);
         run->remaining.push_back(item->remainingTime);
     };
-    manager.exportFinished = [run] { ++run->finished; };
+    manager.exportFinished = [run](const QString& path) {
+        ++run->finished;
+        run->written = path;
+    };
     manager.exportFailed = [run](const std::shared_ptr<ExportItem>&, const QString& m) {
         ++run->failed;
         run->message = m;
@@ -143,7 +148,8 @@ TEST(ExportDriver, ExportsUnderAFreeNameReportingProgressThenTheEnd)
 
     auto run = start(project, folder, "Movie", mp4(QSizeF(480.0 / 9 * 16, 480)));
     EXPECT_EQ(run->item->status, ExportItem::Exporting);
-    EXPECT_EQ(project->editorExport()->exportFileName, "Movie-1");
+    EXPECT_EQ(run->item->exportPath, folder + "/Movie-1.mp4");
+    EXPECT_EQ(project->editorExport()->exportFileName, "Movie") << "the settings keep the name asked for";
     ASSERT_TRUE(testsupport::pumpMainUntil([&] { return ended(*run); }, 120));
     EXPECT_EQ(run->item->status, ExportItem::Finished);
     EXPECT_FLOAT_EQ(run->item->progress, 1.0f);
@@ -156,6 +162,7 @@ TEST(ExportDriver, ExportsUnderAFreeNameReportingProgressThenTheEnd)
     EXPECT_EQ(run->remaining.front(), 0.0f);
     EXPECT_GT(*std::max_element(run->remaining.begin(), run->remaining.end()), 0.0f);
     EXPECT_EQ(ExportManager::defaultManager().currentExportPath(), folder + "/Movie-1.mp4");
+    EXPECT_EQ(run->written, folder + "/Movie-1.mp4") << "the end hands back the file written";
 
     const auto probe = exporttestproject::probe(folder + "/Movie-1.mp4");
     EXPECT_EQ(probe.videoCodec, "h264");
@@ -185,7 +192,8 @@ TEST(ExportDriver, ANameWithSeparatorsStaysInTheFolderAndABadSizeFailsWithAMessa
     EXPECT_TRUE(run->message.contains("0 × 720")) << run->message.toStdString();
     EXPECT_EQ(QDir(root).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"inner"});
     EXPECT_TRUE(QDir(folder).isEmpty());
-    EXPECT_EQ(project->editorExport()->exportFileName, "..-outside");
+    EXPECT_EQ(QFileInfo(run->item->exportPath).fileName(), "..-outside.mp4");
+    EXPECT_EQ(project->editorExport()->exportFileName, "../outside");
 }
 
 // The driver's messages are in the interface language, as the rest of the program's texts.
@@ -218,6 +226,28 @@ TEST(ExportDriver, ACancelRightAfterTheStartLeavesNoFileAndCallsNoHandler)
     EXPECT_EQ(run->finished, 0);
     EXPECT_EQ(run->failed, 0);
     EXPECT_TRUE(QDir(folder).isEmpty()) << QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).join(",").toStdString();
+}
+
+// The export under a free name is the one a cancel deletes: the file that
+// had the name asked for is someone else's and stays.
+TEST(ExportDriver, ACancelUnderAFreeNameKeepsTheFileThatHadTheName)
+{
+    auto project = exporttestproject::oneSecondProject();
+    ASSERT_TRUE(project);
+    const QString folder = testsupport::makeTempFolder(QStringLiteral("cancelfree"));
+    QFile taken(folder + "/Taken.mp4");
+    ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+    taken.write("keep");
+    taken.close();
+    auto run = start(project, folder, "Taken", mp4(QSizeF(320, 180)));
+    EXPECT_EQ(run->item->exportPath, folder + "/Taken-1.mp4");
+    ExportManager::defaultManager().cancelExportWithItem(run->item);
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return ended(*run); }, 30));
+    testsupport::pumpMainFor(0.2);
+    EXPECT_EQ(run->finished, 0);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"Taken.mp4"});
+    ASSERT_TRUE(taken.open(QIODevice::ReadOnly));
+    EXPECT_EQ(taken.readAll(), "keep");
 }
 
 // A picture export whose size could not be worked out (0 x 0) is refused

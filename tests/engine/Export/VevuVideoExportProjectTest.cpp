@@ -202,7 +202,8 @@ TEST(VevuVideoExportProject, AClipWithSoundExportsToMatroska)
 }
 
 // 4:2:0 encoders take even sides only: a canvas of 161 x 91 exports at
-// 160 x 90 through the asset writer, and at even sides through the
+// 162 x 92 (the nearest even sides, the rule the export window's sizes are
+// decided by) through the asset writer, and at even sides through the
 // session, instead of failing in the encoder.
 TEST(VevuVideoExportProject, AnOddCanvasExportsAtEvenSides)
 {
@@ -243,8 +244,8 @@ TEST(VevuVideoExportProject, AnOddCanvasExportsAtEvenSides)
         const exporttest::MediaFacts facts = exporttest::readBack(path);
         ASSERT_TRUE(facts.opened);
         if (std::string(name) == "odd.mp4") {
-            EXPECT_EQ(facts.width, 160);
-            EXPECT_EQ(facts.height, 90);
+            EXPECT_EQ(facts.width, 162);
+            EXPECT_EQ(facts.height, 92);
         }
         // The session widens the rows to whole blocks of 32 and keeps the shape.
         EXPECT_EQ(facts.width % 2, 0);
