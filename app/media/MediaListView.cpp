@@ -3,6 +3,7 @@
 #include "media/CustomHeaderCell.h"
 #include "media/DeviceAlertWindow.h"
 #include "media/FileDragModel.h"
+#include "media/FilesAndFoldersDialog.h"
 #include "media/FileRelocateWindow.h"
 #include "media/MediaEmptyView.h"
 #include "media/MediaText.h"
@@ -72,13 +73,6 @@ const QString kFileState = QStringLiteral("FileNotExistsNoti");
 const QString kImportExitFile = QStringLiteral("TLImportExitFileNoti");
 const QString kInfoUpdate = QStringLiteral("TLMediaSourceInfoUpdateNoti");
 
-// One missing-file sheet for the whole process: a second request while it
-// shows (from another bin, or the timeline) is dropped.
-QPointer<FileRelocateWindow> g_relocateWindow;
-bool g_relocateSheetOpen = false;
-// The sheet the flag belongs to, so that an older sheet going away later
-// does not free the flag of a newer one.
-const void* g_relocateSheet = nullptr;
 // Which device of the record menu an entry stands for: -1 the AirPlay
 // sender, else the index in the USB list at the time the menu was built.
 const QString kListDeviceIndexKey = QStringLiteral("MediaRecordDeviceIndexKey");
@@ -99,72 +93,6 @@ QColor white(double alpha)
     c.setAlphaF(float(alpha));
     return c;
 }
-
-// An open panel that chooses several files and folders at once. Qt's
-// panels choose either files or one folder, so this one is the folder kind
-// (which lists files too) with a selection of many, and its Import takes
-// whatever is chosen when it all exists. A double click on a folder still
-// opens it; Import with a folder chosen imports the folder.
-class FilesAndFoldersDialog : public QFileDialog {
-public:
-    FilesAndFoldersDialog(QWidget* parent, const QString& title, const QString& start)
-        : QFileDialog(parent, title, start)
-    {
-        setOption(QFileDialog::DontUseNativeDialog);
-        setFileMode(QFileDialog::Directory);
-        setOption(QFileDialog::ShowDirsOnly, false);
-        setLabelText(QFileDialog::Accept, mediaText(QStringLiteral("Import")));
-        // Qt's own words of the file kind, not the folder kind's "Directory:".
-        setLabelText(QFileDialog::FileName, QCoreApplication::translate("QFileDialog", "File &name:"));
-        // The folder kind dims its button whenever a file is chosen; lit
-        // again once Qt has had its say, whenever all that is chosen exists.
-        const auto* box = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
-        m_import = box ? box->button(QDialogButtonBox::Open) : nullptr;
-        const auto lightLater = [this] { QMetaObject::invokeMethod(this, [this] { lightImport(); }, Qt::QueuedConnection); };
-        std::set<QItemSelectionModel*> selections;
-        for (auto* view : findChildren<QAbstractItemView*>()) {
-            if (view->objectName() != QLatin1String("listView") && view->objectName() != QLatin1String("treeView"))
-                continue;
-            view->setSelectionMode(QAbstractItemView::ExtendedSelection);
-            if (selections.insert(view->selectionModel()).second)
-                connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this, lightLater);
-        }
-        if (auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-            connect(name, &QLineEdit::textChanged, this, lightLater);
-        if (m_import)
-            m_import->installEventFilter(this);
-    }
-
-    void accept() override
-    {
-        if (chosenExists())
-            QDialog::accept();
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == m_import && event->type() == QEvent::EnabledChange && !m_import->isEnabled())
-            QMetaObject::invokeMethod(this, [this] { lightImport(); }, Qt::QueuedConnection);
-        return QFileDialog::eventFilter(watched, event);
-    }
-
-private:
-    bool chosenExists() const
-    {
-        const QStringList chosen = selectedFiles();
-        return !chosen.isEmpty() &&
-               std::all_of(chosen.begin(), chosen.end(), [](const QString& path) { return QFileInfo::exists(path); });
-    }
-
-    void lightImport()
-    {
-        if (m_import && !m_import->isEnabled() && chosenExists())
-            m_import->setEnabled(true);
-    }
-
-    QPushButton* m_import = nullptr;
-};
 
 } // namespace
 
@@ -1407,132 +1335,6 @@ bool MediaListView::beginDrag(const std::shared_ptr<TLMediaSource>& item, const 
     drag->setPixmap(image);
     drag->exec(Qt::CopyAction);
     return true;
-}
-
-bool MediaListView::isRelocateSheetOpen()
-{
-    return g_relocateSheetOpen;
-}
-
-FileRelocateWindow* MediaListView::fileRelocateWindow() const
-{
-    return g_relocateWindow;
-}
-
-void MediaListView::showFilePathInValidAlert(const QStringList& paths)
-{
-    if (g_relocateSheetOpen || paths.isEmpty())
-        return;
-    g_relocateSheetOpen = true;
-    FileRelocateWindow* sheet = FileRelocateWindow::window(window());
-    g_relocateWindow = sheet;
-    QPointer<MediaListView> self(this);
-    // Every way the sheet ends comes here (its close answers Ignore), so the
-    // flag never stays set behind a sheet that is gone.
-    g_relocateSheet = sheet;
-    sheet->setActionHandle([self, paths](FileRelocateWindow* shown, int action) {
-        if (g_relocateSheet == shown) {
-            g_relocateSheetOpen = false;
-            g_relocateSheet = nullptr;
-        }
-        if (self)
-            self->relocateAction(paths, action);
-    });
-    // A sheet destroyed unanswered (its window closed under it) frees the flag too.
-    QObject::connect(sheet, &QObject::destroyed, [shown = static_cast<const void*>(sheet)] {
-        if (g_relocateSheet == shown) {
-            g_relocateSheetOpen = false;
-            g_relocateSheet = nullptr;
-        }
-    });
-    sheet->setWindowModality(Qt::WindowModal);
-    sheet->open();
-}
-
-void MediaListView::relocateAction(const QStringList& paths, int action)
-{
-    if (action == 1) {
-        reConnectSource(paths.last());
-        return;
-    }
-    if (action != -1 || !m_project)
-        return;
-    Sources items;
-    for (const auto& item : ProjectEditorState::of(*m_project).mediaSources)
-        if (item && paths.contains(item->filePath))
-            items.push_back(item);
-    for (const auto& item : items)
-        ProjectEditorState::deleteMeidaSource(*m_project, item);
-    // The clips of the missing file go too, as one step the user can undo.
-    if (m_delegate)
-        m_delegate->mediaListViewDidDeleteMediaSources(this, items, true, true);
-    reloadData();
-    TLDataManager::defaultManager().saveLater();
-}
-
-void MediaListView::reConnectSource(const QString& oldPath)
-{
-    std::shared_ptr<TLMediaSource> item;
-    for (const auto& shown : m_sources)
-        if (shown->filePath == oldPath) {
-            item = shown;
-            break;
-        }
-    bool clipUsesIt = false;
-    if (!item && m_project)
-        for (const auto& clip : m_project->allSources())
-            if (clip && clip->filePath() == oldPath) {
-                clipUsesIt = true;
-                break;
-            }
-    const QString extension = QFileInfo(oldPath).suffix();
-    QStringList patterns{QStringLiteral("*.") + extension, QStringLiteral("*.") + extension.toLower(),
-                         QStringLiteral("*.") + extension.toUpper()};
-    patterns.removeDuplicates();
-    QPointer<MediaListView> self(this);
-    auto done = [self, item, clipUsesIt, oldPath, extension](const QList<QUrl>& urls) {
-        if (!self || urls.isEmpty())
-            return;
-        const QString newPath = urls.first().isLocalFile() ? urls.first().toLocalFile() : urls.first().toString();
-        if (QFileInfo(newPath).suffix().toLower() != extension.toLower())
-            return;
-        if (item)
-            self->updateSource(item, newPath);
-        else if (clipUsesIt && self->m_delegate)
-            self->m_delegate->mediaListViewDidReconnect(self, oldPath, newPath);
-    };
-    openFilePanel(mediaText(QStringLiteral("Relocate")), oldPath, {patterns.join(u' ')}, false, done);
-}
-
-void MediaListView::updateSource(const std::shared_ptr<TLMediaSource>& item, const QString& newPath)
-{
-    if (!item || !m_project)
-        return;
-    const QString oldPath = item->filePath;
-    const auto& list = ProjectEditorState::of(*m_project).mediaSources;
-    auto& center = foundation::NotificationCenter::defaultCenter();
-    if (std::any_of(list.begin(), list.end(), [&](const auto& other) { return other && other->filePath == newPath; })) {
-        center.post(kImportExitFile, QString(), {{QStringLiteral("filePath"), newPath}});
-        return;
-    }
-    item->filePath = newPath;
-    item->fileName = QFileInfo(newPath).fileName();
-    if (!TLMediaModel::model().isImageType(QFileInfo(newPath).suffix())) {
-        if (m_delegate)
-            m_delegate->mediaListViewDidReloadMediaSourceInfo(this, item, oldPath);
-        return;
-    }
-    const QSize size = VEMediaProbe::pictureSize(newPath);
-    item->sourceSize = size.isValid() ? QSizeF(size) : QSizeF();
-    item->reloadThumbImgInfoWithProject(*m_project);
-    center.post(kInfoUpdate, QVariantMap{{QStringLiteral("filePath"), newPath}});
-    ProjectEditorState::save_MediaSourceInfo(*m_project);
-    if (m_delegate)
-        m_delegate->mediaListViewDidReconnect(this, oldPath, newPath);
-    // The tile and the row show the file again.
-    updateThumbImg(*item, false);
-    m_grid->viewport()->update();
-    m_table->viewport()->update();
 }
 
 void MediaListView::tlImportExitFileNoti(const QString& path)
