@@ -158,6 +158,9 @@ public:
     QString label() const;
 
 private:
+    // How long a step that found its picture not yet there waits to look again.
+    static constexpr double kRetryInterval = 0.1;
+
     VEVideoSourceReader() = default;
     void openFFmpeg(const QString& path, bool hardware, double start);
     // Closes the decoder, parks the player and drops the pictures read from the file.
