@@ -79,6 +79,13 @@ std::shared_ptr<Run> start(const std::shared_ptr<VEProject>& project, const QStr
     return run;
 }
 
+// A file of someone else's in the export folder, which no export may touch.
+bool writeOthersFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write("keep") == 4;
+}
+
 bool ended(const Run& run)
 {
     return run.item->status == ExportItem::Finished || run.item->status == ExportItem::Failed;
@@ -141,10 +148,7 @@ TEST(ExportDriver, ExportsUnderAFreeNameReportingProgressThenTheEnd)
     auto project = exporttestproject::oneSecondProject();
     ASSERT_TRUE(project);
     const QString folder = testsupport::makeTempFolder(QStringLiteral("exports"));
-    QFile taken(folder + "/Movie.mp4");
-    ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
-    taken.write("keep");
-    taken.close();
+    ASSERT_TRUE(writeOthersFile(folder + "/Movie.mp4"));
 
     auto run = start(project, folder, "Movie", mp4(QSizeF(480.0 / 9 * 16, 480)));
     EXPECT_EQ(run->item->status, ExportItem::Exporting);
@@ -235,10 +239,7 @@ TEST(ExportDriver, ACancelUnderAFreeNameKeepsTheFileThatHadTheName)
     auto project = exporttestproject::oneSecondProject();
     ASSERT_TRUE(project);
     const QString folder = testsupport::makeTempFolder(QStringLiteral("cancelfree"));
-    QFile taken(folder + "/Taken.mp4");
-    ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
-    taken.write("keep");
-    taken.close();
+    ASSERT_TRUE(writeOthersFile(folder + "/Taken.mp4"));
     auto run = start(project, folder, "Taken", mp4(QSizeF(320, 180)));
     EXPECT_EQ(run->item->exportPath, folder + "/Taken-1.mp4");
     ExportManager::defaultManager().cancelExportWithItem(run->item);
@@ -246,8 +247,9 @@ TEST(ExportDriver, ACancelUnderAFreeNameKeepsTheFileThatHadTheName)
     testsupport::pumpMainFor(0.2);
     EXPECT_EQ(run->finished, 0);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"Taken.mp4"});
-    ASSERT_TRUE(taken.open(QIODevice::ReadOnly));
-    EXPECT_EQ(taken.readAll(), "keep");
+    QFile kept(folder + "/Taken.mp4");
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "keep");
 }
 
 // A picture export whose size could not be worked out (0 x 0) is refused
