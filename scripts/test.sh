@@ -29,6 +29,56 @@ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAVLO_SANITIZE=ON \
   -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" -DTAVLO_PCH=ON -DTAVLO_UNITY=OFF >/dev/null
 cmake --build "$BUILD" -j "$JOBS"
 
+TSAN_BUILD=build/tsan
+build_tsan_tree() {
+  cmake -S . -B "$TSAN_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAVLO_TSAN=ON \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DTAVLO_PCH=ON -DTAVLO_UNITY=ON -DTAVLO_RESOURCES_FROM="$PWD/$BUILD/bin/resources" >/dev/null &&
+    cmake --build "$TSAN_BUILD" -j "$JOBS"
+}
+
+# The other two trees are built while the suites run, at a low priority: the
+# suites spend much of their time waiting (on sound and X servers,
+# recordings, timers, their processes' start and end), and a build that
+# takes only the processor time they leave does not add its whole length
+# after theirs. Each such build is a job of its own (set -m: its own process
+# group), so that a failed suite ends it with the run.
+# start_low_build <log> <class> <command...>: runs the command so, its output
+# in <log>; <class> "idle" is the scheduler's idle class (at the lowest
+# priority where that class is refused), anything else the lowest priority.
+# It sets LOW_BUILD_PID.
+start_low_build() {
+  local log=$1 class=$2
+  shift 2
+  set -m
+  (if [ "$class" = idle ]; then
+     { chrt --idle -p 0 "$BASHPID" 2>/dev/null || renice -n 19 -p "$BASHPID"; } >/dev/null
+   else
+     renice -n 19 -p "$BASHPID" >/dev/null
+   fi && "$@") >>"$log" 2>&1 &
+  LOW_BUILD_PID=$!
+  set +m
+}
+# finish_build <pid> <log> <name> <command...>: the run needs the tree of
+# the low build <pid> now. Where other programs keep the processors busy, a
+# build at the lowest priority gets next to nothing of them and would never
+# end; so one still going (or failed) is stopped, its output shown, and the
+# command builds what is left at the run's own priority, ending the run if
+# the tree (<name>) fails to build.
+finish_build() {
+  local pid=$1 log=$2 name=$3 status=0
+  shift 3
+  if kill -0 "$pid" 2>/dev/null; then
+    kill -TERM -- -"$pid" 2>/dev/null || true
+  fi
+  wait "$pid" 2>/dev/null || status=$?
+  cat "$log"
+  if [ "$status" -ne 0 ] && ! "$@"; then
+    echo "the $name tree failed to build" >&2
+    exit 1
+  fi
+}
+
 # The suites of the platform layer, the engine and the application once more
 # under ThreadSanitizer, in a tree of their own (without the user journeys and
 # the installed copy). It is built with clang too, which compiles it in well
@@ -37,59 +87,33 @@ cmake --build "$BUILD" -j "$JOBS"
 # clang's runtime fails its own check in. The generated resources are made
 # without sanitizers: it copies the test tree's, all but the shader module,
 # which it builds itself without instrumentation (the test tree's is built
-# with the address checker).
-TSAN_BUILD=build/tsan
-build_tsan_tree() {
-  cmake -S . -B "$TSAN_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAVLO_TSAN=ON \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DTAVLO_PCH=ON -DTAVLO_UNITY=ON -DTAVLO_RESOURCES_FROM="$PWD/$BUILD/bin/resources" >/dev/null &&
-    cmake --build "$TSAN_BUILD" -j "$JOBS"
-}
-# That tree is built while the test tree's suites run, at the lowest
-# priority: the suites spend much of their time waiting (on sound and X
-# servers, recordings, timers, their processes' start and end), and the build
-# takes only the processor time they leave instead of adding its whole length
-# after theirs. It runs as a job of its own (set -m: its own process group),
-# so that a failed suite ends the build with it; its output is shown when it
-# is done.
+# with the address checker). It is built while the test tree's suites run.
 mkdir -p "$TSAN_BUILD"
 TSAN_LOG="$PWD/$TSAN_BUILD/build-output.log"
-set -m
-(renice -n 19 -p "$BASHPID" >/dev/null && build_tsan_tree) >"$TSAN_LOG" 2>&1 &
-TSAN_BUILD_PID=$!
-set +m
+: >"$TSAN_LOG"
+start_low_build "$TSAN_LOG" lowest build_tsan_tree
+TSAN_BUILD_PID=$LOW_BUILD_PID
 
 # The optimised tree is built beside them in the scheduler's idle class,
-# below even the thread checker's build (at the lowest priority where that
-# class is refused): its suites run last, so the thread checker's tree is
-# done sooner and its suites start sooner, and the optimised build goes on in
-# the time those suites leave. What the user journeys run (the editor and
-# their driver) is built first, and marked so by JOURNEYS_READY: they run
-# after the thread checker's suites while the rest of the tree is built in
-# the time they leave.
+# below even the thread checker's build: its suites run last, so the thread
+# checker's tree is done sooner and its suites start sooner, and the
+# optimised build goes on in the time those suites leave. What the user
+# journeys run (the editor and their driver) is built first: they run after
+# the thread checker's suites while the rest of the tree is built in the
+# time they leave.
 source scripts/release-tree.sh
 mkdir -p "$RELEASE_BUILD"
 RELEASE_LOG="$PWD/$RELEASE_BUILD/build-output.log"
-JOURNEYS_READY="$PWD/$RELEASE_BUILD/journeys-ready"
-rm -f "$JOURNEYS_READY"
-set -m
-( { chrt --idle -p 0 "$BASHPID" 2>/dev/null || renice -n 19 -p "$BASHPID"; } >/dev/null && configure_release_tree &&
-  cmake --build "$RELEASE_BUILD" -j "$JOBS" --target tests_journeys && touch "$JOURNEYS_READY" &&
-  cmake --build "$RELEASE_BUILD" -j "$JOBS") >"$RELEASE_LOG" 2>&1 &
-RELEASE_BUILD_PID=$!
-set +m
-trap 'kill -- -"$TSAN_BUILD_PID" -"$RELEASE_BUILD_PID" 2>/dev/null || true' EXIT
-# Waits for the build of job <pid>, shows its output (<log>) and ends the
-# run with its status if it failed (<name>: which tree).
-wait_for_build() {
-  local status=0
-  wait "$1" || status=$?
-  cat "$2"
-  if [ "$status" -ne 0 ]; then
-    echo "the $3 tree failed to build" >&2
-    exit "$status"
-  fi
+: >"$RELEASE_LOG"
+build_journeys_part() {
+  configure_release_tree && cmake --build "$RELEASE_BUILD" -j "$JOBS" --target tests_journeys
 }
+build_release_tree() {
+  cmake --build "$RELEASE_BUILD" -j "$JOBS"
+}
+start_low_build "$RELEASE_LOG" idle build_journeys_part
+RELEASE_BUILD_PID=$LOW_BUILD_PID
+trap 'kill -- -"$TSAN_BUILD_PID" -"$RELEASE_BUILD_PID" 2>/dev/null || true' EXIT
 
 export QT_QPA_PLATFORM=offscreen
 # intercept_tls_get_addr=0: clang 14's runtime guesses that a thread-local
@@ -105,7 +129,7 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp}
 # them against this tree's.
 (cd "$BUILD" && ctest --output-on-failure -j "$JOBS" --timeout 600 -LE journeys)
 
-wait_for_build "$TSAN_BUILD_PID" "$TSAN_LOG" ThreadSanitizer
+finish_build "$TSAN_BUILD_PID" "$TSAN_LOG" ThreadSanitizer build_tsan_tree
 # die_after_fork=0: the sound and bus suites start their own PulseAudio and
 # D-Bus daemons from a threaded process; the child only execs.
 # atexit_sleep_ms=100: the runtime waits that long at every exit for threads
@@ -136,15 +160,13 @@ export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=0:second_deadlock_stack=1:die_
 # with two others renders and exports as a loaded machine does, not as a
 # user's does. The rest of the optimised tree is built meanwhile in the idle
 # class, which takes only the time they leave.
-while [ ! -e "$JOURNEYS_READY" ] && kill -0 "$RELEASE_BUILD_PID" 2>/dev/null; do
-  sleep 1
-done
-if [ ! -e "$JOURNEYS_READY" ]; then
-  wait_for_build "$RELEASE_BUILD_PID" "$RELEASE_LOG" optimised
-fi
+finish_build "$RELEASE_BUILD_PID" "$RELEASE_LOG" optimised build_journeys_part
+: >"$RELEASE_LOG"
+start_low_build "$RELEASE_LOG" idle build_release_tree
+RELEASE_BUILD_PID=$LOW_BUILD_PID
 (cd "$RELEASE_BUILD" && ctest --output-on-failure -j "$((JOBS + 1))" --timeout 900 -L journeys)
 
-wait_for_build "$RELEASE_BUILD_PID" "$RELEASE_LOG" optimised
+finish_build "$RELEASE_BUILD_PID" "$RELEASE_LOG" optimised build_release_tree
 trap - EXIT
 # The whole suite once more in the build users run, last: a write past a
 # buffer that the sanitizers' instrumented code hides, or an order of threads
