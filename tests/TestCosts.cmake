@@ -10,12 +10,14 @@ set(TAVLO_TEST_COSTS
   ScreenCaptureOnX.OnX 55
   Processors/ExportsInARow 52
   EditorActions 45
+  PictureImportBounds 33
   LongExportOneClip 43
   VevuVideoExport 42
   Dialog/ExportEveryChoice 35
   EditorEndToEnd 26
   OutputFiles 26
   ScreenRecorderWindowTest 23
+  VEVideoSourceReader 23
   EditorActionsOnScreen.OnX 23
   PreviewViewPlayback 21
   AirReceiverLoopback 19
@@ -44,7 +46,6 @@ set(TAVLO_TEST_COSTS
   EditorInspectorSound 9
   AVEncoderOrder 9
   VoiceOverWindow 9
-  VEVideoSourceReader 8
   InspectorEdits 8
   StockBrowser 8
   StockInEditor 8
