@@ -55,6 +55,12 @@ int main(int argc, char** argv)
     // Nor the desktop's session: its bus would reach the user's own portal
     // (a screen recording would ask the real desktop to share its screen).
     setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + runtime + "/no-session-bus").constData(), 1);
+    // Nor the maker's services on the network, as on a machine offline: their requests go to a
+    // closed port here, never through the name server, while the suites' own servers on
+    // 127.0.0.1 are reached directly.
+    setenv("http_proxy", "http://127.0.0.1:9", 1);
+    setenv("https_proxy", "http://127.0.0.1:9", 1);
+    setenv("no_proxy", "127.0.0.1,localhost", 1);
     unsetenv("WAYLAND_DISPLAY");
     unsetenv("XDG_SESSION_TYPE");
     // The suites check the English texts, so the interface speaks English on any
