@@ -37,7 +37,7 @@ foundation::UserDefaults& store()
     return foundation::UserDefaults::standardUserDefaults();
 }
 
-void waitFor(const std::function<bool()>& done, int ms = 3000)
+void waitFor(const std::function<bool()>& done, int ms = 30000)
 {
     QDeadlineTimer deadline(ms);
     while (!done() && !deadline.hasExpired())

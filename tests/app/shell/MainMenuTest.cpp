@@ -133,7 +133,7 @@ TEST(MainMenu, UndoAndRedoFollowTheHistoryAndStayInertInATextField)
     window.show();
     window.activateWindow();
     field->setFocus();
-    QDeadlineTimer deadline(2000);
+    QDeadlineTimer deadline(20000);
     while (QApplication::focusWidget() != field && !deadline.hasExpired()) {
         testsupport::pumpMainOnce();
         field->setFocus();

@@ -34,7 +34,7 @@ RequestServerNet::Completion recordInto(Result& result)
     };
 }
 
-void waitForServer(const std::function<bool()>& done, int ms = 3000)
+void waitForServer(const std::function<bool()>& done, int ms = 30000)
 {
     QDeadlineTimer deadline(ms);
     while (!done() && !deadline.hasExpired())

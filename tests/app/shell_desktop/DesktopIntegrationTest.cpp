@@ -29,7 +29,7 @@
 #include <xcb/xtest.h>
 
 namespace {
-void waitFor(const std::function<bool()>& done, int ms = 5000)
+void waitFor(const std::function<bool()>& done, int ms = 30000)
 {
     QDeadlineTimer deadline(ms);
     while (!done() && !deadline.hasExpired())

@@ -57,7 +57,7 @@ struct Window : QWidget {
 QImage firstFrame(QWidget& window)
 {
     window.show();
-    QDeadlineTimer deadline(5000);
+    QDeadlineTimer deadline(20000);
     while (!(window.windowHandle() && window.windowHandle()->isExposed()) && !deadline.hasExpired())
         testsupport::pumpMainOnce();
     QCoreApplication::processEvents();

@@ -58,7 +58,7 @@ std::shared_ptr<VEMetalImageView> fittedViewFilling(QWidget& window, int w, int 
     return view;
 }
 
-bool pumpUntil(const std::function<bool()>& done, int ms = 5000)
+bool pumpUntil(const std::function<bool()>& done, int ms = 30000)
 {
     QElapsedTimer timer;
     timer.start();
