@@ -196,19 +196,20 @@ void ProjectStoreLink::install(std::unique_ptr<ProjectStoreLink> link)
     installed() = std::move(link);
 }
 
-MemoryProjectStoreLink::~MemoryProjectStoreLink()
+MemoryProjectStoreLink::MemoryProjectStoreLink()
+    : folder_(std::make_unique<QTemporaryDir>(foundation::AppFolders::temporary() + QStringLiteral("/tavlo-projects-XXXXXX")))
 {
-    for (const QString& folder : std::as_const(createdFolders_))
-        QDir(folder).removeRecursively();
 }
+
+MemoryProjectStoreLink::~MemoryProjectStoreLink() = default;
 
 std::shared_ptr<VEProject> MemoryProjectStoreLink::createProjectWithName(const QString& name)
 {
-    const QString folder = foundation::AppFolders::temporary() + QStringLiteral("/Tavlo Editor/") + name +
-                           QStringLiteral("-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    if (!folder_->isValid())
+        return nullptr;
+    const QString folder = folder_->filePath(name + QStringLiteral("-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
     if (!QDir().mkpath(folder))
         return nullptr;
-    createdFolders_ << folder;
     std::shared_ptr<VEProject> project = VEProject::init();
     project->setProjectPath(folder);
     project->setProjectName(name);

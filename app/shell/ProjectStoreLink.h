@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QVariantList>
 #include <QWidget>
 
@@ -96,9 +97,11 @@ public:
     virtual void setBannerItems(QWidget* banner, const QVariantList& items);
 };
 
-// The stand-in: lists in memory, new projects in the temporary folder, no packages.
+// The stand-in: lists in memory, new projects in a private folder of its own in the
+// temporary folder (one named alike for every user would be another user's), no packages.
 class MemoryProjectStoreLink : public ProjectStoreLink {
 public:
+    MemoryProjectStoreLink();
     // Removes the working folders it made: nothing of a stand-in outlives it.
     ~MemoryProjectStoreLink() override;
     QList<ProjectIndexRecord> indexedProjects() override { return index_; }
@@ -120,6 +123,6 @@ private:
     QList<ProjectIndexRecord> recent_;
     QList<std::pair<QString, std::function<std::shared_ptr<VEProject>()>>> packages_;
     QList<std::pair<std::weak_ptr<VEProject>, QString>> zipPaths_;
-    QStringList createdFolders_;
+    std::unique_ptr<QTemporaryDir> folder_;
     int saves_ = 0;
 };
