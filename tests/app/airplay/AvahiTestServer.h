@@ -36,7 +36,10 @@ public:
                        QStringLiteral("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
                                       " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
                                       "<busconfig><type>session</type><listen>unix:path=%1</listen>"
-                                      "<auth>EXTERNAL</auth><policy context=\"default\">"
+                                      // A daemon in a user namespace of its own names itself root there,
+                                      // which the bus, outside, does not see: it is let in without a name.
+                                      "<auth>EXTERNAL</auth><auth>ANONYMOUS</auth><allow_anonymous/>"
+                                      "<policy context=\"default\">"
                                       "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
                                       "<allow own=\"*\"/><allow user=\"*\"/></policy></busconfig>\n")
                            .arg(socket))
@@ -71,14 +74,22 @@ public:
         const QString ip = QStandardPaths::findExecutable(QStringLiteral("ip"), {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin"), QStringLiteral("/usr/bin")});
         QString program = QStandardPaths::findExecutable(QStringLiteral("sh"));
         QStringList arguments{QStringLiteral("-c"), daemon};
-        if (::geteuid() == 0 && !unshare.isEmpty() && !ip.isEmpty()) {
-            // The daemon's pid file has one fixed place per machine: a private
-            // folder is mounted over it inside the namespace.
+        if (!unshare.isEmpty() && !ip.isEmpty()) {
+            // The daemon's pid file has one fixed place per machine (/run/avahi-daemon, which
+            // only root may make): a private /run is mounted inside the namespace.
             program = unshare;
-            arguments = {QStringLiteral("--net"), QStringLiteral("--mount"), QStringLiteral("sh"), QStringLiteral("-c"),
-                         QStringLiteral("'%1' link set lo up && mkdir -p /run/avahi-daemon && "
-                                        "mount -t tmpfs tmpfs /run/avahi-daemon && %2")
-                             .arg(ip, daemon)};
+            arguments = {QStringLiteral("--net"), QStringLiteral("--mount")};
+            QString setUp = QStringLiteral("'%1' link set lo up && mount -t tmpfs tmpfs /run && mkdir /run/avahi-daemon").arg(ip);
+            if (::geteuid() != 0) {
+                // Another user is root in a user namespace of its own, where only its own id is
+                // mapped: the daemon's user, whom it hands that folder to, is that root there too.
+                arguments = QStringList{QStringLiteral("--user"), QStringLiteral("--map-root-user")} + arguments;
+                setUp += QStringLiteral(
+                    " && sed 's/^avahi:[^:]*:[0-9]*:[0-9]*:/avahi:x:0:0:/' /etc/passwd >/run/passwd"
+                    " && sed 's/^avahi:[^:]*:[0-9]*:/avahi:x:0:/' /etc/group >/run/group"
+                    " && mount --bind /run/passwd /etc/passwd && mount --bind /run/group /etc/group");
+            }
+            arguments << QStringLiteral("sh") << QStringLiteral("-c") << setUp + QStringLiteral(" && ") + daemon;
             m_isolated = true;
         }
         if (!m_avahi.start(program, arguments, m_folder + QStringLiteral("/avahi.log"))
