@@ -1,0 +1,131 @@
+#include "platform/ui/LayerShapes.h"
+
+#include <QCoreApplication>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPainterPath>
+#include <QThread>
+
+#include <cmath>
+
+namespace ui {
+
+namespace {
+
+// Looks kept at once: a timeline shows a few kinds of clip, each in a few
+// narrow widths.
+constexpr size_t kLayerShapesKept = 48;
+// The straight columns kept between the corners, drawn as many times as a
+// wide layer needs.
+constexpr int kLayerShapesMiddle = 32;
+constexpr int kLayerShapesTallest = 2048;
+
+bool layerShapesWhole(double value)
+{
+    return std::isfinite(value) && value == std::floor(value);
+}
+
+// The columns of each corner: the arc and the border that crosses it, and
+// one more for the antialiased edge.
+int layerShapesCorner(double borderWidth, double cornerRadius)
+{
+    return int(std::ceil(std::max(0.0, cornerRadius) + std::max(0.0, borderWidth))) + 1;
+}
+
+} // namespace
+
+LayerShapes& LayerShapes::shared()
+{
+    static LayerShapes shapes;
+    return shapes;
+}
+
+void LayerShapes::paintPath(QPainter& painter, const QRectF& rect, const QColor& background, const QColor& border,
+                            double borderWidth, double cornerRadius)
+{
+    const bool fill = background.isValid() && background.alpha() > 0;
+    const bool stroke = borderWidth > 0 && border.isValid();
+    if (!fill && !stroke)
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double inset = stroke ? borderWidth / 2 : 0;
+    QPainterPath path;
+    path.addRoundedRect(rect.adjusted(inset, inset, -inset, -inset), cornerRadius, cornerRadius);
+    if (fill)
+        painter.fillPath(path, background);
+    if (stroke)
+        painter.strokePath(path, QPen(border, borderWidth));
+    painter.restore();
+}
+
+const QImage& LayerShapes::picture(int width, int height, const QColor& background, const QColor& border,
+                                   double borderWidth, double cornerRadius)
+{
+    const QRgba64 fill = background.isValid() ? background.rgba64() : QRgba64::fromRgba64(0);
+    const QRgba64 line = border.isValid() ? border.rgba64() : QRgba64::fromRgba64(0);
+    for (auto it = m_shapes.begin(); it != m_shapes.end(); ++it) {
+        if (it->width == width && it->height == height && it->background == fill && it->border == line &&
+            it->borderWidth == borderWidth && it->cornerRadius == cornerRadius) {
+            m_shapes.splice(m_shapes.begin(), m_shapes, it);
+            return m_shapes.front().picture;
+        }
+    }
+    if (m_shapes.size() >= kLayerShapesKept)
+        m_shapes.pop_back();
+    Shape shape{width, height, fill, line, borderWidth, cornerRadius, QImage()};
+    shape.picture = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
+    shape.picture.fill(Qt::transparent);
+    {
+        QPainter painter(&shape.picture);
+        paintPath(painter, QRectF(0, 0, width, height), background, border, borderWidth, cornerRadius);
+    }
+    m_shapes.push_front(std::move(shape));
+    return m_shapes.front().picture;
+}
+
+bool LayerShapes::paint(QPainter& painter, const QRectF& rect, const QColor& background, const QColor& border,
+                        double borderWidth, double cornerRadius)
+{
+    // Kept for the main thread's views only, which is where a timeline paints.
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread() || !painter.isActive() || !painter.device())
+        return false;
+    if (painter.device()->devicePixelRatioF() != 1 || painter.opacity() != 1 ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    const QTransform transform = painter.combinedTransform();
+    if (transform.type() > QTransform::TxTranslate || !layerShapesWhole(transform.dx()) ||
+        !layerShapesWhole(transform.dy()))
+        return false;
+    if (!layerShapesWhole(rect.x()) || !layerShapesWhole(rect.y()) || !layerShapesWhole(rect.width()) ||
+        !layerShapesWhole(rect.height()) || rect.width() < 1 || rect.height() < 1 ||
+        rect.height() > kLayerShapesTallest || !std::isfinite(borderWidth) || !std::isfinite(cornerRadius))
+        return false;
+    const bool fill = background.isValid() && background.alpha() > 0;
+    const bool stroke = borderWidth > 0 && border.isValid();
+    if (!fill && !stroke)
+        return true;
+    const int x = int(rect.x());
+    const int y = int(rect.y());
+    const int width = int(rect.width());
+    const int height = int(rect.height());
+    const int corner = layerShapesCorner(borderWidth, cornerRadius);
+    if (width < 2 * corner) {
+        painter.drawImage(QPoint(x, y), picture(width, height, background, border, borderWidth, cornerRadius));
+        return true;
+    }
+    // A wide layer's columns between its corners are all alike: the kept
+    // picture's middle columns, as many times as it takes.
+    const int kept = 2 * corner + kLayerShapesMiddle;
+    const QImage& shape = picture(kept, height, background, border, borderWidth, cornerRadius);
+    painter.drawImage(QPoint(x, y), shape, QRect(0, 0, corner, height));
+    for (int left = corner; left < width - corner; left += kLayerShapesMiddle) {
+        const int run = std::min(kLayerShapesMiddle, width - corner - left);
+        painter.drawImage(QPoint(x + left, y), shape, QRect(corner, 0, run, height));
+    }
+    painter.drawImage(QPoint(x + width - corner, y), shape, QRect(kept - corner, 0, corner, height));
+    return true;
+}
+
+} // namespace ui
