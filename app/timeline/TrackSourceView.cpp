@@ -265,11 +265,11 @@ void TrackSourceView::paintLabel(QPainter& painter, const QString& text, const Q
     painter.save();
     painter.setClipRect(place, Qt::IntersectClip);
     painter.setFont(titleFont());
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::WindowText, titleColor());
+    // The pen a style's item text takes from the palette's text role, without
+    // a palette made at every paint.
+    painter.setPen(QPen(QBrush(titleColor()), painter.pen().widthF()));
     const int direction = text.isRightToLeft() ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight;
-    style()->drawItemText(&painter, place, int(Qt::AlignLeft | Qt::AlignVCenter) | direction, palette, true, text,
-                          QPalette::WindowText);
+    painter.drawText(place, int(Qt::AlignLeft | Qt::AlignVCenter) | direction, text);
     painter.restore();
 }
 
