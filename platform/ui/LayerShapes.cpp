@@ -59,8 +59,8 @@ void LayerShapes::paintPath(QPainter& painter, const QRectF& rect, const QColor&
     painter.restore();
 }
 
-const QImage& LayerShapes::picture(int width, int height, const QColor& background, const QColor& border,
-                                   double borderWidth, double cornerRadius)
+const LayerShapes::Shape& LayerShapes::shape(int width, int height, const QColor& background, const QColor& border,
+                                             double borderWidth, double cornerRadius)
 {
     const QRgba64 fill = background.isValid() ? background.rgba64() : QRgba64::fromRgba64(0);
     const QRgba64 line = border.isValid() ? border.rgba64() : QRgba64::fromRgba64(0);
@@ -68,20 +68,34 @@ const QImage& LayerShapes::picture(int width, int height, const QColor& backgrou
         if (it->width == width && it->height == height && it->background == fill && it->border == line &&
             it->borderWidth == borderWidth && it->cornerRadius == cornerRadius) {
             m_shapes.splice(m_shapes.begin(), m_shapes, it);
-            return m_shapes.front().picture;
+            return m_shapes.front();
         }
     }
     if (m_shapes.size() >= kLayerShapesKept)
         m_shapes.pop_back();
-    Shape shape{width, height, fill, line, borderWidth, cornerRadius, QImage()};
+    Shape shape{width, height, fill, line, borderWidth, cornerRadius, QImage(), {}};
     shape.picture = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
     shape.picture.fill(Qt::transparent);
     {
         QPainter painter(&shape.picture);
         paintPath(painter, QRectF(0, 0, width, height), background, border, borderWidth, cornerRadius);
     }
+    const int middle = layerShapesCorner(borderWidth, cornerRadius);
+    if (width > 2 * middle) {
+        for (int y = 0; y < height; ++y) {
+            const QRgb pixel = shape.picture.pixel(middle, y);
+            if (qAlpha(pixel) != 255) {
+                shape.runs.clear();
+                break;
+            }
+            if (!shape.runs.empty() && shape.runs.back().color == pixel)
+                ++shape.runs.back().rows;
+            else
+                shape.runs.push_back({y, 1, pixel});
+        }
+    }
     m_shapes.push_front(std::move(shape));
-    return m_shapes.front().picture;
+    return m_shapes.front();
 }
 
 bool LayerShapes::paint(QPainter& painter, const QRectF& rect, const QColor& background, const QColor& border,
@@ -110,21 +124,39 @@ bool LayerShapes::paint(QPainter& painter, const QRectF& rect, const QColor& bac
     const int y = int(rect.y());
     const int width = int(rect.width());
     const int height = int(rect.height());
+    if (cornerRadius <= 0 && !stroke) {
+        // A square layer without a border covers its whole pixels.
+        painter.fillRect(QRect(x, y, width, height), background);
+        return true;
+    }
     const int corner = layerShapesCorner(borderWidth, cornerRadius);
     if (width < 2 * corner) {
-        painter.drawImage(QPoint(x, y), picture(width, height, background, border, borderWidth, cornerRadius));
+        painter.drawImage(QPoint(x, y), shape(width, height, background, border, borderWidth, cornerRadius).picture);
         return true;
     }
     // A wide layer's columns between its corners are all alike: the kept
-    // picture's middle columns, as many times as it takes.
+    // picture's middle column, drawn as far as the painter can draw (a row
+    // of a long timeline runs far past the window).
     const int kept = 2 * corner + kLayerShapesMiddle;
-    const QImage& shape = picture(kept, height, background, border, borderWidth, cornerRadius);
-    painter.drawImage(QPoint(x, y), shape, QRect(0, 0, corner, height));
-    for (int left = corner; left < width - corner; left += kLayerShapesMiddle) {
-        const int run = std::min(kLayerShapesMiddle, width - corner - left);
-        painter.drawImage(QPoint(x + left, y), shape, QRect(corner, 0, run, height));
+    const Shape& made = shape(kept, height, background, border, borderWidth, cornerRadius);
+    painter.drawImage(QPoint(x, y), made.picture, QRect(0, 0, corner, height));
+    painter.drawImage(QPoint(x + width - corner, y), made.picture, QRect(kept - corner, 0, corner, height));
+    QRect drawable = transform.inverted().mapRect(QRect(0, 0, painter.device()->width(), painter.device()->height()));
+    if (painter.hasClipping())
+        drawable &= painter.clipBoundingRect().toAlignedRect();
+    const int from = std::max(x + corner, drawable.left());
+    const int to = std::min(x + width - corner, drawable.right() + 1);
+    if (from >= to)
+        return true;
+    if (!made.runs.empty()) {
+        for (const Shape::Run& run : made.runs)
+            painter.fillRect(QRect(from, y + run.top, to - from, run.rows), QColor::fromRgba(run.color));
+        return true;
     }
-    painter.drawImage(QPoint(x + width - corner, y), shape, QRect(kept - corner, 0, corner, height));
+    for (int left = from; left < to; left += kLayerShapesMiddle) {
+        const int columns = std::min(kLayerShapesMiddle, to - left);
+        painter.drawImage(QPoint(left, y), made.picture, QRect(corner, 0, columns, height));
+    }
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include <QRectF>
 
 #include <list>
+#include <vector>
 
 class QPainter;
 
@@ -39,8 +40,17 @@ private:
         double borderWidth = 0;
         double cornerRadius = 0;
         QImage picture;
+        // The rows of a wide picture's middle column when every one is
+        // opaque (each run of one colour as its first row, rows and colour),
+        // drawn as rectangles; empty when some row lets the ground through.
+        struct Run {
+            int top;
+            int rows;
+            QRgb color;
+        };
+        std::vector<Run> runs;
     };
-    const QImage& picture(int width, int height, const QColor& background, const QColor& border, double borderWidth,
+    const Shape& shape(int width, int height, const QColor& background, const QColor& border, double borderWidth,
                           double cornerRadius);
     // The most recently used first; a timeline uses a handful of looks.
     std::list<Shape> m_shapes;

@@ -81,6 +81,8 @@ TEST(LayerShapes, KeptPicturesDrawAsThePathInEveryWidthAndLook)
         {QColor(250, 170, 20), QColor(), 0, 5},                          // no border
         {QColor(Qt::transparent), QColor(255, 255, 255), 1, 6},          // a border alone
         {QColor(90, 10, 200), QColor(255, 255, 255), 1, 0},              // square corners
+        {QColor(40, 200, 120), QColor(), 0, 0},                          // a plain rectangle
+        {QColor(40, 200, 120, 90), QColor(), 0, 0},                      // a see-through one
     };
     const QSize sizes[] = {{11, 76}, {17, 76}, {18, 76}, {19, 23}, {53, 76}, {300, 41}, {125, 9}};
     const QPoint offsets[] = {{0, 0}, {7, 3}};
@@ -155,5 +157,47 @@ TEST(LayerShapes, ScaledOrBetweenPixelsIsLeftToThePath)
         painter.end();
         if (!c.kept)
             EXPECT_EQ(image.pixel(40, 30), qRgb(0, 0, 0)) << "nothing drawn when left to the path";
+    }
+}
+
+// A layer far wider than what the painter draws into (a row of a long
+// timeline) is drawn where the painter can draw, as the path draws it there,
+// under a clip of the painter's own too.
+TEST(LayerShapes, AFarWideLayerIsDrawnWhereThePainterDraws)
+{
+    const Look looks[] = {
+        {QColor(0x2e, 0x5b, 0x8c), QColor(0xe8, 0x40, 0x10), 1, 6},
+        {QColor(200, 30, 90, 180), QColor(10, 240, 40, 110), 1.5, 4},
+    };
+    struct Case {
+        int left;
+        QRect clip;
+    };
+    // The layer's left edge and the clip in the image's pixels.
+    const Case cases[] = {{-60001, QRect()}, {-17, QRect()}, {-60001, QRect(33, 4, 51, 21)}, {5, QRect(90, 0, 3, 40)}};
+    for (const Look& look : looks) {
+        for (const Case& c : cases) {
+            QImage images[2] = {layerShapesGround(123, 40), layerShapesGround(123, 40)};
+            for (int kept = 0; kept < 2; ++kept) {
+                QPainter painter(&images[kept]);
+                painter.translate(60000, 0);
+                if (!c.clip.isNull())
+                    painter.setClipRect(c.clip.translated(-60000, 0));
+                const QRectF rect(c.left - 60000, 3, 120007, 33);
+                if (kept)
+                    ASSERT_TRUE(ui::LayerShapes::shared().paint(painter, rect, look.background, look.border,
+                                                                look.borderWidth, look.cornerRadius));
+                else
+                    ui::LayerShapes::paintPath(painter, rect, look.background, look.border, look.borderWidth,
+                                               look.cornerRadius);
+            }
+            int rounded = 0;
+            for (int y = 0; y < 40; ++y)
+                for (int x = 0; x < 123; ++x)
+                    rounded += layerShapesChannelGap(images[0].pixel(x, y), images[1].pixel(x, y)) > 3;
+            EXPECT_EQ(rounded, 0) << c.left << " clip " << c.clip.width();
+            // Clear of the corners and inside the border, every pixel is the same.
+            EXPECT_EQ(images[0].copy(40, 9, 40, 21), images[1].copy(40, 9, 40, 21)) << c.left << " clip " << c.clip.width();
+        }
     }
 }
