@@ -2,6 +2,7 @@
 
 #include "timeline/SourceViewBottomView.h"
 #include "timeline/TimelineGeometry.h"
+#include "timeline/TrackLabelLayout.h"
 #include "timeline/TrackAudioSourceView.h"
 #include "timeline/TrackFilterSourceView.h"
 #include "timeline/TrackImageSourceView.h"
@@ -81,7 +82,8 @@ QString inAnimationName(int64_t type)
 
 } // namespace
 
-TrackSourceView::TrackSourceView(QWidget* parent) : BaseDraggedSourceView(parent)
+TrackSourceView::TrackSourceView(QWidget* parent)
+    : BaseDraggedSourceView(parent), m_labelLayout(std::make_unique<TrackLabelLayout>())
 {
     QPointer<TrackSourceView> weak(this);
     m_fileToken = foundation::NotificationCenter::defaultCenter().addObserver(
@@ -268,8 +270,10 @@ void TrackSourceView::paintLabel(QPainter& painter, const QString& text, const Q
     // The pen a style's item text takes from the palette's text role, without
     // a palette made at every paint.
     painter.setPen(QPen(QBrush(titleColor()), painter.pen().widthF()));
-    const int direction = text.isRightToLeft() ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight;
-    painter.drawText(place, int(Qt::AlignLeft | Qt::AlignVCenter) | direction, text);
+    if (!m_labelLayout->draw(painter, text, place)) {
+        const int direction = text.isRightToLeft() ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight;
+        painter.drawText(place, int(Qt::AlignLeft | Qt::AlignVCenter) | direction, text);
+    }
     painter.restore();
 }
 
