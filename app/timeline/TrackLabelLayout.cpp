@@ -1,9 +1,23 @@
 #include "timeline/TrackLabelLayout.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 #include <QTextLayout>
 
-#include <utility>
+TrackLabelLayout& TrackLabelLayout::shared()
+{
+    static TrackLabelLayout layouts;
+    // The layouts hold the application's font engines: they go with it.
+    static QGuiApplication* watched = nullptr;
+    if (qGuiApp && qGuiApp != watched) {
+        watched = qGuiApp;
+        QObject::connect(qGuiApp, &QObject::destroyed, [] {
+            layouts.m_laid.clear();
+            watched = nullptr;
+        });
+    }
+    return layouts;
+}
 
 TrackLabelLayout::TrackLabelLayout() = default;
 TrackLabelLayout::~TrackLabelLayout() = default;
@@ -19,31 +33,31 @@ bool TrackLabelLayout::draw(QPainter& painter, const QString& text, const QRect&
     }
     // The painter's font is the one bound to its device, as drawText lays out with.
     const QFont font = painter.font();
-    if (m_laid[0].text != text || m_laid[0].font != font || !m_laid[0].layout) {
-        std::swap(m_laid[0], m_laid[1]);
-        if (m_laid[0].text != text || m_laid[0].font != font || !m_laid[0].layout) {
-            Laid laid;
-            laid.text = text;
-            laid.font = font;
-            laid.layout = std::make_unique<QTextLayout>(text, font);
-            QTextOption option;
-            option.setTextDirection(Qt::LeftToRight);
-            option.setAlignment(Qt::AlignLeft);
-            laid.layout->setTextOption(option);
-            laid.layout->setCacheEnabled(true);
-            laid.layout->beginLayout();
-            QTextLine line = laid.layout->createLine();
-            if (line.isValid()) {
-                // Unwrapped, as drawText lays out a line that may not wrap.
-                line.setLineWidth(0x01000000);
-                line.setPosition(QPointF(0, 0));
-                laid.height = line.ascent() + line.descent();
-            }
-            laid.layout->endLayout();
-            m_laid[0] = std::move(laid);
+    auto found = m_laid.find(text);
+    if (found == m_laid.end() || found->font != font) {
+        // Titles of clips long gone are not kept for ever.
+        if (m_laid.size() >= 2048)
+            m_laid.clear();
+        Laid laid;
+        laid.font = font;
+        laid.layout = std::make_shared<QTextLayout>(text, font);
+        QTextOption option;
+        option.setTextDirection(Qt::LeftToRight);
+        option.setAlignment(Qt::AlignLeft);
+        laid.layout->setTextOption(option);
+        laid.layout->setCacheEnabled(true);
+        laid.layout->beginLayout();
+        QTextLine line = laid.layout->createLine();
+        if (line.isValid()) {
+            // Unwrapped, as drawText lays out a line that may not wrap.
+            line.setLineWidth(0x01000000);
+            line.setPosition(QPointF(0, 0));
+            laid.height = line.ascent() + line.descent();
         }
+        laid.layout->endLayout();
+        found = m_laid.insert(text, std::move(laid));
     }
-    const Laid& laid = m_laid[0];
+    const Laid& laid = *found;
     if (laid.layout->lineCount() != 1)
         return false;
     const double top = place.y() + (place.height() - laid.height) / 2;

@@ -1,14 +1,14 @@
 #pragma once
-// The lines of plain text a clip view shows (its title, a text's sub label),
+// The lines of plain text the clip views show (titles, a text's sub label),
 // each laid out once for its text and font and drawn as a painter's
 // drawText draws it in a rectangle, left-aligned and centred in its height:
-// a timeline paints hundreds of titles at each scroll, and drawText lays
-// its text out again at each call.
+// a timeline paints hundreds of titles at each scroll, its views change
+// clips at each zoom, and drawText lays its text out again at each call.
 
 #include <QFont>
+#include <QHash>
 #include <QString>
 
-#include <array>
 #include <memory>
 
 class QPainter;
@@ -17,6 +17,9 @@ class QTextLayout;
 
 class TrackLabelLayout {
 public:
+    // The layouts of the main thread's clip views.
+    static TrackLabelLayout& shared();
+
     TrackLabelLayout();
     ~TrackLabelLayout();
 
@@ -27,11 +30,10 @@ public:
 
 private:
     struct Laid {
-        QString text;
         QFont font;
-        std::unique_ptr<QTextLayout> layout;
+        std::shared_ptr<QTextLayout> layout;
         double height = 0;
     };
-    // A view shows two lines at most; the one drawn last is first.
-    std::array<Laid, 2> m_laid;
+    // By text; a text shown in another font is laid out again in its place.
+    QHash<QString, Laid> m_laid;
 };

@@ -82,8 +82,7 @@ QString inAnimationName(int64_t type)
 
 } // namespace
 
-TrackSourceView::TrackSourceView(QWidget* parent)
-    : BaseDraggedSourceView(parent), m_labelLayout(std::make_unique<TrackLabelLayout>())
+TrackSourceView::TrackSourceView(QWidget* parent) : BaseDraggedSourceView(parent)
 {
     QPointer<TrackSourceView> weak(this);
     m_fileToken = foundation::NotificationCenter::defaultCenter().addObserver(
@@ -270,7 +269,7 @@ void TrackSourceView::paintLabel(QPainter& painter, const QString& text, const Q
     // The pen a style's item text takes from the palette's text role, without
     // a palette made at every paint.
     painter.setPen(QPen(QBrush(titleColor()), painter.pen().widthF()));
-    if (!m_labelLayout->draw(painter, text, place)) {
+    if (!TrackLabelLayout::shared().draw(painter, text, place)) {
         const int direction = text.isRightToLeft() ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight;
         painter.drawText(place, int(Qt::AlignLeft | Qt::AlignVCenter) | direction, text);
     }

@@ -27,7 +27,6 @@ class BaseButton;
 class QLabel;
 class QPainter;
 class SourceViewBottomView;
-class TrackLabelLayout;
 class VEKeyFramesPoint;
 class VEThumbView;
 class VESource;
@@ -224,8 +223,6 @@ private:
     Body m_body;
     QPixmap m_icon;
     QString m_titleText;
-    // Painting a label lays it out only when its text or font changed.
-    mutable std::unique_ptr<TrackLabelLayout> m_labelLayout;
     bool m_fileLostShown = false;
     bool m_fileLostOverTitle = false;
     QLabel* m_linkButton = nullptr;

@@ -2,11 +2,11 @@
 
 #include <QFontDatabase>
 #include <QGuiApplication>
-#include <QHash>
 #include <QStringList>
 
 #include <cmath>
 #include <mutex>
+#include <vector>
 
 namespace uikit {
 
@@ -43,18 +43,20 @@ public:
 
     QFont font(const QString& faceName, qreal size, QFont::Weight weight)
     {
-        const QString key = faceName + QLatin1Char('/') + QString::number(size) + QLatin1Char('/') +
-                            QString::number(int(weight));
         std::lock_guard<std::mutex> lock(m_mutex);
         watch();
-        if (const auto it = m_fonts.constFind(key); it != m_fonts.constEnd())
-            return *it;
+        // A handful of styles: a scan finds one faster than a key is made.
+        for (const Resolved& resolved : m_fonts)
+            if (resolved.size == size && resolved.weight == weight && resolved.faceName == faceName)
+                return resolved.font;
         QFont font;
         if (auto face = fontWithName(faceName, size))
             font = *face;
         else
             font = systemFontOfSize(size, weight);
-        m_fonts.insert(key, font);
+        if (m_fonts.size() >= 64)
+            m_fonts.clear();
+        m_fonts.push_back({faceName, size, weight, font});
         return font;
     }
 
@@ -81,8 +83,14 @@ private:
             m_watched = nullptr;
     }
 
+    struct Resolved {
+        QString faceName;
+        qreal size;
+        QFont::Weight weight;
+        QFont font;
+    };
     std::mutex m_mutex;
-    QHash<QString, QFont> m_fonts;
+    std::vector<Resolved> m_fonts;
     QGuiApplication* m_watched = nullptr;
 };
 
