@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int32_t kLookupFilterType = 46;
+constexpr int32_t kFilterPopLookupFilterType = 46;
 
 QLabel* label(QWidget* parent, const QFont& font, const QString& color)
 {
@@ -72,7 +72,7 @@ void Track_FilterPopView::setFilterSource(const std::shared_ptr<VEFilterSource>&
     progressView_->setCurrentValue(filter->intensity());
     stressValueLbl_->setText(QString::asprintf("%.0f", double(progressView_->currentValue()) * 100));
     const int32_t type = filter->filterType();
-    if (type == kLookupFilterType) {
+    if (type == kFilterPopLookupFilterType) {
         // Without a look-up picture the title stays as it was.
         const auto* lookup = dynamic_cast<const VECustomLookupFilter*>(filter.get());
         if (lookup && !lookup->wannaLookUpPath().isEmpty())

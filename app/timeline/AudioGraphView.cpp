@@ -5,6 +5,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <vector>
+
 #include <algorithm>
 
 void AudioGraph::setRenderColor(const QColor& color)
@@ -86,10 +88,14 @@ void AudioGraph::paint(QPainter& painter, const QRect& rect, const QRect& expose
     const QRect columns = exposed.translated(-rect.topLeft());
     const int firstColumn = std::max(0, columns.left());
     const int endColumn = std::min(width, columns.right() + 1);
+    // Drawn in one call: a timeline paints the columns of every clip in sight.
+    std::vector<QLineF> lines;
+    lines.reserve(size_t(std::max(0, endColumn - firstColumn)));
     for (int x = firstColumn; x < endColumn; ++x) {
         const double half = std::min(middle, std::max(0.5, middle * 1.5 * m_peaks->peakIn(m_begin + x * perPoint, perPoint)));
-        painter.drawLine(QPointF(x + 0.5, middle - half), QPointF(x + 0.5, middle + half));
+        lines.emplace_back(QPointF(x + 0.5, middle - half), QPointF(x + 0.5, middle + half));
     }
+    painter.drawLines(lines.data(), int(lines.size()));
     painter.restore();
 }
 

@@ -2,6 +2,7 @@
 
 #include "timeline/SourceViewBottomView.h"
 #include "timeline/TimelineGeometry.h"
+#include "timeline/TrackLabelLayout.h"
 #include "timeline/TrackAudioSourceView.h"
 #include "timeline/TrackFilterSourceView.h"
 #include "timeline/TrackImageSourceView.h"
@@ -265,11 +266,13 @@ void TrackSourceView::paintLabel(QPainter& painter, const QString& text, const Q
     painter.save();
     painter.setClipRect(place, Qt::IntersectClip);
     painter.setFont(titleFont());
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::WindowText, titleColor());
-    const int direction = text.isRightToLeft() ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight;
-    style()->drawItemText(&painter, place, int(Qt::AlignLeft | Qt::AlignVCenter) | direction, palette, true, text,
-                          QPalette::WindowText);
+    // The pen a style's item text takes from the palette's text role, without
+    // a palette made at every paint.
+    painter.setPen(QPen(QBrush(titleColor()), painter.pen().widthF()));
+    if (!TrackLabelLayout::shared().draw(painter, text, place)) {
+        const int direction = text.isRightToLeft() ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight;
+        painter.drawText(place, int(Qt::AlignLeft | Qt::AlignVCenter) | direction, text);
+    }
     painter.restore();
 }
 

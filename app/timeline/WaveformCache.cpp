@@ -8,10 +8,10 @@
 #include "platform/foundation/FileUtils.h"
 
 #include <QCryptographicHash>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -20,6 +20,8 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+
+#include <sys/stat.h>
 
 namespace timeline {
 
@@ -56,6 +58,11 @@ std::shared_ptr<std::mutex> lockFor(const QString& cachePath)
     return lock;
 }
 
+QString waveformCacheFolderIn(const QString& base)
+{
+    return QDir(base).filePath(QStringLiteral("Tavlo Editor/AudioPCMCache"));
+}
+
 } // namespace
 
 float WaveformPeaks::peakIn(double start, double length) const
@@ -74,27 +81,51 @@ float WaveformPeaks::peakIn(double start, double length) const
 
 QString WaveformCache::cacheFolder()
 {
-    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    const QString folder = QDir(base).filePath(QStringLiteral("Tavlo Editor/AudioPCMCache"));
+    const QString folder = waveformCacheFolderIn(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation));
     QDir().mkpath(folder);
     return folder;
 }
 
 QString WaveformCache::audioCacheWithFilePath(const QString& path)
 {
-    const QFileInfo file(path);
-    if (path.isEmpty() || !file.isFile())
+    if (path.isEmpty())
         return {};
+    // One stat for the file's kind, size and time: the timeline asks for the
+    // name of every clip's cache file at each scroll.
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    struct stat status {};
+    if (::stat(QFile::encodeName(absolute).constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        return {};
+    const qint64 modified = qint64(status.st_mtim.tv_sec) * 1000 + qint64(status.st_mtim.tv_nsec) / 1000000;
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    const QString memo = absolute + QLatin1Char('\n') + QString::number(qint64(status.st_size)) + QLatin1Char('\n') +
+                         QString::number(modified) + QLatin1Char('\n') + base;
+    static std::mutex guard;
+    static QHash<QString, QString> names;
+    {
+        std::lock_guard<std::mutex> hold(guard);
+        if (const auto it = names.constFind(memo); it != names.constEnd())
+            return *it;
+    }
     // The form of the values is part of the key: a file reduced by an older
     // rule (the first channel's positive samples) is reduced again.
     const QString identity = QStringLiteral("%1\n%2\n%3\nall-channels")
-                                 .arg(file.absoluteFilePath())
-                                 .arg(file.size())
-                                 .arg(file.lastModified().toMSecsSinceEpoch());
+                                 .arg(absolute)
+                                 .arg(qint64(status.st_size))
+                                 .arg(modified);
     const QByteArray key = QCryptographicHash::hash(identity.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+    const QFileInfo file(absolute);
     // The media file's name first, so the folder stays readable.
-    return QDir(cacheFolder())
-        .filePath(QStringLiteral("%1_%2_%3.data").arg(file.completeBaseName(), file.suffix(), QString::fromLatin1(key)));
+    const QString name = QDir(waveformCacheFolderIn(base))
+                             .filePath(QStringLiteral("%1_%2_%3.data")
+                                           .arg(file.completeBaseName(), file.suffix(), QString::fromLatin1(key)));
+    std::lock_guard<std::mutex> hold(guard);
+    // Names of files since changed are never asked for again; a long session
+    // edits few files.
+    if (names.size() > 4096)
+        names.clear();
+    names.insert(memo, name);
+    return name;
 }
 
 std::shared_ptr<const WaveformPeaks> WaveformCache::buildPeaks(const QString& path)
@@ -167,6 +198,8 @@ std::shared_ptr<const WaveformPeaks> WaveformCache::readPeaks(const QString& pat
         return cached;
     auto peaks = buildPeaks(path);
     if (peaks && !peaks->values.empty()) {
+        // The folder is made here, where a file is written, not where a name is asked for.
+        QDir().mkpath(QFileInfo(cachePath).absolutePath());
         const QByteArray data(reinterpret_cast<const char*>(peaks->values.data()),
                               qsizetype(peaks->values.size() * sizeof(int16_t)));
         // A cache that cannot be written is built again next time; the peaks still show.

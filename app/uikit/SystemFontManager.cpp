@@ -1,9 +1,12 @@
 #include "uikit/SystemFontManager.h"
 
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QStringList>
 
 #include <cmath>
+#include <mutex>
+#include <vector>
 
 namespace uikit {
 
@@ -26,6 +29,70 @@ void applySize(QFont& font, qreal size)
     // Points of the layouts are pixels on the screen.
     font.setPixelSize(std::max(1, int(std::lround(size))));
 }
+
+// The fonts resolved so far, by face, size and weight: a timeline asks for its
+// title's font at every paint of every clip, and a look-up by name walks the
+// font database. Fonts added or removed start the table again.
+class SystemFontManagerResolved {
+public:
+    static SystemFontManagerResolved& shared()
+    {
+        static SystemFontManagerResolved resolved;
+        return resolved;
+    }
+
+    QFont font(const QString& faceName, qreal size, QFont::Weight weight)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        watch();
+        // A handful of styles: a scan finds one faster than a key is made.
+        for (const Resolved& resolved : m_fonts)
+            if (resolved.size == size && resolved.weight == weight && resolved.faceName == faceName)
+                return resolved.font;
+        QFont font;
+        if (auto face = fontWithName(faceName, size))
+            font = *face;
+        else
+            font = systemFontOfSize(size, weight);
+        if (m_fonts.size() >= 64)
+            m_fonts.clear();
+        m_fonts.push_back({faceName, size, weight, font});
+        return font;
+    }
+
+private:
+    // Called under the lock.
+    void watch()
+    {
+        auto* app = qGuiApp;
+        if (app == m_watched)
+            return;
+        m_fonts.clear();
+        m_watched = app;
+        if (!app)
+            return;
+        QObject::connect(app, &QGuiApplication::fontDatabaseChanged, app, [this] { forget(false); });
+        QObject::connect(app, &QObject::destroyed, [this] { forget(true); });
+    }
+
+    void forget(bool appGone)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_fonts.clear();
+        if (appGone)
+            m_watched = nullptr;
+    }
+
+    struct Resolved {
+        QString faceName;
+        qreal size;
+        QFont::Weight weight;
+        QFont font;
+    };
+    std::mutex m_mutex;
+    std::vector<Resolved> m_fonts;
+    QGuiApplication* m_watched = nullptr;
+};
 
 } // namespace
 
@@ -75,9 +142,7 @@ QFont systemFontOfSize(qreal size, QFont::Weight weight)
 
 QFont fontWithNameOrSystem(const QString& faceName, qreal size, QFont::Weight weight)
 {
-    if (auto face = fontWithName(faceName, size))
-        return *face;
-    return systemFontOfSize(size, weight);
+    return SystemFontManagerResolved::shared().font(faceName, size, weight);
 }
 
 } // namespace uikit

@@ -1,10 +1,10 @@
 #include "platform/ui/BottomLeftView.h"
 
 #include "platform/ui/BottomLeftFrame.h"
+#include "platform/ui/LayerShapes.h"
 #include "platform/ui/ViewOpacity.h"
 
 #include <QPainter>
-#include <QPainterPath>
 #include <QResizeEvent>
 
 namespace ui {
@@ -93,20 +93,8 @@ void BottomLeftView::paintEvent(QPaintEvent*)
 void BottomLeftView::paintLayer(QPainter& painter, const QRectF& rect, const QColor& background, const QColor& border,
                                 double borderWidth, double cornerRadius)
 {
-    const bool fill = background.isValid() && background.alpha() > 0;
-    const bool stroke = borderWidth > 0 && border.isValid();
-    if (!fill && !stroke)
-        return;
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    const double inset = stroke ? borderWidth / 2 : 0;
-    QPainterPath path;
-    path.addRoundedRect(rect.adjusted(inset, inset, -inset, -inset), cornerRadius, cornerRadius);
-    if (fill)
-        painter.fillPath(path, background);
-    if (stroke)
-        painter.strokePath(path, QPen(border, borderWidth));
-    painter.restore();
+    if (!LayerShapes::shared().paint(painter, rect, background, border, borderWidth, cornerRadius))
+        LayerShapes::paintPath(painter, rect, background, border, borderWidth, cornerRadius);
 }
 
 QPointF locationInView(const QWidget* view, const QPointF& scenePosition)

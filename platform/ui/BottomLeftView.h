@@ -35,7 +35,8 @@ public:
     void setAlphaValue(double alpha);
 
     // A layer's look drawn into `rect`: the fill, then the border inside its
-    // edge, with round corners (for views that paint such a layer themselves).
+    // edge, with round corners (for views that paint such a layer themselves),
+    // from the pictures `LayerShapes` keeps where the painter allows.
     static void paintLayer(QPainter& painter, const QRectF& rect, const QColor& background, const QColor& border,
                            double borderWidth, double cornerRadius);
 
