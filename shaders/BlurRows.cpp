@@ -41,6 +41,23 @@ namespace HWY_NAMESPACE {
 
 namespace hn = hwy::HWY_NAMESPACE;
 
+// Values j … j + N of a row of n bytes from a vector in 7-bit fixed point,
+// rounded; the part of a vector past the row's end is not written.
+template <class D>
+HWY_INLINE void StoreLevels(D d, hn::Vec<D> acc, uint8_t* out, size_t j, size_t n)
+{
+    const hn::Rebind<uint8_t, D> d8;
+    const size_t N = hn::Lanes(d);
+    const auto bytes = hn::DemoteTo(d8, hn::ShiftRight<7>(hn::Add(acc, hn::Set(d, 64))));
+    if (j + N <= n) {
+        hn::StoreU(bytes, d8, out + j);
+    } else if (j < n) {
+        alignas(64) uint8_t tail[64];
+        hn::StoreU(bytes, d8, tail);
+        std::memcpy(out + j, tail, n - j);
+    }
+}
+
 // Taps that mirror about the centre, each side tap doubled for the folded
 // loops below (which take the rounded mean of a mirrored pair of values, so
 // one multiply serves two taps); false when the taps do not mirror or a
@@ -111,17 +128,7 @@ void BlurBandMirroredBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, si
         return out;
     };
 
-    alignas(64) uint8_t tail[64];
-    const V round = hn::Set(d, 64);
-    auto store = [&](uint8_t* out, V acc, size_t j) {
-        const auto bytes = hn::DemoteTo(d8, hn::ShiftRight<7>(hn::Add(acc, round)));
-        if (j + N <= n) {
-            hn::StoreU(bytes, d8, out + j);
-        } else if (j < n) {
-            hn::StoreU(bytes, d8, tail);
-            std::memcpy(out + j, tail, n - j);
-        }
-    };
+    auto store = [&](uint8_t* out, V acc, size_t j) { StoreLevels(d, acc, out, j, n); };
     // One column-blurred row along itself into the output row, its ends padded first.
     auto blurAlong = [&](int16_t* padded, uint8_t* out) {
         int16_t* middle = padded + size_t(hRadius) * 4;
@@ -255,8 +262,6 @@ void BlurBandBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, size_t dst
         return out;
     };
 
-    alignas(64) uint8_t tail[64];
-    const V round = hn::Set(d, 64);
     for (uint32_t y = y0; y < y1; ++y) {
         const int16_t* rows[513];
         int16_t weights[513];
@@ -272,15 +277,7 @@ void BlurBandBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, size_t dst
             weights[count++] = vTaps[i + vRadius];
         }
         uint8_t* out = dst + size_t(y) * dstStride;
-        auto store = [&](V acc, size_t j) {
-            const auto bytes = hn::DemoteTo(d8, hn::ShiftRight<7>(hn::Add(acc, round)));
-            if (j + N <= n) {
-                hn::StoreU(bytes, d8, out + j);
-            } else if (j < n) {
-                hn::StoreU(bytes, d8, tail);
-                std::memcpy(out + j, tail, n - j);
-            }
-        };
+        auto store = [&](V acc, size_t j) { StoreLevels(d, acc, out, j, n); };
         for (size_t j = 0; j < n; j += 4 * N) {
             V acc0 = hn::Zero(d), acc1 = acc0, acc2 = acc0, acc3 = acc0;
             for (int k = 0; k < count; ++k) {
