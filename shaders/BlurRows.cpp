@@ -41,10 +41,173 @@ namespace HWY_NAMESPACE {
 
 namespace hn = hwy::HWY_NAMESPACE;
 
+// Values j … j + N of a row of n bytes from a vector in 7-bit fixed point,
+// rounded; the part of a vector past the row's end is not written.
+template <class D>
+HWY_INLINE void StoreLevels(D d, hn::Vec<D> acc, uint8_t* out, size_t j, size_t n)
+{
+    const hn::Rebind<uint8_t, D> d8;
+    const size_t N = hn::Lanes(d);
+    const auto bytes = hn::DemoteTo(d8, hn::ShiftRight<7>(hn::Add(acc, hn::Set(d, 64))));
+    if (j + N <= n) {
+        hn::StoreU(bytes, d8, out + j);
+    } else if (j < n) {
+        alignas(64) uint8_t tail[64];
+        hn::StoreU(bytes, d8, tail);
+        std::memcpy(out + j, tail, n - j);
+    }
+}
+
+// Taps that mirror about the centre, each side tap doubled for the folded
+// loops below (which take the rounded mean of a mirrored pair of values, so
+// one multiply serves two taps); false when the taps do not mirror or a
+// doubled weight does not fit.
+inline bool FoldedTaps(const int16_t* taps, int radius, int16_t* folded)
+{
+    folded[0] = taps[radius];
+    for (int k = 1; k <= radius; ++k) {
+        if (taps[radius - k] != taps[radius + k] || taps[radius + k] > 16383)
+            return false;
+        folded[k] = int16_t(2 * taps[radius + k]);
+    }
+    return true;
+}
+
+// (a + b) / 2 · doubled, for a and b of 0 … 32767: the pair's rounded mean
+// cannot overflow.
+template <class D>
+HWY_INLINE hn::Vec<D> MirroredPair(D d, hn::Vec<D> a, hn::Vec<D> b, hn::Vec<D> doubled)
+{
+    const hn::RebindToUnsigned<D> du;
+    return hn::MulFixedPoint15(hn::BitCast(d, hn::AverageRound(hn::BitCast(du, a), hn::BitCast(du, b))), doubled);
+}
+
+// The band loop for taps that mirror, vertical pass first: each source row
+// is widened once into a ring, two output rows at a time are blurred down
+// the columns (sharing all but two of their source rows), then each is
+// blurred along itself. So the horizontal pass runs once per output row
+// rather than once per source row of each band, whose bands overlap by the
+// vertical reach. `hFolded` and `vFolded` are FoldedTaps' weights.
+void BlurBandMirroredBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, size_t dstStride, uint32_t w,
+                          uint32_t h, uint32_t y0, uint32_t y1, const int16_t* hFolded, int hRadius,
+                          const int16_t* vFolded, int vRadius, bool zeroEdges, int16_t* scratch)
+{
+    const hn::ScalableTag<int16_t> d;
+    const hn::Rebind<uint8_t, decltype(d)> d8;
+    using V = hn::Vec<decltype(d)>;
+    const size_t N = hn::Lanes(d);
+    const size_t n = size_t(w) * 4;
+    const size_t rowValues = ringRowValues(w);
+    const size_t paddedRow = paddedValues(w, hRadius);
+    int16_t* across[2] = {scratch, scratch + paddedRow};  // two column-blurred rows, padded
+    int16_t* zeros = scratch + 2 * paddedRow;            // the row beyond transparent edges
+    int16_t* ring = zeros + rowValues;                   // widened source rows
+    const int ringCount = std::min(2 * vRadius + 2, 256);
+    int held[256];
+    std::fill(held, held + ringCount, -1);
+    if (zeroEdges)
+        std::fill(zeros, zeros + rowValues, int16_t(0));
+
+    // Source row `row` in 7-bit fixed point: clamped, or zeros outside with transparent edges.
+    auto sourceRow = [&](int row) -> const int16_t* {
+        if (row < 0 || row >= int(h)) {
+            if (zeroEdges)
+                return zeros;
+            row = std::clamp(row, 0, int(h) - 1);
+        }
+        int16_t* out = ring + size_t(row % ringCount) * rowValues;
+        if (held[row % ringCount] == row)
+            return out;
+        held[row % ringCount] = row;
+        const uint8_t* in = src + size_t(row) * srcStride;
+        size_t j = 0;
+        for (; j + N <= n; j += N)
+            hn::StoreU(hn::ShiftLeft<7>(hn::PromoteTo(d, hn::LoadU(d8, in + j))), d, out + j);
+        for (; j < n; ++j)
+            out[j] = int16_t(in[j] << 7);
+        return out;
+    };
+
+    auto store = [&](uint8_t* out, V acc, size_t j) { StoreLevels(d, acc, out, j, n); };
+    // One column-blurred row along itself into the output row, its ends padded first.
+    auto blurAlong = [&](int16_t* padded, uint8_t* out) {
+        int16_t* middle = padded + size_t(hRadius) * 4;
+        for (int i = 0; i < hRadius; ++i)
+            for (int c = 0; c < 4; ++c) {
+                padded[size_t(i) * 4 + c] = zeroEdges ? 0 : middle[c];
+                middle[n + size_t(i) * 4 + c] = zeroEdges ? 0 : middle[n - 4 + c];
+            }
+        const V centre = hn::Set(d, hFolded[0]);
+        for (size_t j = 0; j < n; j += 4 * N) {
+            const int16_t* c = middle + j;
+            V acc0 = hn::MulFixedPoint15(hn::LoadU(d, c), centre);
+            V acc1 = hn::MulFixedPoint15(hn::LoadU(d, c + N), centre);
+            V acc2 = hn::MulFixedPoint15(hn::LoadU(d, c + 2 * N), centre);
+            V acc3 = hn::MulFixedPoint15(hn::LoadU(d, c + 3 * N), centre);
+            for (int k = 1; k <= hRadius; ++k) {
+                const V weight = hn::Set(d, hFolded[k]);
+                const int16_t* l = c - 4 * k;
+                const int16_t* r = c + 4 * k;
+                acc0 = hn::Add(acc0, MirroredPair(d, hn::LoadU(d, l), hn::LoadU(d, r), weight));
+                acc1 = hn::Add(acc1, MirroredPair(d, hn::LoadU(d, l + N), hn::LoadU(d, r + N), weight));
+                acc2 = hn::Add(acc2, MirroredPair(d, hn::LoadU(d, l + 2 * N), hn::LoadU(d, r + 2 * N), weight));
+                acc3 = hn::Add(acc3, MirroredPair(d, hn::LoadU(d, l + 3 * N), hn::LoadU(d, r + 3 * N), weight));
+            }
+            store(out, acc0, j);
+            store(out, acc1, j + N);
+            store(out, acc2, j + 2 * N);
+            store(out, acc3, j + 3 * N);
+        }
+    };
+
+    const int16_t* rows[130];
+    const V centre = hn::Set(d, vFolded[0]);
+    for (uint32_t y = y0; y < y1; y += 2) {
+        // at[i] is source row y + i, for i = −vRadius … vRadius + 1: row y
+        // takes the pairs (y − k, y + k), row y + 1 the pairs (y + 1 − k,
+        // y + 1 + k), so each step of k loads two new rows and pairs each
+        // with the one the step before loaded.
+        for (int i = -vRadius; i <= vRadius + 1; ++i)
+            rows[i + vRadius] = sourceRow(int(y) + i);
+        const int16_t* const* at = rows + vRadius;
+        int16_t* mid0 = across[0] + size_t(hRadius) * 4;
+        int16_t* mid1 = across[1] + size_t(hRadius) * 4;
+        for (size_t j = 0; j < n; j += 2 * N) {
+            V lower0 = hn::LoadU(d, at[0] + j), lower1 = hn::LoadU(d, at[0] + j + N);  // row y − (k − 1)
+            V upper0 = hn::LoadU(d, at[1] + j), upper1 = hn::LoadU(d, at[1] + j + N);  // row y + 1 + (k − 1)
+            V a0 = hn::MulFixedPoint15(lower0, centre), a1 = hn::MulFixedPoint15(lower1, centre);
+            V b0 = hn::MulFixedPoint15(upper0, centre), b1 = hn::MulFixedPoint15(upper1, centre);
+            for (int k = 1; k <= vRadius; ++k) {
+                const V weight = hn::Set(d, vFolded[k]);
+                const V l0 = hn::LoadU(d, at[-k] + j), l1 = hn::LoadU(d, at[-k] + j + N);
+                const V u0 = hn::LoadU(d, at[1 + k] + j), u1 = hn::LoadU(d, at[1 + k] + j + N);
+                a0 = hn::Add(a0, MirroredPair(d, l0, upper0, weight));
+                a1 = hn::Add(a1, MirroredPair(d, l1, upper1, weight));
+                b0 = hn::Add(b0, MirroredPair(d, lower0, u0, weight));
+                b1 = hn::Add(b1, MirroredPair(d, lower1, u1, weight));
+                lower0 = l0, lower1 = l1, upper0 = u0, upper1 = u1;
+            }
+            hn::StoreU(a0, d, mid0 + j);
+            hn::StoreU(a1, d, mid0 + j + N);
+            hn::StoreU(b0, d, mid1 + j);
+            hn::StoreU(b1, d, mid1 + j + N);
+        }
+        blurAlong(across[0], dst + size_t(y) * dstStride);
+        if (y + 1 < y1)
+            blurAlong(across[1], dst + size_t(y + 1) * dstStride);
+    }
+}
+
 void BlurBandBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, size_t dstStride, uint32_t w, uint32_t h,
                   uint32_t y0, uint32_t y1, const int16_t* hTaps, int hRadius, const int16_t* vTaps, int vRadius,
                   bool zeroEdges, int16_t* scratch)
 {
+    int16_t hFolded[65], vFolded[65];
+    if (FoldedTaps(hTaps, hRadius, hFolded) && FoldedTaps(vTaps, vRadius, vFolded)) {
+        BlurBandMirroredBGRA(src, srcStride, dst, dstStride, w, h, y0, y1, hFolded, hRadius, vFolded, vRadius,
+                             zeroEdges, scratch);
+        return;
+    }
     const hn::ScalableTag<int16_t> d;
     const hn::Rebind<uint8_t, decltype(d)> d8;
     using V = hn::Vec<decltype(d)>;
@@ -99,8 +262,6 @@ void BlurBandBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, size_t dst
         return out;
     };
 
-    alignas(64) uint8_t tail[64];
-    const V round = hn::Set(d, 64);
     for (uint32_t y = y0; y < y1; ++y) {
         const int16_t* rows[513];
         int16_t weights[513];
@@ -116,15 +277,7 @@ void BlurBandBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, size_t dst
             weights[count++] = vTaps[i + vRadius];
         }
         uint8_t* out = dst + size_t(y) * dstStride;
-        auto store = [&](V acc, size_t j) {
-            const auto bytes = hn::DemoteTo(d8, hn::ShiftRight<7>(hn::Add(acc, round)));
-            if (j + N <= n) {
-                hn::StoreU(bytes, d8, out + j);
-            } else if (j < n) {
-                hn::StoreU(bytes, d8, tail);
-                std::memcpy(out + j, tail, n - j);
-            }
-        };
+        auto store = [&](V acc, size_t j) { StoreLevels(d, acc, out, j, n); };
         for (size_t j = 0; j < n; j += 4 * N) {
             V acc0 = hn::Zero(d), acc1 = acc0, acc2 = acc0, acc3 = acc0;
             for (int k = 0; k < count; ++k) {
@@ -162,7 +315,8 @@ void blurBandBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, size_t dst
 
 size_t blurBandScratch(uint32_t w, int hRadius, int vRadius)
 {
-    return paddedValues(w, hRadius) + ringRowValues(w) * size_t(std::min(2 * vRadius + 1, 256));
+    // Either loop's: two padded rows, a row of zeros and a ring of 2 · vRadius + 2 rows.
+    return 2 * paddedValues(w, hRadius) + ringRowValues(w) * (1 + size_t(std::min(2 * vRadius + 2, 256)));
 }
 
 } // namespace shaders

@@ -26,25 +26,18 @@ template <class DU, class Shade>
 HWY_INLINE void ForEachPixelVector(DU du, const uint8_t* src, uint8_t* dst, uint32_t n, const Shade& shade)
 {
     const size_t N = hn::Lanes(du);
-    alignas(64) uint32_t in[64];
+    uint32_t x = 0;
+    // Whole vectors in a loop of their own, so it carries no test for the last one.
+    for (; x + N <= n; x += uint32_t(N))
+        hn::StoreU(shade(hn::LoadU(du, reinterpret_cast<const uint32_t*>(src + size_t(x) * 4))), du,
+                   reinterpret_cast<uint32_t*>(dst + size_t(x) * 4));
+    if (x == n)
+        return;
+    alignas(64) uint32_t in[64] = {};
     alignas(64) uint32_t out[64];
-    for (uint32_t x = 0; x < n; x += uint32_t(N)) {
-        const uint32_t m = uint32_t(std::min<size_t>(N, n - x));
-        const bool whole = m == N;
-        if (!whole) {
-            std::memset(in, 0, sizeof(in));
-            std::memcpy(in, src + size_t(x) * 4, size_t(m) * 4);
-        }
-        const auto pixels = whole ? hn::LoadU(du, reinterpret_cast<const uint32_t*>(src + size_t(x) * 4))
-                                  : hn::Load(du, in);
-        const auto word = shade(pixels);
-        if (whole) {
-            hn::StoreU(word, du, reinterpret_cast<uint32_t*>(dst + size_t(x) * 4));
-        } else {
-            hn::Store(word, du, out);
-            std::memcpy(dst + size_t(x) * 4, out, size_t(m) * 4);
-        }
-    }
+    std::memcpy(in, src + size_t(x) * 4, size_t(n - x) * 4);
+    hn::Store(shade(hn::Load(du, in)), du, out);
+    std::memcpy(dst + size_t(x) * 4, out, size_t(n - x) * 4);
 }
 
 void AffineRowBGRA(const uint8_t* src, uint8_t* dst, uint32_t n, const float coef[4][3])

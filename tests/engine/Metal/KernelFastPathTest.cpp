@@ -286,38 +286,44 @@ TEST_P(KernelFastPathTest, GaussianBlurOverBandsMatchesTheFullConvolution)
     }
     for (double& v : weights)
         v /= sum;
-    // Clamped edges: one axis, then the other.
-    auto at = [&](const std::vector<double>& p, int x, int y, int c) {
-        x = std::clamp(x, 0, int(w) - 1), y = std::clamp(y, 0, int(h) - 1);
-        return p[(size_t(y) * w + size_t(x)) * 4 + size_t(c)];
-    };
-    std::vector<double> source(picture.bgra.begin(), picture.bgra.end()), across(source.size()), both(source.size());
-    for (int y = 0; y < int(h); ++y)
-        for (int x = 0; x < int(w); ++x)
-            for (int c = 0; c < 4; ++c) {
-                double v = 0;
-                for (int i = -radius; i <= radius; ++i)
-                    v += weights[size_t(i + radius)] * at(source, x + i, y, c);
-                across[(size_t(y) * w + size_t(x)) * 4 + size_t(c)] = v;
-            }
-    for (int y = 0; y < int(h); ++y)
-        for (int x = 0; x < int(w); ++x)
-            for (int c = 0; c < 4; ++c) {
-                double v = 0;
-                for (int i = -radius; i <= radius; ++i)
-                    v += weights[size_t(i + radius)] * at(across, x, y + i, c);
-                both[(size_t(y) * w + size_t(x)) * 4 + size_t(c)] = v;
-            }
-    std::vector<uint8_t> expected(both.size());
-    for (size_t i = 0; i < both.size(); ++i)
-        expected[i] = uint8_t(std::clamp(std::lround(both[i]), 0L, 255L));
-    // Sigma, then 1 for clamped edges (as a float's bits, the kernel reads a 32-bit word).
-    uint32_t clampWord = 1;
-    float clampBits;
-    std::memcpy(&clampBits, &clampWord, 4);
-    const auto out = runKernel("MPSImageGaussianBlur", w, h, {{1, upload(picture, gpu::PixelFormat::BGRA8Unorm)}},
-                               {{0, {sigma, clampBits}}});
-    EXPECT_LT(compareBytes(out, expected, 1), int(out.size() / 50));
+    // Edges clamped, or transparent black outside the picture.
+    for (const bool clamped : {true, false}) {
+        SCOPED_TRACE(clamped ? "clamped edges" : "transparent edges");
+        auto at = [&](const std::vector<double>& p, int x, int y, int c) {
+            if (!clamped && (x < 0 || x >= int(w) || y < 0 || y >= int(h)))
+                return 0.0;
+            x = std::clamp(x, 0, int(w) - 1), y = std::clamp(y, 0, int(h) - 1);
+            return p[(size_t(y) * w + size_t(x)) * 4 + size_t(c)];
+        };
+        // One axis, then the other.
+        std::vector<double> source(picture.bgra.begin(), picture.bgra.end()), across(source.size()), both(source.size());
+        for (int y = 0; y < int(h); ++y)
+            for (int x = 0; x < int(w); ++x)
+                for (int c = 0; c < 4; ++c) {
+                    double v = 0;
+                    for (int i = -radius; i <= radius; ++i)
+                        v += weights[size_t(i + radius)] * at(source, x + i, y, c);
+                    across[(size_t(y) * w + size_t(x)) * 4 + size_t(c)] = v;
+                }
+        for (int y = 0; y < int(h); ++y)
+            for (int x = 0; x < int(w); ++x)
+                for (int c = 0; c < 4; ++c) {
+                    double v = 0;
+                    for (int i = -radius; i <= radius; ++i)
+                        v += weights[size_t(i + radius)] * at(across, x, y + i, c);
+                    both[(size_t(y) * w + size_t(x)) * 4 + size_t(c)] = v;
+                }
+        std::vector<uint8_t> expected(both.size());
+        for (size_t i = 0; i < both.size(); ++i)
+            expected[i] = uint8_t(std::clamp(std::lround(both[i]), 0L, 255L));
+        // Sigma, then the edge mode, 1 for clamped (as a float's bits, the kernel reads a 32-bit word).
+        uint32_t clampWord = clamped ? 1 : 0;
+        float clampBits;
+        std::memcpy(&clampBits, &clampWord, 4);
+        const auto out = runKernel("MPSImageGaussianBlur", w, h, {{1, upload(picture, gpu::PixelFormat::BGRA8Unorm)}},
+                                   {{0, {sigma, clampBits}}});
+        EXPECT_LT(compareBytes(out, expected, 1), int(out.size() / 50));
+    }
 }
 
 // Placement on the canvas: the byte spans (straight copies, the separable
