@@ -17,6 +17,11 @@
 //   --video (with either form of bench_render)
 //       the same project with H.264 clips (made at run time, a key frame
 //       every second) in place of the two pictures.
+//   --moving (with --video)
+//       the clips are ffmpeg's moving test pattern (testsrc2, the second
+//       turned in hue), made by the installed ffmpeg: an export of them
+//       codes at about its chosen rate, where the still pattern of --video
+//       codes at a few hundred kb/s whatever rate is chosen.
 //   --load N (with any form)
 //       after the plain run, renders the range again and runs the peer again
 //       while N threads of the benchmark's own keep cores busy, so the two
@@ -55,9 +60,11 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -90,14 +97,40 @@ QImage colourBars(int w, int h)
 }
 
 // The media of the fixture project in `folder`: two pictures, or two H.264
-// clips of `seconds` at 25 fps (the test pattern) with `video`.
+// clips of `seconds` at 25 fps (the test pattern) with `video`, ffmpeg's
+// moving one with `moving`.
 struct FixtureMedia {
     QString first, second;
 };
 
-FixtureMedia writeMedia(const QString& folder, const QSizeF& size, double seconds, bool video)
+// A clip of ffmpeg's moving test pattern at `path`, at the rate a camera
+// would give it, a key frame every second.
+bool writeMovingClip(const QString& path, const QSizeF& size, double seconds, const QString& look)
+{
+    const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
+    if (ffmpeg.isEmpty()) {
+        std::fprintf(stderr, "--moving needs ffmpeg on the PATH\n");
+        return false;
+    }
+    const int w = int(size.width()), h = int(size.height());
+    return benchprocess::runFFmpeg(
+        ffmpeg, {"-f", "lavfi", "-i",
+                 QStringLiteral("testsrc2=size=%1x%2:rate=25:duration=%3,%4").arg(w).arg(h).arg(seconds).arg(look),
+                 "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", "-b:v",
+                 QString::number(std::max(2000, w * h / 170)) + "k", "-g", "25", "-an", path});
+}
+
+FixtureMedia writeMedia(const QString& folder, const QSizeF& size, double seconds, bool video, bool moving)
 {
     FixtureMedia media;
+    if (video && moving) {
+        media.first = QDir(folder).filePath(QStringLiteral("bars.mp4"));
+        media.second = QDir(folder).filePath(QStringLiteral("corner.mp4"));
+        if (!writeMovingClip(media.first, size, seconds, QStringLiteral("null"))
+            || !writeMovingClip(media.second, size, seconds, QStringLiteral("hue=h=90")))
+            return {};
+        return media;
+    }
     if (video) {
         mediafixture::Options o;
         o.width = int(size.width());
@@ -143,9 +176,9 @@ std::shared_ptr<VESource> clipOf(const std::shared_ptr<VEProject>& project, cons
 }
 
 // The fixture project: written once into `folder`, then opened from there like any other.
-bool makeFixture(const QString& folder, const QSizeF& size, double seconds, bool video)
+bool makeFixture(const QString& folder, const QSizeF& size, double seconds, bool video, bool moving)
 {
-    const FixtureMedia media = writeMedia(folder, size, seconds, video);
+    const FixtureMedia media = writeMedia(folder, size, seconds, video, moving);
     if (media.first.isEmpty())
         return false;
     auto project = VEProject::init();
@@ -293,6 +326,7 @@ int main(int argc, char** argv)
     const bool ownFixture = QFileInfo(args.value(0)).fileName() == QLatin1String("bench_render");
     QString folder, keep;
     bool video = false;
+    bool moving = false;
     int load = 0;
     double from = 0, to = -1;
     QSizeF size;
@@ -308,6 +342,8 @@ int main(int argc, char** argv)
             keep = args[++i];
         else if (args[i] == QLatin1String("--video"))
             video = true;
+        else if (args[i] == QLatin1String("--moving"))
+            moving = true;
         else if (args[i] == QLatin1String("--load") && i + 1 < args.size())
             load = std::max(0, args[++i].toInt());
         else
@@ -315,7 +351,7 @@ int main(int argc, char** argv)
     }
     if (ownFixture && !keep.isEmpty()) {
         if (!QDir().mkpath(keep)
-            || !makeFixture(keep, size.isEmpty() ? QSizeF(1920, 1080) : size, to > 0 ? to : 20, video)) {
+            || !makeFixture(keep, size.isEmpty() ? QSizeF(1920, 1080) : size, to > 0 ? to : 20, video, moving)) {
             std::fprintf(stderr, "could not write the fixture project into %s\n", qPrintable(keep));
             return 1;
         }
@@ -324,7 +360,7 @@ int main(int argc, char** argv)
     QTemporaryDir scratch;
     if (ownFixture) {
         folder = scratch.path();
-        if (!makeFixture(folder, size.isEmpty() ? QSizeF(1920, 1080) : size, to > 0 ? to : 20, video)) {
+        if (!makeFixture(folder, size.isEmpty() ? QSizeF(1920, 1080) : size, to > 0 ? to : 20, video, moving)) {
             std::fprintf(stderr, "could not write the fixture project\n");
             return 1;
         }

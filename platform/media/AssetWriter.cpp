@@ -542,13 +542,17 @@ bool AssetWriter::openFile()
         // The encoder works on frames of its own threads, so an append hands
         // the picture over and returns while earlier pictures are still being
         // coded. A file's H.264 pictures go to libx264's frame threads, one a
-        // processor (at least two, at most sixteen): the render waits on the
-        // encoder, and with one for every two processors an export took a
-        // quarter longer. Each frame thread holds pictures of its own:
+        // processor on eight or more (at most sixteen): the render waits on
+        // the encoder, and with one for every two processors an export took
+        // a quarter longer. Each frame thread holds pictures of its own:
         // libx264's own count, half as many again as processors, was no
-        // faster and took the export's memory past ffmpeg's for the same
-        // work. The other encoders get one a core too (libx265 keeps its own
-        // pool of that size).
+        // faster there and took the export's memory past ffmpeg's for the
+        // same work. On fewer processors it is that count (at least two):
+        // pinned to four, frame threads of one a processor waited on each
+        // other while the render and the decoders had the cores, and the
+        // two-clip export of a moving picture took 4 % more processor time
+        // and longer than with six (for 30 MB less memory). The other
+        // encoders get one a core (libx265 keeps its own pool of that size).
         // A capture splits each picture across the threads instead: frame
         // threads hold one picture back each (a dozen on eight cores, seconds of a
         // capture that a busy machine slows to a few pictures a second), and
@@ -577,7 +581,8 @@ bool AssetWriter::openFile()
             return v.codec != VideoCodecType::H264 ? processors
                    : realTimeH264                  ? 0
                    : inRuns                        ? std::clamp(processors / 3, 2, 8)
-                                                   : std::clamp(processors, 2, 16);
+                   : processors < kProcessorsForRuns ? std::clamp(processors * 3 / 2, 2, 16)
+                                                     : std::clamp(processors, 2, 16);
         };
         auto openEncoder = [&](AVCodecContext** made) -> int {
             AVCodecContext* enc = *made = avcodec_alloc_context3(codec);
