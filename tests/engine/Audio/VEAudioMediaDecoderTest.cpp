@@ -206,6 +206,41 @@ TEST(AudioMediaDecoder, ProjectMixerPlaysAClipsSamplesAtItsPlace)
     }
 }
 
+// Two clips of one ramp meet at an exact half second, the second trimmed by
+// what the first plays, and a third starts 0.375 s after them: the mix is the
+// ramp without a frame lost or doubled at the seam, read in blocks that do
+// not fall on it, and the third clip starts on its own frame.
+TEST(AudioMediaDecoder, ClipsMeetingAtAnExactHalfSecondLoseAndDoubleNoFrame)
+{
+    const QString path = rampWav();
+    ASSERT_FALSE(path.isEmpty());
+    auto project = VEProject::init();
+    auto track = project->addTrackWithType(VETrackTypeAudio);
+    place(project, track, std::make_shared<VEAudioSource>(), path, 0.0, 0.5, 0.0);
+    place(project, track, std::make_shared<VEAudioSource>(), path, 0.5, 0.25, 0.5);
+    place(project, track, std::make_shared<VEAudioSource>(), path, 1.125, 0.125, 0.0);
+    const int64_t frames = 62400; // 1.3 s
+    const std::vector<float> got = mix(project, frames, 1100);
+    const float volume = float(project->volume());
+    double worst = 0;
+    int64_t at = -1;
+    for (int64_t f = 0; f < frames; ++f) {
+        float want = 0;
+        if (f < 36000)
+            want = float(mediafixture::rampValue(f)) / 32767.0f * volume;
+        else if (f >= 54000 && f < 60000)
+            want = float(mediafixture::rampValue(f - 54000)) / 32767.0f * volume;
+        for (int c = 0; c < 2; ++c) {
+            const double e = std::fabs(double(got[size_t(f * 2 + c)]) - (c ? -want : want));
+            if (e > worst) {
+                worst = e;
+                at = f;
+            }
+        }
+    }
+    EXPECT_LT(worst, 1e-4) << "worst at frame " << at;
+}
+
 // A video clip's AAC sound (a 440 Hz tone at 0.3), resampled from 44.1 kHz,
 // is heard from the clip's start, not a packet late, and only while the clip lasts.
 TEST(AudioMediaDecoder, ProjectMixerPlaysAVideoClipsSoundOnTime)
