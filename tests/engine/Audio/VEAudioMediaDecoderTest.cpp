@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -61,6 +63,28 @@ double rms(const std::vector<float>& s, int64_t from, int64_t to)
     for (int64_t f = from; f < to; ++f)
         sum += double(s[size_t(f * 2)]) * s[size_t(f * 2)];
     return std::sqrt(sum / double(to - from));
+}
+
+// The largest distance of a stereo ramp mix from the ramp expected, and the
+// frame where it is: `rampFrame(f)` is the ramp's frame heard at frame f, or
+// -1 for silence; the second channel carries the ramp's negative.
+std::pair<double, int64_t> worstFromRamp(const std::vector<float>& got, float volume,
+                                         const std::function<int64_t(int64_t f)>& rampFrame)
+{
+    double worst = 0;
+    int64_t at = -1;
+    for (int64_t f = 0; f < int64_t(got.size() / 2); ++f) {
+        const int64_t ramp = rampFrame(f);
+        const float want = ramp < 0 ? 0 : float(mediafixture::rampValue(ramp)) / 32767.0f * volume;
+        for (int c = 0; c < 2; ++c) {
+            const double e = std::fabs(double(got[size_t(f * 2 + c)]) - (c ? -want : want));
+            if (e > worst) {
+                worst = e;
+                at = f;
+            }
+        }
+    }
+    return {worst, at};
 }
 
 } // namespace
@@ -188,20 +212,9 @@ TEST(AudioMediaDecoder, ProjectMixerPlaysAClipsSamplesAtItsPlace)
         const std::vector<float> got = mix(project, frames, 1100);
         const float volume = float(project->volume());
         const int64_t start = 24000, end = 48000, offset = std::llround(trim * kRate);
-        double worst = 0;
-        int64_t at = -1;
-        for (int64_t f = 0; f < frames; ++f) {
-            float want = 0;
-            if (f >= start && f < end)
-                want = float(mediafixture::rampValue(f - start + offset)) / 32767.0f * volume;
-            for (int c = 0; c < 2; ++c) {
-                const double e = std::fabs(double(got[size_t(f * 2 + c)]) - (c ? -want : want));
-                if (e > worst) {
-                    worst = e;
-                    at = f;
-                }
-            }
-        }
+        const auto [worst, at] = worstFromRamp(got, volume, [&](int64_t f) {
+            return f >= start && f < end ? f - start + offset : -1;
+        });
         EXPECT_LT(worst, 1e-4) << "worst at frame " << at;
     }
 }
@@ -222,22 +235,11 @@ TEST(AudioMediaDecoder, ClipsMeetingAtAnExactHalfSecondLoseAndDoubleNoFrame)
     const int64_t frames = 62400; // 1.3 s
     const std::vector<float> got = mix(project, frames, 1100);
     const float volume = float(project->volume());
-    double worst = 0;
-    int64_t at = -1;
-    for (int64_t f = 0; f < frames; ++f) {
-        float want = 0;
+    const auto [worst, at] = worstFromRamp(got, volume, [](int64_t f) -> int64_t {
         if (f < 36000)
-            want = float(mediafixture::rampValue(f)) / 32767.0f * volume;
-        else if (f >= 54000 && f < 60000)
-            want = float(mediafixture::rampValue(f - 54000)) / 32767.0f * volume;
-        for (int c = 0; c < 2; ++c) {
-            const double e = std::fabs(double(got[size_t(f * 2 + c)]) - (c ? -want : want));
-            if (e > worst) {
-                worst = e;
-                at = f;
-            }
-        }
-    }
+            return f;
+        return f >= 54000 && f < 60000 ? f - 54000 : -1;
+    });
     EXPECT_LT(worst, 1e-4) << "worst at frame " << at;
 }
 
