@@ -2,7 +2,10 @@
 // FuzzFileKinds.h) to the import probe, as the media bin probes a file it
 // imports, and to the clip readers: the player path's asset reader, the
 // FFmpeg path's decoder as a video clip opens it and a sound clip's decoder.
-// Each reads a few pictures and sound blocks, seeks and reads on.
+// Each reads a few pictures and sound blocks, seeks and reads on. The first
+// byte over 8 picks the readers too: all of them (0), or one (1 to 4), so
+// that an input meant for one reader is not slowed by the three others,
+// each of which opens and measures the file afresh.
 #include "FuzzFileKinds.h"
 #include "FuzzProcess.h"
 
@@ -110,10 +113,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString path = fuzzkinds::writeInputFile(gFolder, fuzzkinds::kMediaExtensions, data, size);
     if (path.isEmpty())
         return 0;
-    probe(path);
-    readAsset(path);
-    decodeVideo(path);
-    decodeSound(path);
+    static void (*const kReaders[])(const QString&) = {probe, readAsset, decodeVideo, decodeSound};
+    const size_t readers = data[0] / 8u % 5u;
+    for (size_t i = 0; i < 4; ++i)
+        if (readers == 0 || readers == i + 1)
+            kReaders[i](path);
     QFile::remove(path);
     return 0;
 }

@@ -3,9 +3,11 @@
 // small files of each container the clip readers and the import probe meet,
 // pictures of each format the picture reader takes (the look-up table among
 // them), GIFs of several timings, a package the package writer made and a
-// mirroring stream cut from a real H.264 encode. Nothing here is committed:
+// mirroring stream cut from a real H.264 encode and encrypted as a sender
+// encrypts it. Nothing here is committed:
 // the files come from the FFmpeg libraries and Qt of the machine.
 #include "FuzzFileKinds.h"
+#include "FuzzMirrorKey.h"
 
 #include "projects/ProjectPackage.h"
 #include "support/MediaFixture.h"
@@ -302,11 +304,18 @@ void mirrorSeeds()
             head[8 + i] = char(uint64_t(time) >> (8 * i));
         return head + payload;
     };
+    // The pictures are encrypted as the sender encrypts them, the keystream running on
+    // from one to the next.
+    airplay::AesCtrStream cipher;
+    if (!cipher.setKey(fuzzmirror::kKey, fuzzmirror::kCounter))
+        return;
     const AVCodecParameters* video = format->streams[0]->codecpar;
     QByteArray stream = packet(1, QByteArray(reinterpret_cast<const char*>(video->extradata), video->extradata_size), 0);
     AVPacket* read = av_packet_alloc();
     while (av_read_frame(format, read) >= 0) {
-        stream += packet(0, QByteArray(reinterpret_cast<const char*>(read->data), read->size), read->pts);
+        QByteArray picture(reinterpret_cast<const char*>(read->data), read->size);
+        cipher.apply(reinterpret_cast<uint8_t*>(picture.data()), size_t(picture.size()));
+        stream += packet(0, picture, read->pts);
         av_packet_unref(read);
     }
     av_packet_free(&read);

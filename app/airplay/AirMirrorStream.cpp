@@ -1,7 +1,6 @@
 #include "airplay/AirMirrorStream.h"
 
-#include "airplay/AirMirrorReader.h"
-#include "airplay/H264VideoDecoder.h"
+#include "airplay/AirMirrorPackets.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
 #include "platform/net/SignalByName.h"
@@ -23,13 +22,7 @@ const char* const kMirrorLog = "airplay";
 class AirMirrorWorker : public QObject
 {
 public:
-    explicit AirMirrorWorker(AirMirrorStream::Sink sink) : m_sink(std::move(sink))
-    {
-        m_decoder.setNewFrameAvailable([this](const media::PixelBufferPtr& picture) {
-            if (picture && m_sink.picture)
-                m_sink.picture(picture);
-        });
-    }
+    explicit AirMirrorWorker(AirMirrorStream::Sink sink) : m_packets(std::move(sink)) {}
 
     void take(qintptr descriptor)
     {
@@ -40,7 +33,7 @@ public:
             return;
         }
         m_socket = socket;
-        m_reader = AirMirrorReader();
+        m_packets.restart();
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
         net::connectByName(socket, SIGNAL(disconnected()), this, [this, socket] {
             if (socket == m_socket)
@@ -52,7 +45,7 @@ public:
     void finish()
     {
         drop();
-        m_decoder.clean();
+        m_packets.finish();
     }
 
 private:
@@ -60,36 +53,9 @@ private:
     {
         if (socket != m_socket)
             return;
-        m_reader.append(socket->readAll());
-        while (auto packet = m_reader.takePacket())
-            handle(*packet);
-        if (m_reader.refused()) {
+        if (!m_packets.append(socket->readAll())) {
             foundation::log(kMirrorLog, QStringLiteral("mirroring stream refused: a packet declares more than 8 MB"));
             drop();
-        }
-    }
-
-    void handle(AirMirrorReader::Packet& packet)
-    {
-        if (packet.type == AirMirrorReader::Picture) {
-            // Decrypted in place: the payload's bytes are this packet's own.
-            auto* bytes = reinterpret_cast<uint8_t*>(packet.payload.data());
-            if (!m_sink.decrypt || !m_sink.decrypt(bytes, size_t(packet.payload.size())))
-                return;
-            if (m_sink.packet)
-                m_sink.packet(packet.payload, packet.type);
-            m_decoder.decodeFrame(bytes, packet.payload.size());
-        } else if (packet.type == AirMirrorReader::CodecData) {
-            if (m_sink.packet)
-                m_sink.packet(packet.payload, packet.type);
-            const auto sets = AirMirrorReader::parameterSets(packet.payload);
-            if (!sets) {
-                foundation::log(kMirrorLog, QStringLiteral("codec packet ignored: its parameter sets run past its end"));
-                return;
-            }
-            m_decoder.setupWithSPS(sets->first, sets->second);
-        } else if (m_sink.packet) {
-            m_sink.packet(packet.payload, packet.type);
         }
     }
 
@@ -104,10 +70,8 @@ private:
         socket->deleteLater();
     }
 
-    AirMirrorStream::Sink m_sink;
     QPointer<QTcpSocket> m_socket;
-    AirMirrorReader m_reader;
-    H264VideoDecoder m_decoder;
+    AirMirrorPackets m_packets;
 };
 
 AirMirrorStream::AirMirrorStream(const QString& threadName, Sink sink) : m_thread(std::make_unique<QThread>())

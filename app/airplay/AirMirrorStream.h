@@ -6,12 +6,11 @@
 // everything reaches the session through its sink, on that thread. A later
 // connection to the data port takes the stream over.
 
-#include "platform/media/PixelBuffer.h"
+#include "airplay/AirMirrorPackets.h"
 
 #include <QByteArray>
 #include <QString>
 
-#include <functional>
 #include <memory>
 
 class QThread;
@@ -23,14 +22,7 @@ class AirMirrorWorker;
 class AirMirrorStream
 {
 public:
-    struct Sink {
-        // Decrypts a picture payload in place, continuing the stream's keystream.
-        std::function<bool(uint8_t* bytes, size_t length)> decrypt;
-        // Every packet's payload and type, pictures after decryption.
-        std::function<void(const QByteArray& payload, int type)> packet;
-        // Every decoded picture.
-        std::function<void(const media::PixelBufferPtr& picture)> picture;
-    };
+    using Sink = AirMirrorPackets::Sink;
 
     AirMirrorStream(const QString& threadName, Sink sink);
     // Waits for the packet in hand, then ends the connection and the thread.

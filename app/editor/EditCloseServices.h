@@ -40,6 +40,8 @@ public:
                              std::function<void(std::optional<QString>)> reply) = 0;
     // Tells the user the project could not be saved.
     virtual void reportSaveFailure(QWidget* window) = 0;
+    // The same for the rewrite of the working folder that follows an edit.
+    virtual void reportRewriteFailure(QWidget* window, const QString& /*workingFolder*/) { reportSaveFailure(window); }
 
     // The folder the save panel starts in, and its new value after a save-as.
     virtual QString defaultProjectPath() const = 0;

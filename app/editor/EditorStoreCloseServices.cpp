@@ -102,6 +102,12 @@ void EditorStoreCloseServices::reportSaveFailure(QWidget* window)
     box->open();
 }
 
+void EditorStoreCloseServices::reportRewriteFailure(QWidget* window, const QString& workingFolder)
+{
+    EditorProjectManager::manager().noteWorkingFolderFailure(workingFolder);
+    reportSaveFailure(window);
+}
+
 QString EditorStoreCloseServices::defaultProjectPath() const
 {
     return GeneralSettings::defaults().defaultProjectPath();

@@ -15,6 +15,7 @@ public:
     void askSavePath(QWidget* window, const QString& folder, const QString& name,
                      std::function<void(std::optional<QString>)> reply) override;
     void reportSaveFailure(QWidget* window) override;
+    void reportRewriteFailure(QWidget* window, const QString& workingFolder) override;
     QString defaultProjectPath() const override;
     void setDefaultProjectPath(const QString& folder) override;
 };

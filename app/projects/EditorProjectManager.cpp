@@ -456,6 +456,11 @@ std::shared_ptr<VEProject> EditorProjectManager::projectWithZipFilePath(const QS
     return project;
 }
 
+void EditorProjectManager::noteWorkingFolderFailure(const QString& workingFolder)
+{
+    m_lastSaveFailureReason = workingFilesFailureReason(workingFolder, m_supportFolder);
+}
+
 bool EditorProjectManager::zip_SaveProject(const std::shared_ptr<VEProject>& project, bool removeTempData)
 {
     if (!project)

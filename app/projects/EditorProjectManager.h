@@ -85,6 +85,9 @@ public:
     // takes no file): the working folder's files, else its package; for its
     // message. Empty after a save that worked or failed before it wrote.
     QString lastSaveFailureReason() const { return m_lastSaveFailureReason; }
+    // The rewrite of a project's working folder after an edit failed: the
+    // reason is the one a save meeting it gives.
+    void noteWorkingFolderFailure(const QString& workingFolder);
 
     // Writes both lists to the user defaults.
     void save();

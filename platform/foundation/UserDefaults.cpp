@@ -8,6 +8,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cmath>
+#include <limits>
+
 namespace foundation {
 
 UserDefaults& UserDefaults::standardUserDefaults()
@@ -61,8 +64,19 @@ bool UserDefaults::boolForKey(const QString& key) const
 qint64 UserDefaults::integerForKey(const QString& key) const
 {
     const QVariant v = objectForKey(key);
-    if (v.metaType().id() == QMetaType::Double)
-        return static_cast<qint64>(v.toDouble());
+    if (v.metaType().id() == QMetaType::Double) {
+        // A real out of the integers' range (a hand-edited file's 1e300, nan)
+        // reads as the nearest integer, nan as none: converting it as it is
+        // has no defined result.
+        const double number = v.toDouble();
+        if (std::isnan(number))
+            return 0;
+        if (number >= 9223372036854775807.0)
+            return std::numeric_limits<qint64>::max();
+        if (number <= -9223372036854775808.0)
+            return std::numeric_limits<qint64>::min();
+        return static_cast<qint64>(number);
+    }
     return v.toLongLong();
 }
 

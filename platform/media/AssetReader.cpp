@@ -64,6 +64,10 @@ struct AssetReader::Track {
     AVFrame* frame = nullptr;
     AVPacket* packet = nullptr;
     SwrContext* resampler = nullptr;
+    // What the resampler takes: a sound frame unlike it is converted by a new one.
+    int resamplerFormat = -1;
+    int resamplerRate = 0;
+    int resamplerChannels = 0;
     int stream = -1;
     double timeBase = 0;
     int64_t start = 0;
@@ -170,20 +174,36 @@ bool AssetReader::openTrack(Track& track, const QString& path, bool video)
                 rotation_ = (static_cast<int>(std::lround(angle)) % 360 + 360) % 360;
         }
     } else {
-        AVChannelLayout out;
-        av_channel_layout_default(&out, std::max(1, settings_.audioChannels));
         if (track.codec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) {
             const int count = std::max(1, track.codec->ch_layout.nb_channels);
             av_channel_layout_uninit(&track.codec->ch_layout);
             av_channel_layout_default(&track.codec->ch_layout, count);
         }
-        const bool made = makeResampler(&track.resampler, &out, AV_SAMPLE_FMT_S16, settings_.audioSampleRate,
-                                        &track.codec->ch_layout, track.codec->sample_fmt, track.codec->sample_rate);
-        av_channel_layout_uninit(&out);
-        if (!made)
+        if (!fitResampler(track, &track.codec->ch_layout, track.codec->sample_fmt, track.codec->sample_rate))
             return false;
     }
     return true;
+}
+
+bool AssetReader::fitResampler(Track& track, const AVChannelLayout* layout, int format, int rate) const
+{
+    if (track.resampler && track.resamplerFormat == format && track.resamplerRate == rate &&
+        track.resamplerChannels == layout->nb_channels)
+        return true;
+    AVChannelLayout in;
+    if (layout->order == AV_CHANNEL_ORDER_UNSPEC)
+        av_channel_layout_default(&in, std::max(1, layout->nb_channels));
+    else if (av_channel_layout_copy(&in, layout) < 0)
+        return false;
+    AVChannelLayout out;
+    av_channel_layout_default(&out, std::max(1, settings_.audioChannels));
+    const bool made = makeResampler(&track.resampler, &out, AV_SAMPLE_FMT_S16, settings_.audioSampleRate, &in, format, rate);
+    av_channel_layout_uninit(&out);
+    av_channel_layout_uninit(&in);
+    track.resamplerFormat = made ? format : -1;
+    track.resamplerRate = made ? rate : 0;
+    track.resamplerChannels = made ? layout->nb_channels : 0;
+    return made;
 }
 
 bool AssetReader::hasVideoTrack() const { return video_ != nullptr; }
@@ -287,9 +307,20 @@ SampleBufferPtr AssetReader::copyNextVideoSample()
 
 SampleBufferPtr AssetReader::copyNextAudioSample()
 {
-    if (!audio_ || !audio_->decodeNext())
+    if (!audio_)
         return nullptr;
+    // A stream may change its sound's format, rate or channels midway (files
+    // joined end to end, a broken one): a frame unlike the one before is
+    // converted by a resampler made for it, since the one before would read
+    // channels the frame lacks. A frame none can be made for is skipped.
     AVFrame* frame = audio_->frame;
+    for (;;) {
+        if (!audio_->decodeNext())
+            return nullptr;
+        if (fitResampler(*audio_, &frame->ch_layout, frame->format, frame->sample_rate))
+            break;
+        av_frame_unref(frame);
+    }
     const int channels = std::max(1, settings_.audioChannels);
     const int room = swr_get_out_samples(audio_->resampler, frame->nb_samples);
     auto sample = std::make_shared<SampleBuffer>();

@@ -20,6 +20,8 @@
 
 struct AVFrame;
 
+struct AVChannelLayout;
+
 namespace media {
 
 class PixelBufferPool;
@@ -121,6 +123,8 @@ private:
     AssetReader();
     struct Track;
     bool openTrack(Track& track, const QString& path, bool video);
+    // Makes the track's resampler take sound of the layout, format and rate, unless it does already.
+    bool fitResampler(Track& track, const AVChannelLayout* layout, int format, int rate) const;
     std::unique_ptr<Track> video_;
     std::unique_ptr<Track> audio_;
     std::shared_ptr<VideoFrame::Converter> converter_;

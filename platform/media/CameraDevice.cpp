@@ -45,14 +45,14 @@ double rateOf(const v4l2_fract& interval)
     return interval.numerator > 0 ? double(interval.denominator) / double(interval.numerator) : 0;
 }
 
-std::vector<double> frameRates(int fd, uint32_t fourcc, const QSize& size)
+std::vector<double> frameRates(const CameraDriverAsk& ask, uint32_t fourcc, const QSize& size)
 {
     std::vector<double> rates;
     v4l2_frmivalenum interval{};
     interval.pixel_format = fourcc;
     interval.width = uint32_t(size.width());
     interval.height = uint32_t(size.height());
-    for (interval.index = 0; xioctl(fd, VIDIOC_ENUM_FRAMEINTERVALS, &interval) == 0; ++interval.index) {
+    for (interval.index = 0; ask(VIDIOC_ENUM_FRAMEINTERVALS, &interval) == 0; ++interval.index) {
         if (interval.type == V4L2_FRMIVAL_TYPE_DISCRETE) {
             if (const double r = rateOf(interval.discrete); r > 0)
                 rates.push_back(r);
@@ -75,12 +75,12 @@ std::vector<double> frameRates(int fd, uint32_t fourcc, const QSize& size)
     return rates;
 }
 
-std::vector<QSize> frameSizes(int fd, uint32_t fourcc)
+std::vector<QSize> frameSizes(const CameraDriverAsk& ask, uint32_t fourcc)
 {
     std::vector<QSize> sizes;
     v4l2_frmsizeenum frame{};
     frame.pixel_format = fourcc;
-    for (frame.index = 0; xioctl(fd, VIDIOC_ENUM_FRAMESIZES, &frame) == 0; ++frame.index) {
+    for (frame.index = 0; ask(VIDIOC_ENUM_FRAMESIZES, &frame) == 0; ++frame.index) {
         if (frame.type == V4L2_FRMSIZE_TYPE_DISCRETE) {
             sizes.emplace_back(int(frame.discrete.width), int(frame.discrete.height));
             continue;
@@ -102,7 +102,7 @@ std::vector<QSize> frameSizes(int fd, uint32_t fourcc)
         // Drivers that list no sizes (some loopback devices) answer with their current one.
         v4l2_format current{};
         current.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-        if (xioctl(fd, VIDIOC_G_FMT, &current) == 0 && current.fmt.pix.pixelformat == fourcc)
+        if (ask(VIDIOC_G_FMT, &current) == 0 && current.fmt.pix.pixelformat == fourcc)
             sizes.emplace_back(int(current.fmt.pix.width), int(current.fmt.pix.height));
     }
     return sizes;
@@ -117,39 +117,9 @@ std::optional<CameraDeviceInfo> describe(const QString& path)
     const int fd = ::open(native.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
-    v4l2_capability capability{};
-    std::optional<CameraDeviceInfo> info;
-    if (xioctl(fd, VIDIOC_QUERYCAP, &capability) == 0) {
-        const uint32_t caps =
-            (capability.capabilities & V4L2_CAP_DEVICE_CAPS) ? capability.device_caps : capability.capabilities;
-        // Metadata and output nodes of the same camera are not cameras of their own.
-        if ((caps & V4L2_CAP_VIDEO_CAPTURE) && (caps & V4L2_CAP_STREAMING)) {
-            info.emplace();
-            info->path = path;
-            info->name = fromDriverText(capability.card, sizeof capability.card);
-            info->busInfo = fromDriverText(capability.bus_info, sizeof capability.bus_info);
-            if (info->name.isEmpty())
-                info->name = QFileInfo(path).fileName();
-            v4l2_fmtdesc format{};
-            format.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-            for (format.index = 0; xioctl(fd, VIDIOC_ENUM_FMT, &format) == 0; ++format.index) {
-                if (ffmpegNameForCameraFormat(format.pixelformat).isEmpty())
-                    continue;
-                for (const QSize& size : frameSizes(fd, format.pixelformat)) {
-                    CameraFormat entry;
-                    entry.fourcc = format.pixelformat;
-                    entry.description = fromDriverText(format.description, sizeof format.description);
-                    entry.compressed = (format.flags & V4L2_FMT_FLAG_COMPRESSED) != 0;
-                    entry.size = size;
-                    entry.frameRates = frameRates(fd, format.pixelformat, size);
-                    // A driver that lists no intervals still streams at some rate.
-                    if (entry.frameRates.empty())
-                        entry.frameRates.push_back(30);
-                    info->formats.push_back(std::move(entry));
-                }
-            }
-        }
-    }
+    auto info = cameraDeviceFromAnswers(path, [fd](unsigned long request, void* argument) {
+        return xioctl(fd, request, argument);
+    });
     ::close(fd);
     return info;
 }
@@ -163,6 +133,44 @@ QSize CameraDeviceInfo::largestSize() const
         if (qint64(f.size.width()) * f.size.height() > qint64(largest.width()) * largest.height())
             largest = f.size;
     return largest;
+}
+
+std::optional<CameraDeviceInfo> cameraDeviceFromAnswers(const QString& path, const CameraDriverAsk& ask)
+{
+    std::optional<CameraDeviceInfo> info;
+    v4l2_capability capability{};
+    if (ask(VIDIOC_QUERYCAP, &capability) == 0) {
+        const uint32_t caps =
+            (capability.capabilities & V4L2_CAP_DEVICE_CAPS) ? capability.device_caps : capability.capabilities;
+        // Metadata and output nodes of the same camera are not cameras of their own.
+        if ((caps & V4L2_CAP_VIDEO_CAPTURE) && (caps & V4L2_CAP_STREAMING)) {
+            info.emplace();
+            info->path = path;
+            info->name = fromDriverText(capability.card, sizeof capability.card);
+            info->busInfo = fromDriverText(capability.bus_info, sizeof capability.bus_info);
+            if (info->name.isEmpty())
+                info->name = QFileInfo(path).fileName();
+            v4l2_fmtdesc format{};
+            format.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+            for (format.index = 0; ask(VIDIOC_ENUM_FMT, &format) == 0; ++format.index) {
+                if (ffmpegNameForCameraFormat(format.pixelformat).isEmpty())
+                    continue;
+                for (const QSize& size : frameSizes(ask, format.pixelformat)) {
+                    CameraFormat entry;
+                    entry.fourcc = format.pixelformat;
+                    entry.description = fromDriverText(format.description, sizeof format.description);
+                    entry.compressed = (format.flags & V4L2_FMT_FLAG_COMPRESSED) != 0;
+                    entry.size = size;
+                    entry.frameRates = frameRates(ask, format.pixelformat, size);
+                    // A driver that lists no intervals still streams at some rate.
+                    if (entry.frameRates.empty())
+                        entry.frameRates.push_back(30);
+                    info->formats.push_back(std::move(entry));
+                }
+            }
+        }
+    }
+    return info;
 }
 
 std::vector<CameraDeviceInfo> cameraDevices()

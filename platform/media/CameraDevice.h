@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -51,6 +52,12 @@ struct CameraMode {
 std::vector<CameraDeviceInfo> cameraDevices();
 // One node; none when the path is not a V4L2 video capture node.
 std::optional<CameraDeviceInfo> cameraDevice(const QString& path);
+// One request to an open node's driver, answered as ioctl(2) answers it: 0, or
+// -1 with errno set.
+using CameraDriverAsk = std::function<int(unsigned long request, void* argument)>;
+// A node described from its driver's answers (cameraDevice asks the node; the
+// fuzz target asks answers recorded in its input).
+std::optional<CameraDeviceInfo> cameraDeviceFromAnswers(const QString& path, const CameraDriverAsk& ask);
 
 // The mode for a request: of the sizes that fit the request's limit (the
 // smallest size when none does), those whose rates reach the requested one

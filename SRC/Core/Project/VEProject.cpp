@@ -13,6 +13,7 @@
 #include "Core/Project/VEImageSource.h"
 #include "Core/Project/VEPlistValue.h"
 #include "Core/Project/ProjectPlacement.h"
+#include "Core/Project/ProjectRewriteNotice.h"
 #include "Core/Project/VEProjectBackground.h"
 #include "Core/Project/VESource.h"
 #include "Core/Project/VESourceInfo.h"
@@ -27,6 +28,7 @@
 #include "platform/foundation/DispatchSemaphore.h"
 #include "platform/foundation/FileUtils.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyList.h"
 
 #include <QDateTime>
@@ -610,6 +612,12 @@ void VEProject::writeLatest(const std::shared_ptr<SaveState>& state)
         }
     }
     const bool ok = dictionary && writeDataFile(*dictionary, folder);
+    // The editor tells the user, as it does of a save that fails.
+    if (dictionary && !ok)
+        foundation::DispatchQueue::main()->async([folder] {
+            foundation::NotificationCenter::defaultCenter().post(kProjectRewriteFailedNotification,
+                                                                 QVariantMap{{QStringLiteral("folder"), folder}});
+        });
     if (std::any_of(served.begin(), served.end(), [](const auto& complete) { return bool(complete); }))
         foundation::DispatchQueue::main()->async([served = std::move(served), ok] { callAll(served, ok); });
 }

@@ -134,7 +134,7 @@ bool VEMediaDecoder::media_decoder_set_audio_output(int32_t channels, int32_t ra
         return true;
     // The resampler is made again for the new output.
     swr_free(&resampler_);
-    resamplerFormat_ = -1;
+    resamplerInput_ = {};
     return configureResampler(audioCodec_->sample_fmt, audioCodec_->sample_rate, &audioCodec_->ch_layout);
 }
 
@@ -400,18 +400,21 @@ bool VEMediaDecoder::setUpAudioStream(int index)
 
 bool VEMediaDecoder::configureResampler(int format, int rate, const AVChannelLayout* layout)
 {
+    return configureResampler(&resampler_, &resamplerInput_, format, rate, layout);
+}
+
+bool VEMediaDecoder::configureResampler(SwrContext** resampler, ResamplerInput* input, int format, int rate,
+                                        const AVChannelLayout* layout)
+{
     const uint64_t mask = layout->order == AV_CHANNEL_ORDER_NATIVE ? layout->u.mask : 0;
-    if (resampler_ && format == resamplerFormat_ && rate == resamplerRate_
-        && layout->nb_channels == resamplerChannels_ && mask == resamplerMask_)
+    if (*resampler && format == input->format && rate == input->rate && layout->nb_channels == input->channels
+        && mask == input->mask)
         return true;
-    swr_free(&resampler_);
-    resamplerFormat_ = format;
-    resamplerRate_ = rate;
-    resamplerChannels_ = layout->nb_channels;
-    resamplerMask_ = mask;
+    swr_free(resampler);
+    *input = {format, rate, layout->nb_channels, mask};
     AVChannelLayout out;
     av_channel_layout_default(&out, outputChannels);
-    const bool made = media::makeResampler(&resampler_, &out, AV_SAMPLE_FMT_S16, outputSampleRate, layout, format, rate);
+    const bool made = media::makeResampler(resampler, &out, AV_SAMPLE_FMT_S16, outputSampleRate, layout, format, rate);
     av_channel_layout_uninit(&out);
     return made;
 }

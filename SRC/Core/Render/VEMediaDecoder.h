@@ -362,8 +362,18 @@ private:
     bool openVideoCodec();
     bool setUpAudio(const char* path);
     bool setUpAudioStream(int index);
+    // What a resampler was made to take.
+    struct ResamplerInput {
+        int format = -1;
+        int rate = 0;
+        int channels = 0;
+        uint64_t mask = 0;
+    };
     // (Re)configures the resampler for this input; false when none could be made.
     bool configureResampler(int format, int rate, const AVChannelLayout* layout);
+    // The same for any of the decoder's resamplers and what it takes.
+    bool configureResampler(SwrContext** resampler, ResamplerInput* input, int format, int rate,
+                            const AVChannelLayout* layout);
     double videoFrameTime(const AVFrame* frame) const;
     double videoFrameDuration(const AVFrame* frame) const;
     double audioFrameTime() const;
@@ -425,10 +435,7 @@ private:
     QString hardwareName_;
 
     // Configured input of the resampler.
-    int resamplerFormat_ = -1;
-    int resamplerRate_ = 0;
-    int resamplerChannels_ = 0;
-    uint64_t resamplerMask_ = 0;
+    ResamplerInput resamplerInput_;
     // The scaler of pictures not in 4:2:0 planes, kept between frames.
     SwsContext* scaler_ = nullptr;
     // A frame being received, and the packet being read.
@@ -471,6 +478,7 @@ private:
     std::vector<std::pair<QByteArray, int32_t>> subtitleList_;
     AVCodecContext* listAudioCodec_ = nullptr;
     SwrContext* listResampler_ = nullptr;
+    ResamplerInput listResamplerInput_;
     AVFrame* listAudioFrame_ = nullptr;
     struct SubtitleStream {
         AVCodecContext* codec = nullptr;

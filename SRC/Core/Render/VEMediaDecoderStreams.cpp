@@ -274,13 +274,9 @@ void VEMediaDecoder::collectAudioPacket(AVPacket* packet)
     if (!listAudioFrame_ || avcodec_send_packet(listAudioCodec_, packet) < 0)
         return;
     while (avcodec_receive_frame(listAudioCodec_, listAudioFrame_) == 0) {
-        if (!listResampler_) {
-            AVChannelLayout out;
-            av_channel_layout_default(&out, outputChannels);
-            media::makeResampler(&listResampler_, &out, AV_SAMPLE_FMT_S16, outputSampleRate, &listAudioFrame_->ch_layout,
-                                 listAudioFrame_->format, listAudioFrame_->sample_rate);
-            av_channel_layout_uninit(&out);
-        }
+        // Made again when the sound changes its format, rate or channels midway, as the audio side's is.
+        configureResampler(&listResampler_, &listResamplerInput_, listAudioFrame_->format,
+                           listAudioFrame_->sample_rate, &listAudioFrame_->ch_layout);
         int frames = 0;
         uint8_t* samples = convertAudio(listAudioFrame_, listResampler_, false, &frames);
         if (samples) {

@@ -38,6 +38,7 @@
 #include "shell/BundleInfo.h"
 #include "shell/ShellServices.h"
 #include "shell/UserConnectWindow.h"
+#include "support/SmallDisk.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -324,6 +325,46 @@ TEST_F(EditorClose, FailedSaveIsReportedAndKeepsTheEditor)
         controller->close();
         settleEvents();
     }
+}
+
+// The disk of the working folder fills after a save: the rewrites that follow
+// the edits fail, the user is told once, however many fail, and the project
+// is unsaved, so closing asks rather than packs the older file it left. The
+// test runs itself again on a small disk of its own (support/SmallDisk.h).
+TEST_F(EditorClose, AFailedRewriteAfterAnEditIsReportedOnceAndLeavesTheProjectUnsaved)
+{
+    const QString disk = testsupport::smallDiskFolder();
+    if (disk.isEmpty()) {
+        const testsupport::SmallDiskRun run = testsupport::runOnSmallDisk(
+            400 * 1024, QStringLiteral("EditorClose.AFailedRewriteAfterAnEditIsReportedOnceAndLeavesTheProjectUnsaved"));
+        EXPECT_TRUE(run.passed) << run.output.toStdString();
+        return;
+    }
+    auto project = makeProject(true, true, false);
+    // The working folder on the small disk, holding what the last save wrote.
+    const QString folder = disk + QStringLiteral("/working");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString plist = folder + QStringLiteral("/data.plist");
+    ASSERT_TRUE(QFile::copy(QDir(project->projectPath()).filePath(QStringLiteral("data.plist")), plist));
+    project->setProjectPath(folder);
+    ProjectEditorState::of(*project).editor_DataPlist_MD5String = QString::fromUtf8(readFile(plist));
+    open(project);
+    testsupport::fillDisk(disk + QStringLiteral("/filler.bin"));
+    services->calls.clear();
+    for (int edit = 0; edit < 3; ++edit) {
+        project->save(true);
+        project->flushScheduledSaves();
+        settleEvents();
+    }
+    EXPECT_EQ(services->calls, QStringList{QStringLiteral("report")});
+    EXPECT_TRUE(ProjectEditorState::of(*project).editor_DataPlist_MD5String.isEmpty());
+
+    services->calls.clear();
+    services->answer = Answer::Cancel;
+    std::optional<bool> outcome;
+    controller->closeWindowWithComplention([&](bool closed) { outcome = closed; });
+    EXPECT_EQ(services->calls, QStringList{QStringLiteral("ask")});
+    EXPECT_EQ(outcome, std::optional<bool>(false));
 }
 
 TEST_F(EditorClose, SaveAsUnderANewNameReplacesTheOldPackageOnlyOnceWritten)

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -61,6 +63,28 @@ double rms(const std::vector<float>& s, int64_t from, int64_t to)
     for (int64_t f = from; f < to; ++f)
         sum += double(s[size_t(f * 2)]) * s[size_t(f * 2)];
     return std::sqrt(sum / double(to - from));
+}
+
+// The largest distance of a stereo ramp mix from the ramp expected, and the
+// frame where it is: `rampFrame(f)` is the ramp's frame heard at frame f, or
+// -1 for silence; the second channel carries the ramp's negative.
+std::pair<double, int64_t> worstFromRamp(const std::vector<float>& got, float volume,
+                                         const std::function<int64_t(int64_t f)>& rampFrame)
+{
+    double worst = 0;
+    int64_t at = -1;
+    for (int64_t f = 0; f < int64_t(got.size() / 2); ++f) {
+        const int64_t ramp = rampFrame(f);
+        const float want = ramp < 0 ? 0 : float(mediafixture::rampValue(ramp)) / 32767.0f * volume;
+        for (int c = 0; c < 2; ++c) {
+            const double e = std::fabs(double(got[size_t(f * 2 + c)]) - (c ? -want : want));
+            if (e > worst) {
+                worst = e;
+                at = f;
+            }
+        }
+    }
+    return {worst, at};
 }
 
 } // namespace
@@ -188,22 +212,35 @@ TEST(AudioMediaDecoder, ProjectMixerPlaysAClipsSamplesAtItsPlace)
         const std::vector<float> got = mix(project, frames, 1100);
         const float volume = float(project->volume());
         const int64_t start = 24000, end = 48000, offset = std::llround(trim * kRate);
-        double worst = 0;
-        int64_t at = -1;
-        for (int64_t f = 0; f < frames; ++f) {
-            float want = 0;
-            if (f >= start && f < end)
-                want = float(mediafixture::rampValue(f - start + offset)) / 32767.0f * volume;
-            for (int c = 0; c < 2; ++c) {
-                const double e = std::fabs(double(got[size_t(f * 2 + c)]) - (c ? -want : want));
-                if (e > worst) {
-                    worst = e;
-                    at = f;
-                }
-            }
-        }
+        const auto [worst, at] = worstFromRamp(got, volume, [&](int64_t f) {
+            return f >= start && f < end ? f - start + offset : -1;
+        });
         EXPECT_LT(worst, 1e-4) << "worst at frame " << at;
     }
+}
+
+// Two clips of one ramp meet at an exact half second, the second trimmed by
+// what the first plays, and a third starts 0.375 s after them: the mix is the
+// ramp without a frame lost or doubled at the seam, read in blocks that do
+// not fall on it, and the third clip starts on its own frame.
+TEST(AudioMediaDecoder, ClipsMeetingAtAnExactHalfSecondLoseAndDoubleNoFrame)
+{
+    const QString path = rampWav();
+    ASSERT_FALSE(path.isEmpty());
+    auto project = VEProject::init();
+    auto track = project->addTrackWithType(VETrackTypeAudio);
+    place(project, track, std::make_shared<VEAudioSource>(), path, 0.0, 0.5, 0.0);
+    place(project, track, std::make_shared<VEAudioSource>(), path, 0.5, 0.25, 0.5);
+    place(project, track, std::make_shared<VEAudioSource>(), path, 1.125, 0.125, 0.0);
+    const int64_t frames = 62400; // 1.3 s
+    const std::vector<float> got = mix(project, frames, 1100);
+    const float volume = float(project->volume());
+    const auto [worst, at] = worstFromRamp(got, volume, [](int64_t f) -> int64_t {
+        if (f < 36000)
+            return f;
+        return f >= 54000 && f < 60000 ? f - 54000 : -1;
+    });
+    EXPECT_LT(worst, 1e-4) << "worst at frame " << at;
 }
 
 // A video clip's AAC sound (a 440 Hz tone at 0.3), resampled from 44.1 kHz,

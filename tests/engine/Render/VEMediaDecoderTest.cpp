@@ -1151,6 +1151,46 @@ TEST(VEMediaDecoder, SubtitleStreamsWithALanguageAreListedAndRead)
     all.media_decoder_close();
 }
 
+// Two transport streams joined end to end change the sound's channels and
+// rate midway (mono at 22.05 kHz for 0.6 s, then stereo at 48 kHz for 0.4 s):
+// the sound collected with the pictures is converted part by part, a second
+// of it at the output rate.
+TEST(VEMediaDecoder, SoundCollectedWithThePicturesFollowsAChangeMidway)
+{
+    mediafixture::Options first;
+    first.channels = 1;
+    first.sampleRate = 22050;
+    first.frames = 15;
+    mediafixture::Options second = first;
+    second.channels = 2;
+    second.sampleRate = 48000;
+    second.frames = 10;
+    const QString joined = QDir(testsupport::makeTempFolder()).filePath(QStringLiteral("joined.ts"));
+    QFile out(joined);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    for (const auto& [stem, options] : {std::pair{"joined_first", first}, std::pair{"joined_second", second}}) {
+        QFile part(mediafixture::make(QLatin1String(stem), QStringLiteral("ts"), options));
+        ASSERT_TRUE(part.open(QIODevice::ReadOnly)) << stem;
+        out.write(part.readAll());
+    }
+    out.close();
+
+    VEMediaDecoder decoder;
+    decoder.useHardwareDecoding = false;
+    ASSERT_TRUE(decoder.media_decoder_open(joined, 1, 32000));
+    for (int frames = 0; decoder.media_decoder_decode_all_streams(); ++frames)
+        ASSERT_LT(frames, 100);
+    int32_t count = 0;
+    VEFrameData* records = decoder.media_decoder_take_audio_list(&count);
+    ASSERT_TRUE(records);
+    int64_t samples = 0;
+    for (int i = 0; i < count; ++i)
+        samples += records[i].length;
+    EXPECT_NEAR(samples / 32000.0, 1.0, 0.08);
+    VEMediaDecoder::media_decoder_free_audio(records, count);
+    decoder.media_decoder_close();
+}
+
 TEST(VEMediaDecoder, StreamsDecodedTogetherCollectSoundAndSubtitles)
 {
     // Sound: the video of the H.264 fixture with its AAC track.

@@ -12,6 +12,8 @@
 #include <QPointF>
 #include <QFile>
 
+#include <limits>
+
 using namespace foundation;
 
 TEST(UserDefaults, TypedValuesAndRemoval)
@@ -49,6 +51,29 @@ TEST(UserDefaults, TypedValuesAndRemoval)
     auto onDisk = PropertyList::readDictionary(defaults.filePath());
     ASSERT_TRUE(onDisk);
     EXPECT_EQ(onDisk->value("lang").toString(), QStringLiteral("English"));
+}
+
+// A real read as an integer keeps its whole part; one beyond the integers
+// (a hand-edited file's 1e300) reads as the nearest, nan as none.
+TEST(UserDefaults, RealsReadAsIntegersStayInRange)
+{
+    UserDefaults defaults(QDir(testsupport::makeTempFolder()).filePath(QStringLiteral("d.plist")));
+    const struct {
+        double stored;
+        qint64 read;
+    } cases[] = {
+        {2.75, 2},
+        {-7.5, -7},
+        {9.2e18, 9200000000000000000LL},
+        {1e300, std::numeric_limits<qint64>::max()},
+        {-1e300, std::numeric_limits<qint64>::min()},
+        {std::numeric_limits<double>::infinity(), std::numeric_limits<qint64>::max()},
+        {std::numeric_limits<double>::quiet_NaN(), 0},
+    };
+    for (const auto& c : cases) {
+        defaults.setDouble(c.stored, QStringLiteral("n"));
+        EXPECT_EQ(defaults.integerForKey(QStringLiteral("n")), c.read) << c.stored;
+    }
 }
 
 // The settings hold the user's service keys: their file is the user's alone,

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+
 #include <cmath>
 
 #include <atomic>
@@ -264,4 +267,56 @@ TEST(MediaAssetReader, PicturesComeFromReusedMemoryWithTheSamePixels)
     for (int n = 12; n < 17; ++n)
         reference->nextVideoFrame();
     EXPECT_TRUE(sameBytes(picture, reference->copyNextVideoSample()->imageBuffer));
+}
+
+// Two sound streams joined end to end, as a transport stream may be, change
+// the sound's channels and rate midway: the second part is converted as
+// itself and heard for its length, after the first.
+TEST(MediaAssetReader, SoundThatChangesItsChannelsAndRateMidwayIsReadThrough)
+{
+    mediafixture::Options mono;
+    mono.video = false;
+    mono.channels = 1;
+    mono.sampleRate = 22050;
+    mono.frames = 15; // 0.6 s
+    mediafixture::Options stereo = mono;
+    stereo.channels = 2;
+    stereo.sampleRate = 48000;
+    stereo.frames = 10; // 0.4 s
+    stereo.toneFrequency = 1000;
+    const QString first = mediafixture::make(QStringLiteral("joined_mono"), QStringLiteral("ts"), mono);
+    const QString second = mediafixture::make(QStringLiteral("joined_stereo"), QStringLiteral("ts"), stereo);
+    ASSERT_FALSE(first.isEmpty());
+    ASSERT_FALSE(second.isEmpty());
+    const QString joined = QDir(testsupport::makeTempFolder()).filePath(QStringLiteral("joined.ts"));
+    QFile out(joined);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    for (const QString& part : {first, second}) {
+        QFile in(part);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        out.write(in.readAll());
+    }
+    out.close();
+
+    AssetReaderSettings settings;
+    settings.video = false;
+    settings.audioSampleRate = 32000;
+    settings.audioChannels = 2;
+    auto reader = AssetReader::open(joined, settings);
+    ASSERT_TRUE(reader);
+    std::vector<int16_t> sound;
+    while (const auto sample = reader->copyNextAudioSample()) {
+        EXPECT_EQ(sample->audioChannels, 2);
+        const auto* at = reinterpret_cast<const int16_t*>(sample->audioData.constData());
+        sound.insert(sound.end(), at, at + sample->audioData.size() / 2);
+    }
+    const int64_t frames = int64_t(sound.size() / 2);
+    // A second of sound at 32 kHz, give or take the encoders' priming.
+    EXPECT_NEAR(double(frames), 32000.0, 32000 * 0.08);
+    // The last 0.3 s is the second part's 1 kHz tone, on both channels.
+    int crossings = 0;
+    for (int64_t f = frames - 9600 + 1; f < frames; ++f)
+        for (int c = 0; c < 2; ++c)
+            crossings += (sound[size_t(f * 2 + c)] >= 0) != (sound[size_t((f - 1) * 2 + c)] >= 0);
+    EXPECT_NEAR(crossings, 2 * 2 * 1000 * 0.3, 40);
 }
