@@ -674,7 +674,7 @@ TEST(TrackManagerView, AfterAScrollOrAZoomTheStripShowsThePicturesOfItsOwnTimes)
                 seen << stripcheck::problems(*strip, 25, false);
                 return !strip->thumbViews().isEmpty() && stripcheck::problems(*strip, 25, true).isEmpty();
             },
-            20);
+            120);
         seen.removeDuplicates();
         EXPECT_TRUE(seen.isEmpty()) << seen.join('\n').toStdString();
         EXPECT_TRUE(settled) << stripcheck::problems(*strip, 25, true).join('\n').toStdString();

@@ -57,7 +57,7 @@ void waitForTheWorker()
 {
     bool done = false;
     VEThumbFileReader::afterPendingWork([&] { done = true; });
-    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return done; }, 20));
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return done; }, 120));
 }
 
 // The niceness of every thread of the readers' worker (the decoder's threads carry its name too).

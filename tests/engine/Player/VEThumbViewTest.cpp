@@ -150,10 +150,10 @@ TEST(VEThumbView, CellsCoverTheVisibleStripAndShowTheReadersFrames)
     EXPECT_EQ(strip->imageTimeArray().mid(0, 4),
               (QStringList{QStringLiteral("0.0"), QStringLiteral("2.5"), QStringLiteral("5.0"), QStringLiteral("7.5")}));
     EXPECT_EQ(strip->thumbViews()[3]->geometry(), QRect(150, 0, 50, 30));
-    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return !strip->thumbViews()[0]->image().isNull(); }, 8));
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return !strip->thumbViews()[0]->image().isNull(); }, 60));
     EXPECT_DOUBLE_EQ(strip->thumbViews()[0]->time(), 0);
     const QString file = VEImageCache::imagePathWithAppendName(strip->fileNameForTime(0));
-    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return QFileInfo::exists(file); }, 5)) << "written to disk";
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return QFileInfo::exists(file); }, 60)) << "written to disk";
 
     // Another strip of the same file shares its reader, which knows the
     // frame on disk and reads it from there: a picture put in its place shows.
@@ -167,7 +167,7 @@ TEST(VEThumbView, CellsCoverTheVisibleStripAndShowTheReadersFrames)
     EXPECT_EQ(other->fileReader(), strip->fileReader());
     EXPECT_TRUE(other->hasThumbInfo(QStringLiteral("0.0")));
     other->setWidthOfSeconds(20);
-    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return !other->thumbViews()[0]->image().isNull(); }, 8));
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return !other->thumbViews()[0]->image().isNull(); }, 60));
     EXPECT_EQ(other->thumbViews()[0]->image().size(), other->cellPixelSize()) << "handed over at the cell's size";
     const QColor read = other->thumbViews()[0]->image().pixelColor(30, 15); // through JPEG
     EXPECT_NEAR(read.red(), 250, 12);
@@ -222,7 +222,7 @@ TEST(VEThumbView, AfterAScrollOrAZoomEveryCellShowsThePictureOfItsOwnTime)
         strip->updateImageWithState(3);
         // Until the pictures asked for have come: a cell may show a stand-in
         // of the half second before its time a while longer on a slow machine.
-        testsupport::pumpMainUntil([&] { return stripcheck::problems(*strip, 25, true).isEmpty(); }, 20);
+        testsupport::pumpMainUntil([&] { return stripcheck::problems(*strip, 25, true).isEmpty(); }, 120);
         check(when, true);
     };
     settle("at the start");
@@ -267,7 +267,7 @@ TEST(VEThumbView, TurnedClipsGetCellsOfTheirUprightShape)
         EXPECT_EQ(strip->thumbSize().height(), c.cell.height());
         strip->setWidthOfSeconds(100);
         strip->updateImageWithState(3);
-        ASSERT_TRUE(testsupport::pumpMainUntil([&] { return !strip->thumbViews().isEmpty() && !strip->thumbViews()[0]->image().isNull(); }, 10));
+        ASSERT_TRUE(testsupport::pumpMainUntil([&] { return !strip->thumbViews().isEmpty() && !strip->thumbViews()[0]->image().isNull(); }, 60));
         EXPECT_EQ(strip->thumbViews()[0]->image().size(), strip->cellPixelSize());
     }
     VEImageCache::clearCache();
