@@ -342,21 +342,7 @@ TEST_F(ScreenRecordingMore, ALengthChosenByKeysAndAStartTypedAheadRecordThreeSec
     // with Escape, which leaves it with the keyboard; Tab twice to the seconds list, two steps down
     // and a typed "3".
     const Widget panel = waitFor(QStringLiteral("the schedule panel"), isA(QStringLiteral("RecordTimerWindow")) && shown());
-    const Widget title =
-        waitFor(QStringLiteral("the length section"), hasText(QStringLiteral("Screen Recording Length")) && shown());
-    std::optional<Widget> lengthSwitch;
-    for (const Widget& button : widgets().inside(panel, isA(QStringLiteral("QPushButton")) && shown()))
-        if (button.text().isEmpty() && std::abs(button.center().y() - title.center().y()) <= 12)
-            lengthSwitch = button;
-    ASSERT_TRUE(lengthSwitch) << "no switch on the length section's row";
-    click(*lengthSwitch);
-    click(waitFor(QStringLiteral("Custom"), isA(QStringLiteral("QPushButton")) && hasText(QStringLiteral("Custom")) && shown()));
-    std::vector<Widget> lists;
-    waitUntil(QStringLiteral("the custom length's lists"), [&] {
-        lists = widgets().inside(panel, isA(QStringLiteral("BasePopView")) && shown());
-        return lists.size() == 3;
-    });
-    std::sort(lists.begin(), lists.end(), [](const Widget& a, const Widget& b) { return a.rect().x() < b.rect().x(); });
+    const std::vector<Widget> lists = steps::switchOnCustomLength(*this, panel);
     const auto shows = [&](const Widget& list, const QString& text) {
         return eventually([&] { return !widgets().inside(list, isA(QStringLiteral("QLabel")) && hasText(text)).empty(); }, 5);
     };

@@ -987,6 +987,28 @@ ScheduledStart switchOnScheduledStart(JourneyTest& j)
     return start;
 }
 
+std::vector<Widget> switchOnCustomLength(JourneyTest& j, const Widget& panel)
+{
+    const Widget title =
+        j.waitFor(QStringLiteral("the length section"), hasText(QStringLiteral("Screen Recording Length")) && shown());
+    std::optional<Widget> lengthSwitch;
+    for (const Widget& button : j.widgets().inside(panel, isA(QStringLiteral("QPushButton")) && shown()))
+        if (button.text().isEmpty() && std::abs(button.center().y() - title.center().y()) <= 12)
+            lengthSwitch = button;
+    if (!lengthSwitch)
+        j.fail(QStringLiteral("no switch on the length section's row"));
+    j.click(*lengthSwitch);
+    j.click(j.waitFor(QStringLiteral("Custom"),
+                      isA(QStringLiteral("QPushButton")) && hasText(QStringLiteral("Custom")) && shown()));
+    std::vector<Widget> lists;
+    j.waitUntil(QStringLiteral("the custom length's lists"), [&] {
+        lists = j.widgets().inside(panel, isA(QStringLiteral("BasePopView")) && shown());
+        return lists.size() == 3;
+    });
+    std::sort(lists.begin(), lists.end(), [](const Widget& a, const Widget& b) { return a.rect().x() < b.rect().x(); });
+    return lists;
+}
+
 void newProjectOnResourcesTab(JourneyTest& j)
 {
     createProject(j, QStringLiteral("16:9"));
