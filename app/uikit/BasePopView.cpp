@@ -4,8 +4,11 @@
 #include "platform/ui/PopMenuEntry.h"
 #include "platform/ui/ViewOpacity.h"
 #include "uikit/PopMenu.h"
+#include "uikit/SystemColorManager.h"
 #include "uikit/SystemFontManager.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -32,6 +35,10 @@ BasePopView::BasePopView(QWidget* parent)
     selectIV_->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 222);"));
     btn_->setFlat(true);
     btn_->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; }"));
+    // The view, not its button, holds the keyboard: a Tab stop of its own, taken by a click too.
+    setFocusPolicy(Qt::StrongFocus);
+    btn_->setFocusPolicy(Qt::NoFocus);
+    connect(btn_, &QPushButton::pressed, this, [this] { setFocus(Qt::MouseFocusReason); });
     connect(btn_, &QPushButton::clicked, this, &BasePopView::itemAction);
     applyBoxStyle();
     setItems({});
@@ -59,8 +66,105 @@ void BasePopView::resizeEvent(QResizeEvent* event)
 
 void BasePopView::applyBoxStyle()
 {
-    contentView_->setStyleSheet(QStringLiteral("#popBox { background: %1; border-radius: 4px; }")
-                                    .arg(boardColor_.name(QColor::HexArgb)));
+    // A ring in the main colour while the keyboard is here.
+    const QString ring = hasFocus() ? QStringLiteral(" border: 1px solid %1;")
+                                          .arg(SystemColorManager::systemColorManager().mainColor().name())
+                                    : QString();
+    contentView_->setStyleSheet(QStringLiteral("#popBox { background: %1; border-radius: 4px;%2 }")
+                                    .arg(boardColor_.name(QColor::HexArgb), ring));
+}
+
+void BasePopView::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    applyBoxStyle();
+}
+
+void BasePopView::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    applyBoxStyle();
+}
+
+void BasePopView::keyPressEvent(QKeyEvent* event)
+{
+    if (items_.isEmpty() || !enabled_) {
+        event->ignore();
+        return;
+    }
+    const quint64 last = quint64(items_.size() - 1);
+    const quint64 at = indexOfSelected_;
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_PageUp:
+        chooseByKey(at == 0 ? 0 : at - 1);
+        return;
+    case Qt::Key_Down:
+        if (modifiers & Qt::AltModifier) {
+            itemAction();
+            return;
+        }
+        Q_FALLTHROUGH();
+    case Qt::Key_PageDown:
+        chooseByKey(std::min(at + 1, last));
+        return;
+    case Qt::Key_Home:
+        chooseByKey(0);
+        return;
+    case Qt::Key_End:
+        chooseByKey(last);
+        return;
+    case Qt::Key_F4:
+    case Qt::Key_Space:
+        if (modifiers == Qt::NoModifier) {
+            itemAction();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    const QString text = event->text();
+    if (modifiers & ~Qt::ShiftModifier || text.isEmpty() || !text.at(0).isPrint()) {
+        event->ignore(); // Return, Escape and Tab belong to the window
+        return;
+    }
+    if (const std::optional<quint64> found = searchedIndex(text, event->timestamp()))
+        chooseByKey(*found);
+}
+
+std::optional<quint64> BasePopView::searchedIndex(const QString& typed, quint64 typedAt)
+{
+    // As a combo box's list searches: a text typed within the input interval of the one before
+    // goes on it; the same letter again goes on to the next choice with it.
+    const bool goesOn = !searched_.isEmpty() && typedAt >= searchedAt_ &&
+                        typedAt - searchedAt_ < quint64(QApplication::keyboardInputInterval());
+    searched_ = goesOn ? searched_ + typed : typed;
+    searchedAt_ = typedAt;
+    const qsizetype count = items_.size();
+    const auto startsWith = [&](qsizetype i, const QString& text) {
+        return items_[i].startsWith(text, Qt::CaseInsensitive);
+    };
+    const bool sameLetter = searched_.size() > 1 && searched_.count(searched_.front()) == searched_.size();
+    const QString text = sameLetter ? searched_.left(1) : searched_;
+    // A new text may stay on the choice selected; a repeated letter moves past it.
+    const qsizetype first = qsizetype(indexOfSelected_) + ((sameLetter || !goesOn) && text.size() == 1 ? 1 : 0);
+    for (qsizetype n = 0; n < count; ++n) {
+        const qsizetype i = (first + n) % count;
+        if (startsWith(i, text))
+            return quint64(i);
+    }
+    return std::nullopt;
+}
+
+void BasePopView::chooseByKey(quint64 index)
+{
+    if (index == indexOfSelected_)
+        return;
+    setIndexOfSelected(index);
+    if (hander_)
+        hander_(indexOfSelected_);
 }
 
 void BasePopView::setBoardColor(const QColor& color)

@@ -2,7 +2,13 @@
 // The application's drop-down choice control: a rounded box showing the
 // current choice and an arrow; a click opens a pop-up menu with one row per
 // choice and the current one checked; choosing closes the menu, shows the
-// choice and reports its index.
+// choice and reports its index. With the keyboard it is a stop of the
+// window's Tab chain and changes as a combo box does: Up and Page Up go to
+// the choice before, Down and Page Down to the one after, Home and End to
+// the first and last, and a typed text goes to the next choice that starts
+// with it (letters typed quickly one after another make one text); Space,
+// F4 and Alt+Down open the menu. Each change reports its index as a choice
+// in the menu does.
 
 #include <QColor>
 #include <QFont>
@@ -57,9 +63,16 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void applyBoxStyle();
+    // Selects the choice and reports it, unless it is the one selected.
+    void chooseByKey(quint64 index);
+    // The choice a typed text leads to, from the one selected; none when no choice starts with it.
+    std::optional<quint64> searchedIndex(const QString& typed, quint64 typedAt);
 
     QStringList items_, subItems_, images_;
     quint64 indexOfSelected_ = 0;
@@ -72,6 +85,8 @@ private:
     bool editEnable_ = true;
     bool enabled_ = true;
     QColor boardColor_ = Qt::transparent;
+    QString searched_;
+    quint64 searchedAt_ = 0;
     std::unique_ptr<PopMenu> popMenu_;
     QWidget* contentView_;
     QLabel* titleLbl_;

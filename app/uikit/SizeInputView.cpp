@@ -14,7 +14,7 @@ namespace {
 
 constexpr int kArrowAreaWidth = 15;
 
-QPixmap arrowPixmap(bool up)
+QPixmap arrowPixmap(bool up, const QColor& colour)
 {
     QPixmap pixmap(7, 4);
     pixmap.fill(Qt::transparent);
@@ -31,7 +31,7 @@ QPixmap arrowPixmap(bool up)
         path.lineTo(3.5, 4);
     }
     path.closeSubpath();
-    painter.fillPath(path, QColor::fromRgbF(1, 1, 1, 0.87f));
+    painter.fillPath(path, colour);
     return pixmap;
 }
 
@@ -45,17 +45,14 @@ SizeInputView::SizeInputView(QWidget* parent)
     resize(70, 24);
     contentCV_->setObjectName(QStringLiteral("contentCV"));
     contentCV_->setAttribute(Qt::WA_StyledBackground);
-    contentCV_->setStyleSheet(QStringLiteral("#contentCV { background: rgba(255, 255, 255, 41); border-radius: 4px; }"));
     inputTF_->setFrame(false);
-    inputTF_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: rgba(255, 255, 255, 222); }"));
     inputTF_->setFont(uikit::fontWithNameOrSystem(QStringLiteral("SFProText-Regular"), 13, QFont::Normal));
     inputTF_->installEventFilter(this);
     formatter_->setIsOnlyNumber(true);
     inputTF_->setValidator(formatter_);
     // Presses in the arrow area belong to the view.
     arrowBGView_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    ascImg_->setPixmap(arrowPixmap(true));
-    decImg_->setPixmap(arrowPixmap(false));
+    applyFieldColors();
     setMouseTracking(true);
     connect(inputTF_, &QLineEdit::textEdited, this, [this] {
         if (!typing_)
@@ -145,19 +142,21 @@ void SizeInputView::applyEditOptions()
     ascImg_->setVisible(!hidden);
     decImg_->setVisible(!hidden);
     if (editOptions_ & kDisabled) {
-        inputTF_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: rgba(255, 255, 255, 111); }"));
+        QColor dim = text_;
+        dim.setAlphaF(text_.alphaF() / 2);
+        inputTF_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: %1; }").arg(dim.name(QColor::HexArgb)));
         inputTF_->setEnabled(false);
         inputTF_->setReadOnly(true);
         addEnable_ = false;
         decEnable_ = false;
         return;
     }
-    inputTF_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: rgba(255, 255, 255, 222); }"));
+    inputTF_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: %1; }").arg(text_.name(QColor::HexArgb)));
     inputTF_->setEnabled(true);
     inputTF_->setReadOnly(!(editOptions_ & kEditable));
     const bool bright = editOptions_ & kArrowsBright;
     for (QLabel* arrow : {ascImg_, decImg_}) {
-        QPixmap pixmap = arrowPixmap(arrow == ascImg_);
+        QPixmap pixmap = arrowPixmap(arrow == ascImg_, text_);
         if (!bright) {
             QPixmap dimmed(pixmap.size());
             dimmed.fill(Qt::transparent);
@@ -170,6 +169,25 @@ void SizeInputView::applyEditOptions()
         arrow->setPixmap(pixmap);
         arrow->setProperty("arrowOpacity", bright ? 1.0 : 0.5);
     }
+}
+
+void SizeInputView::setFieldColors(const QColor& ground, const QColor& text, const QColor& frame)
+{
+    ground_ = ground;
+    text_ = text;
+    frame_ = frame;
+    applyFieldColors();
+    applyEditOptions();
+}
+
+void SizeInputView::applyFieldColors()
+{
+    const QString frame = frame_.alpha() > 0 ? QStringLiteral(" border: 1px solid %1;").arg(frame_.name(QColor::HexArgb)) : QString();
+    contentCV_->setStyleSheet(QStringLiteral("#contentCV { background: %1; border-radius: 4px;%2 }")
+                                  .arg(ground_.name(QColor::HexArgb), frame));
+    inputTF_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: %1; }").arg(text_.name(QColor::HexArgb)));
+    ascImg_->setPixmap(arrowPixmap(true, text_));
+    decImg_->setPixmap(arrowPixmap(false, text_));
 }
 
 void SizeInputView::report(unsigned state)

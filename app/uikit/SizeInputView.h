@@ -6,6 +6,7 @@
 // number formats, and reporting each gesture's begin (0), changes (1) and
 // end (2).
 
+#include <QColor>
 #include <QWidget>
 
 #include <functional>
@@ -46,6 +47,10 @@ public:
     void setEditOptions(qint64 options);
     qint64 editOptions() const { return editOptions_; }
     void setValueHandle(std::function<void(SizeInputView*, unsigned state)> handle) { valueHandle_ = std::move(handle); }
+    // The field's ground, text (and arrows) and frame, for a window of another
+    // look than the inspector's dark one (a light ground under white text
+    // reads as nothing). A transparent frame draws none.
+    void setFieldColors(const QColor& ground, const QColor& text, const QColor& frame);
 
     // The text shown for a value in the current format.
     QString textForValue(double value) const;
@@ -69,6 +74,7 @@ protected:
 
 private:
     void applyEditOptions();
+    void applyFieldColors();
     void layoutField();
     void report(unsigned state);
     bool unbounded() const { return minSize_ == 0 && maxSize_ == 0; }
@@ -85,6 +91,9 @@ private:
     unsigned valueFormat_ = 0;
     qint64 editOptions_ = 0;
     std::function<void(SizeInputView*, unsigned)> valueHandle_;
+    QColor ground_ = QColor(255, 255, 255, 41);
+    QColor text_ = QColor(255, 255, 255, 222);
+    QColor frame_ = Qt::transparent;
 
     QWidget* contentCV_;
     QLineEdit* inputTF_;

@@ -175,24 +175,8 @@ protected:
         click(waitFor(QStringLiteral("the schedule button"), named(QStringLiteral("timeSettingBtn")) && shown()));
         const Widget panel =
             waitFor(QStringLiteral("the schedule panel"), isA(QStringLiteral("RecordTimerWindow")) && shown());
-        const Widget title = waitFor(QStringLiteral("the length section"),
-                                     hasText(QStringLiteral("Screen Recording Length")) && shown());
-        std::optional<Widget> lengthSwitch;
-        for (const Widget& button : widgets().inside(panel, isA(QStringLiteral("QPushButton")) && shown()))
-            if (button.text().isEmpty() && std::abs(button.center().y() - title.center().y()) <= 12)
-                lengthSwitch = button;
-        if (!lengthSwitch)
-            fail(QStringLiteral("no switch on the length section's row"));
-        click(*lengthSwitch);
-        click(waitFor(QStringLiteral("Custom"), isA(QStringLiteral("QPushButton")) && hasText(QStringLiteral("Custom")) && shown()));
         // The third of the three lists (hours, minutes, seconds).
-        std::vector<Widget> lists;
-        waitUntil(QStringLiteral("the custom length's lists"), [&] {
-            lists = widgets().inside(panel, isA(QStringLiteral("BasePopView")) && shown());
-            return lists.size() == 3;
-        });
-        std::sort(lists.begin(), lists.end(), [](const Widget& a, const Widget& b) { return a.rect().x() < b.rect().x(); });
-        const Widget secondsList = lists[2];
+        const Widget secondsList = steps::switchOnCustomLength(*this, panel)[2];
         click(secondsList);
         const QString entry = QStringLiteral("%1 Seconds").arg(seconds);
         const Widgets open = widgets();

@@ -22,6 +22,14 @@
 // from before the start). While it records the user clicks the control
 // window and closes it with the window manager's Alt+F4: the recording is
 // kept, it lands in the bin and the editor comes back.
+//
+// A length and a start both set in the schedule panel: the area's width and
+// height readable in their fields; the start typed a few seconds ahead; the
+// length's switch and "Custom" by pointer, and its seconds by keyboard (the
+// hours list clicked open and closed with Escape, Tab on to the seconds,
+// Down twice, "3" typed), the other lists left at 0; Done drawn and clicked.
+// The control window comes at the start time, not before, and the recording
+// ends by itself: a movie of 3 s.
 
 #include "Journey.h"
 #include "MediaCheck.h"
@@ -82,6 +90,13 @@ protected:
     // seconds; Done. The wait for the start shows.
     void scheduleStart(const QTime& at)
     {
+        typeStart(at);
+        clickDone();
+    }
+
+    // The start switched on and its hours, minutes and seconds typed.
+    void typeStart(const QTime& at)
+    {
         const std::vector<Widget> fields = steps::switchOnScheduledStart(*this).fields;
         const int parts[3] = {at.hour(), at.minute(), at.second()};
         for (int i = 0; i < 3; ++i) {
@@ -96,8 +111,16 @@ protected:
             });
         }
         shot(QStringLiteral("start-time"));
-        click(waitFor(QStringLiteral("Done"),
-                      isA(QStringLiteral("QPushButton")) && hasText(QStringLiteral("Done")) && shown()));
+    }
+
+    // Done, drawn on the panel, clicked: the panel goes and the wait for the start shows.
+    void clickDone()
+    {
+        const Widget done =
+            waitFor(QStringLiteral("Done"), isA(QStringLiteral("QPushButton")) && hasText(QStringLiteral("Done")) && shown());
+        const QImage seen = shot(QStringLiteral("done"));
+        EXPECT_GT(media::contrast(seen, done.rect()), 100) << "Done is not drawn on the panel";
+        click(done);
         waitGone(QStringLiteral("the schedule panel"), isA(QStringLiteral("RecordTimerWindow")) && shown());
         waitFor(QStringLiteral("the wait for the start"),
                 isA(QStringLiteral("QLabel")) && textContains(QStringLiteral("Start after")) && shown());
@@ -294,4 +317,72 @@ TEST_F(ScreenRecordingMore, AScheduledStartRecordsFromItsTimeAndClosingTheContro
     ASSERT_FALSE(first.isNull());
     const QRgb seen = media::meanColour(first, first.rect().adjusted(20, 20, -20, -20), 2);
     EXPECT_LT(media::colourDistance(seen, kCover), 16) << "the first picture is from before the start: " << media::describeColour(seen);
+}
+
+TEST_F(ScreenRecordingMore, ALengthChosenByKeysAndAStartTypedAheadRecordThreeSecondsFromTheStart)
+{
+    setTimeLimit(120);
+    const ManagedWindow placed = openEditorBesideWindow(QRect(1180, 560, 560, 340));
+    steps::openScreenPicker(*this);
+    const QRect area(placed.frame.x() + 30, placed.frame.y() + 30, 500, 270);
+    const Widget settings = dragArea(area);
+    // The area's width and height stand out from their fields as the lists' texts do.
+    const QImage seen = shot(QStringLiteral("settings"));
+    for (const int side : {area.width(), area.height()}) {
+        const std::vector<Widget> field =
+            widgets().inside(settings, isA(QStringLiteral("QLineEdit")) && hasText(QString::number(side)) && shown());
+        ASSERT_EQ(field.size(), 1u) << side;
+        EXPECT_GT(media::contrast(seen, field.front().rect()), 100) << "the field of " << side << " does not stand out";
+    }
+    QTime at;
+    const Clock::time_point start = startAhead(14, &at);
+    typeStart(at);
+
+    // The length: its switch and "Custom" by pointer, then the hours list clicked open and closed
+    // with Escape, which leaves it with the keyboard; Tab twice to the seconds list, two steps down
+    // and a typed "3".
+    const Widget panel = waitFor(QStringLiteral("the schedule panel"), isA(QStringLiteral("RecordTimerWindow")) && shown());
+    const std::vector<Widget> lists = steps::switchOnCustomLength(*this, panel);
+    const auto shows = [&](const Widget& list, const QString& text) {
+        return eventually([&] { return !widgets().inside(list, isA(QStringLiteral("QLabel")) && hasText(text)).empty(); }, 5);
+    };
+    click(lists[0]);
+    const Widgets panelOnly = widgets();
+    waitFor(QStringLiteral("the hours' menu"), [&](const Widget& w) {
+        return w.is(QStringLiteral("QLabel")) && w.text() == QStringLiteral("1 Hour") && w.visible() &&
+               !panelOnly.within(w, panel);
+    });
+    desktop().key(QStringLiteral("Escape"));
+    waitGone(QStringLiteral("the hours' menu"), [&](const Widget& w) {
+        return w.is(QStringLiteral("QLabel")) && w.text() == QStringLiteral("1 Hour") && w.visible();
+    });
+    desktop().key(QStringLiteral("Tab"));
+    desktop().key(QStringLiteral("Tab"));
+    desktop().key(QStringLiteral("Down"));
+    desktop().key(QStringLiteral("Down"));
+    EXPECT_TRUE(shows(lists[2], QStringLiteral("2 Seconds"))) << "the seconds list does not step down by its arrow key";
+    desktop().type(QStringLiteral("3"));
+    shot(QStringLiteral("length-by-keys"));
+    ASSERT_TRUE(shows(lists[2], QStringLiteral("3 Seconds"))) << "the seconds list does not take a typed number";
+    EXPECT_TRUE(shows(lists[0], QStringLiteral("0 Hour")) && shows(lists[1], QStringLiteral("0 Min")))
+        << "the keys changed another list";
+    clickDone();
+    ASSERT_GT(secondsTo(start), 1.0) << "the start was set too late to see what comes before it";
+
+    // Nothing records before the start; the control window comes at it, and the limit ends the
+    // recording by itself.
+    const auto recording = named(QStringLiteral("rcStartBtn")) && shown() && [](const Widget& w) { return w.enabled(); };
+    waitFor(QStringLiteral("the control window's Stop"), recording, 20);
+    const double cameAt = -secondsTo(start);
+    shot(QStringLiteral("recording"));
+    EXPECT_GT(cameAt, -0.3) << "the recording started before its time";
+    EXPECT_LT(cameAt, 1.5) << "the recording started late";
+    const QString path = steps::waitBinFile(*this, QStringLiteral("the recording in the bin"), kMovieName, 30);
+    const double landedAt = -secondsTo(start);
+    shot(QStringLiteral("landed"));
+    EXPECT_GT(landedAt, 2.8) << "the recording ended before its length";
+    const media::Facts facts = media::probe(path, true);
+    ASSERT_TRUE(facts.opened) << path.toStdString();
+    EXPECT_EQ(facts.width, area.width());
+    EXPECT_NEAR(facts.videoDuration, 3.0, 0.25);
 }

@@ -26,6 +26,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPalette>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -119,6 +120,9 @@ void ScreenRecorderWindow::buildInterface()
     m_widthInput = new SizeInputView(this);
     m_heightInput = new SizeInputView(this);
     for (SizeInputView* input : {m_widthInput, m_heightInput}) {
+        // In the window's own look, as its lists beside them: the field's dark look is the inspector's.
+        input->setFieldColors(palette().color(QPalette::Base), palette().color(QPalette::Text),
+                              palette().color(QPalette::Mid));
         input->setValueFormat(1);
         input->setEditOptions(SizeInputView::kEditable);
         input->setValueHandle([this, width = input == m_widthInput](SizeInputView* field, unsigned state) {

@@ -7,6 +7,7 @@
 #include "airplay/AKAirplayManager.h"
 #include "airplay/AirDevice.h"
 #include "airplay/AirReceiverIdentity.h"
+#include "airplay/AirRequest.h"
 #include "airplay/DeviceControl.h"
 #include "platform/foundation/PropertyList.h"
 #include "support/TestSupport.h"
@@ -157,6 +158,45 @@ TEST_F(AirReceiverLoopback, RefusesUnverifiedAndUnframedSendersAndKeepsServingTh
     ASSERT_TRUE(still);
     EXPECT_TRUE(still->ok());
     EXPECT_TRUE(deviceNamed(QStringLiteral("Test Sender (loopback)")));
+}
+
+TEST_F(AirReceiverLoopback, BeforePairingABodyIsAtMostSixtyFourKilobytesAndAfterItAMegabyte)
+{
+    // A body's announced length against what the connection holds: before pair-verify at most
+    // 64 KB (a stranger cannot make it hold a megabyte), after it the megabyte of any request.
+    struct Case {
+        bool paired;
+        qsizetype length;
+        bool refused;
+    };
+    const Case cases[] = {
+        {false, 64 * 1024, false},
+        {false, 64 * 1024 + 1, true},
+        {false, AirRequest::kMaxContentLength, true},
+        {true, 64 * 1024 + 1, false},
+        {true, AirRequest::kMaxContentLength, false},
+        {true, AirRequest::kMaxContentLength + 1, true},
+    };
+    for (const Case& c : cases) {
+        AirTestSender sender;
+        std::optional<AirTestSender::Response> answer;
+        bool closed = false;
+        const bool sent = onSenderThread([&] {
+            if (!sender.connectTo(port) || (c.paired && !(sender.pairSetup() && sender.pairVerify())))
+                return false;
+            const QByteArray head = "POST /feedback RTSP/1.0\r\nCSeq: 9\r\nContent-Length: " + QByteArray::number(c.length)
+                                    + "\r\n\r\n";
+            // A refused head is answered before its body comes; a taken one only after all of it.
+            answer = sender.exchange(c.refused ? head : head + QByteArray(c.length, 'b'));
+            closed = c.refused && sender.receiverClosed();
+            return true;
+        });
+        ASSERT_TRUE(sent) << c.length;
+        ASSERT_TRUE(answer) << (c.paired ? "paired, " : "unpaired, ") << c.length;
+        EXPECT_EQ(answer->statusLine == QStringLiteral("RTSP/1.0 400 Bad Request"), c.refused)
+            << (c.paired ? "paired, " : "unpaired, ") << c.length << ": " << answer->statusLine.toStdString();
+        EXPECT_EQ(closed, c.refused) << (c.paired ? "paired, " : "unpaired, ") << c.length;
+    }
 }
 
 TEST_F(AirReceiverLoopback, EventPortTakesThePairedSendersFirstConnectionThenListensNoMore)

@@ -183,3 +183,71 @@ TEST(BasePopView, ChoiceOrderAndIndexClamp)
     EXPECT_EQ(pop->title(), QStringLiteral("None"));
     EXPECT_FALSE(pop->btn()->isEnabled());
 }
+
+TEST(BasePopView, KeysStepAndSearchAsAComboBoxDoes)
+{
+    QWidget window;
+    window.resize(400, 300);
+    auto* pop = new BasePopView(&window);
+    pop->setGeometry(20, 20, 150, 26);
+    window.show();
+    QStringList seconds;
+    for (int i = 0; i < 60; ++i)
+        seconds << QStringLiteral("%1 %2").arg(i).arg(i < 2 ? QStringLiteral("Second") : QStringLiteral("Seconds"));
+    pop->setItems(seconds);
+    std::vector<quint64> reported;
+    pop->setHander([&](quint64 i) { reported.push_back(i); });
+
+    // Each key pressed in turn on the closed list, at a time in ms: the choice it leaves.
+    struct Press {
+        int key;
+        QString text;
+        quint64 at;
+        quint64 index;
+    };
+    const Press presses[] = {
+        {Qt::Key_Down, {}, 1000, 1},
+        {Qt::Key_Down, {}, 1100, 2},
+        {Qt::Key_Up, {}, 1200, 1},
+        {Qt::Key_3, QStringLiteral("3"), 1300, 3},    // a new text: the next choice starting with it
+        {Qt::Key_5, QStringLiteral("5"), 1450, 35},   // soon after: "35"
+        {Qt::Key_4, QStringLiteral("4"), 5000, 40},   // long after: a new text "4", searched from the next
+        {Qt::Key_4, QStringLiteral("4"), 5100, 41},   // the same letter again: the next with it
+        {Qt::Key_4, QStringLiteral("4"), 5200, 42},
+        {Qt::Key_9, QStringLiteral("9"), 9000, 9},
+        {Qt::Key_X, QStringLiteral("x"), 12000, 9},   // nothing starts with it: stays
+        {Qt::Key_End, {}, 12100, 59},
+        {Qt::Key_PageDown, {}, 12200, 59},            // stays at the end, reports nothing
+        {Qt::Key_Home, {}, 12300, 0},
+        {Qt::Key_Up, {}, 12400, 0},
+        {Qt::Key_PageDown, {}, 12500, 1},
+    };
+    std::vector<quint64> expected;
+    quint64 was = 0;
+    for (const Press& p : presses) {
+        QKeyEvent event(QEvent::KeyPress, p.key, Qt::NoModifier, p.text);
+        event.setTimestamp(p.at);
+        QApplication::sendEvent(pop, &event);
+        EXPECT_EQ(pop->indexOfSelected(), p.index) << "after the key at " << p.at;
+        EXPECT_EQ(pop->title(), seconds[qsizetype(p.index)]);
+        if (p.index != was)
+            expected.push_back(p.index);
+        was = p.index;
+    }
+    EXPECT_EQ(reported, expected) << "every change reports, and only a change";
+    EXPECT_EQ(pop->popMenu()->indexOfSelectedForGroup(0), 1u) << "the menu's check follows the keys";
+
+    // Space opens the menu; Return and Escape are the window's.
+    EXPECT_FALSE(pop->popMenu()->isVisible());
+    for (const int key : {Qt::Key_Return, Qt::Key_Escape}) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(pop, &event);
+        EXPECT_FALSE(event.isAccepted());
+    }
+    QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QApplication::sendEvent(pop, &space);
+    EXPECT_TRUE(pop->popMenu()->isVisible());
+    pop->reset();
+    EXPECT_EQ(pop->focusPolicy(), Qt::StrongFocus);
+    EXPECT_EQ(pop->btn()->focusPolicy(), Qt::NoFocus) << "the list is one Tab stop, not two";
+}

@@ -964,20 +964,29 @@ int projectWithClipAtZero(JourneyTest& j, const QString& clip)
 
 namespace journey::steps {
 
+namespace {
+
+// Clicks the switch on the schedule panel's row of the section titled `title`.
+void clickSectionSwitch(JourneyTest& j, const Widget& panel, const QString& what, const QString& title)
+{
+    const Widget titleLabel = j.waitFor(what, hasText(title) && shown());
+    std::optional<Widget> sectionSwitch;
+    for (const Widget& button : j.widgets().inside(panel, isA(QStringLiteral("QPushButton")) && shown()))
+        if (button.text().isEmpty() && std::abs(button.center().y() - titleLabel.center().y()) <= 12)
+            sectionSwitch = button;
+    if (!sectionSwitch)
+        j.fail(QStringLiteral("no switch on the row of %1").arg(what));
+    j.click(*sectionSwitch);
+}
+
+} // namespace
+
 ScheduledStart switchOnScheduledStart(JourneyTest& j)
 {
     j.click(j.waitFor(QStringLiteral("the schedule button"), named(QStringLiteral("timeSettingBtn")) && shown()));
     const Widget panel =
         j.waitFor(QStringLiteral("the schedule panel"), isA(QStringLiteral("RecordTimerWindow")) && shown());
-    const Widget startTitle =
-        j.waitFor(QStringLiteral("the start section"), hasText(QStringLiteral("Start Recording Time")) && shown());
-    std::optional<Widget> startSwitch;
-    for (const Widget& button : j.widgets().inside(panel, isA(QStringLiteral("QPushButton")) && shown()))
-        if (button.text().isEmpty() && std::abs(button.center().y() - startTitle.center().y()) <= 12)
-            startSwitch = button;
-    if (!startSwitch)
-        j.fail(QStringLiteral("no switch on the start section's row"));
-    j.click(*startSwitch);
+    clickSectionSwitch(j, panel, QStringLiteral("the start section"), QStringLiteral("Start Recording Time"));
     ScheduledStart start{j.waitFor(QStringLiteral("the start time"), isA(QStringLiteral("TimerInputView")) && shown()), {}};
     start.fields = j.widgets().inside(start.time, isA(QStringLiteral("QLineEdit")) && shown());
     if (start.fields.size() != 3)
@@ -985,6 +994,20 @@ ScheduledStart switchOnScheduledStart(JourneyTest& j)
     std::sort(start.fields.begin(), start.fields.end(),
               [](const Widget& a, const Widget& b) { return a.rect().x() < b.rect().x(); });
     return start;
+}
+
+std::vector<Widget> switchOnCustomLength(JourneyTest& j, const Widget& panel)
+{
+    clickSectionSwitch(j, panel, QStringLiteral("the length section"), QStringLiteral("Screen Recording Length"));
+    j.click(j.waitFor(QStringLiteral("Custom"),
+                      isA(QStringLiteral("QPushButton")) && hasText(QStringLiteral("Custom")) && shown()));
+    std::vector<Widget> lists;
+    j.waitUntil(QStringLiteral("the custom length's lists"), [&] {
+        lists = j.widgets().inside(panel, isA(QStringLiteral("BasePopView")) && shown());
+        return lists.size() == 3;
+    });
+    std::sort(lists.begin(), lists.end(), [](const Widget& a, const Widget& b) { return a.rect().x() < b.rect().x(); });
+    return lists;
 }
 
 void newProjectOnResourcesTab(JourneyTest& j)

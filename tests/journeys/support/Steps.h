@@ -285,6 +285,10 @@ struct ScheduledStart {
     std::vector<Widget> fields;
 };
 ScheduledStart switchOnScheduledStart(JourneyTest& j);
+
+// In the open schedule panel, the length section's switch and "Custom" clicked: the custom
+// length's hours, minutes and seconds lists, left to right.
+std::vector<Widget> switchOnCustomLength(JourneyTest& j, const Widget& panel);
 // A new 16:9 project on the Resources tab, the guides that come on the way closed.
 void newProjectOnResourcesTab(JourneyTest& j);
 // A journey's small disk (testsupport::smallDiskFolder, in the mount
