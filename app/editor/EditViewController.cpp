@@ -173,6 +173,8 @@ EditViewController::EditViewController() : services_(defaultServices())
         services_ = std::make_shared<EditorStoreCloseServices>();
     thumbnails_ = new MediaThumbnailPass(this);
     replay_ = std::make_unique<VEUndoRedoReplay>();
+    exports_ = std::make_unique<EditExportController>(EditContext(*this));
+    recording_ = std::make_unique<EditRecordingController>(EditContext(*this));
     buildViews();
     currentSlot() = this;
     // The open editor decides the quit request; the start window takes it back when the editor closes.
@@ -301,7 +303,7 @@ void EditViewController::buildViews()
     initAirplay();
     addTavloStatusBar();
     installWindowEvents();
-    registerDeviceNotifications();
+    recording_->registerDeviceNotifications();
 }
 
 void EditViewController::initAirplay()

@@ -12,6 +12,8 @@
 // back here and becomes an edit through the edit service, with its undo
 // step. The side panels and the inspector are plain labelled stand-ins.
 
+#include "editor/EditExportController.h"
+#include "editor/EditRecordingController.h"
 #include "editor/EditToolBar.h"
 #include "media/MediaFolderView.h"
 #include "media/MediaListView.h"
@@ -200,23 +202,21 @@ signals:
     void recorderRequested(int recorder, int action);
 
 public:
-    // ---- Export ----
-    // Opens the export dialog over a dimming cover (nothing when the project
-    // has nothing to export).
-    void showExportWindow();
-    // Exports a copy of the project with the preset; `completion` gets true
-    // after the file is written, false after a cancel or a failure.
+    // ---- Export (EditExportController) ----
+    EditExportController& exports() const { return *exports_; }
+    void showExportWindow() { exports_->showExportWindow(); }
     void beginExportWithParams(const std::shared_ptr<EditorExportParams>& params, bool isTest,
-                               std::function<void(bool)> completion);
-    void addWindowCoverView();
-    void removeExportCoverView();
-    // The editing-time bucket of the first export's usage event ("" for none).
-    static QString validTrackDurationWithTime(double seconds);
-    // Runs the next export of the test queue.
-    void testExport();
-    bool isExporting() const { return isExporting_; }
-    ExportConfigWindow* exportWindow() const;
-    ExportProgressWindow* exportProgressWindow() const;
+                               std::function<void(bool)> completion)
+    {
+        exports_->beginExportWithParams(params, isTest, std::move(completion));
+    }
+    void addWindowCoverView() { exports_->addWindowCoverView(); }
+    void removeExportCoverView() { exports_->removeExportCoverView(); }
+    static QString validTrackDurationWithTime(double s) { return EditExportController::validTrackDurationWithTime(s); }
+    void testExport() { exports_->testExport(); }
+    bool isExporting() const { return exports_->isExporting(); }
+    ExportConfigWindow* exportWindow() const { return exports_->exportWindow(); }
+    ExportProgressWindow* exportProgressWindow() const { return exports_->exportProgressWindow(); }
     QWidget* coverView() const { return coverView_; }
     // Shows a finished export in the file manager; tests put their own here.
     std::function<void(const QString& path)> revealHandler;
@@ -409,8 +409,8 @@ public:
     QRectF staticEditRect() const { return staticEditRect_; }
     const QVariantMap& staticEditDict() const { return staticEditDict_; }
     bool actionAutoPlay() const { return actionAutoPlay_; }
-    double audioStartTime() const { return audioStartTime_; }
-    double audioStartVolume() const { return audioStartVolume_; }
+    double audioStartTime() const { return recording_->audioStartTime(); }
+    double audioStartVolume() const { return recording_->audioStartVolume(); }
 
     // ---- Media import (EditViewControllerImport.cpp) ----
     // The media bin views the editor works with (none until the side panel hosts them).
@@ -661,66 +661,50 @@ public:
     void videoEditsViewDidFilterSourceVisiableStatusUpdated(const std::shared_ptr<VEFilterSource>& filter);
     void videoEditsViewDidSourceInfoVisiableStatusUpdated(const std::shared_ptr<VESource>& source, unsigned kind);
 
-    // ---- Recording hand-off (EditViewControllerRecording.cpp) ----
-    // What a recorder hands over when it ends: `recorder` its bit (1 screen, 2 camera, 4 device,
-    // 8 sound), the video and the separate sound file (empty when none). Video recordings take the
-    // "yyyy-MM-dd_HHmmss" name (with "-2", "-3"... when taken, never replacing a file); a sound
-    // file beside a screen or camera video is joined into it first. The result is imported, selected, and a
-    // sound recording placed on the timeline at the playhead noted by `recordingDidStart`.
-    void recordingDidStart(int recorder);
-    // The sound recorder's "Mute Project" switch changed the setting: while it records, the
-    // project goes silent or back to the volume noted at the start.
-    void recordingMuteDidChange(bool isRecording);
-    // The project volume set in the viewer: it is what a voice-over restores, and a sound
-    // turned up during one switches "Mute Project" off.
-    void voiceOverVolumeDidChange(double volume);
-    void recordingDidFinish(int recorder, const QString& videoPath, const QString& soundPath);
-    // Joins a video and a sound file into one; `done` gets the joined file, or empty on failure.
-    using Joiner = std::function<void(const QString& video, const QString& sound, std::function<void(QString)> done)>;
-    void setJoiner(Joiner joiner) { joiner_ = std::move(joiner); }
-    // The recording's new path: "<stem><.ext>" in its folder, counted on when the name is taken.
-    static QString freeRecordingPath(const QString& path, const QString& stem);
-    // Moves `path` to its stem name without replacing anything; the old path when the move fails.
-    static QString renameRecording(const QString& path, const QDateTime& when);
-    // For a recording that ends after its editor closed: the same naming, the file kept where it is
-    // so the next editor imports it.
-    static QString finishOrphanRecording(const QString& videoPath, const QString& soundPath);
-    // Imports the recordings that ended while no editor was open.
-    void importWaitingRecordings();
-    // The screen recording the media bin asks for: the screen recorder window opens (nothing while
-    // one runs), the editor is miniaturised until the recorder reports, and the recording goes
-    // through `recordingDidFinish`. The status item's pause and stop reach the window.
-    void screenRecord();
-    ScreenRecorderWindow* screenRecordWindow() const;
-    // The first open recorder window that records now, in the order screen, camera, sound,
-    // device, mirroring; none when no recording runs. The editor does not close while one does.
-    QWidget* recordingWindow() const;
-    // The camera recording the media bin asks for, the same way through the camera recorder window.
-    void cameraRecord();
-    // Opens the mirroring recorder for a connected sender; false when it is gone.
-    bool airplayRecord(const std::shared_ptr<AirDevice>& sender);
-    // Tells the user, in a warning over the editor titled after the recorder (screen 1, camera 2,
-    // device 4, audio 8), that a recording failed and why.
-    QMessageBox* reportRecordingFailure(int recorder, const QString& error);
-    // The voice-over the media bin or the menu asks for: the audio recorder window opens (an open
-    // one comes to the front), the project plays under it from the playhead noted at its start, and
-    // its sound goes through `recordingDidFinish`. The status item's pause and stop reach it.
-    void audioRecord();
-    AudioRecorderWindow* audioRecordWindow() const;
-    // ---- Device recording (EditViewControllerDevices.cpp) ----
-    // The capture devices (a video node with the sound of its USB device) go to the main menu
-    // and the media bin; a video node plugged in or out refreshes them.
-    void reloadDevicesMenu();
-    const QList<CaptureDevice>& devices() const { return devices_; }
-    // The device recording the media bin or the menu asks for: a listed USB device opens the
-    // device recorder window on it unless a device recorder is open; with no device, an open
-    // one comes to the front.
-    void deviceRecord(const MediaRecordDevice& device);
-    // "project_recordiOSAction:" from an item of the "Record iOS" submenu.
-    void recordiOSAction(QAction* item);
-    QWidget* deviceRecordWindow() const { return deviceRecordWindow_; }
-    // Where the devices come from; the system's when none is set.
-    void setDevicePlatform(std::shared_ptr<DevicePlatform> platform);
+    // ---- Recordings and devices (EditRecordingController) ----
+    EditRecordingController& recording() const { return *recording_; }
+    void recordingDidStart(int recorder) { recording_->recordingDidStart(recorder); }
+    void recordingMuteDidChange(bool isRecording) { recording_->recordingMuteDidChange(isRecording); }
+    void voiceOverVolumeDidChange(double volume) { recording_->voiceOverVolumeDidChange(volume); }
+    void recordingDidFinish(int recorder, const QString& videoPath, const QString& soundPath)
+    {
+        recording_->recordingDidFinish(recorder, videoPath, soundPath);
+    }
+    using Joiner = EditRecordingController::Joiner;
+    void setJoiner(Joiner joiner) { recording_->setJoiner(std::move(joiner)); }
+    static QString freeRecordingPath(const QString& path, const QString& stem)
+    {
+        return EditRecordingController::freeRecordingPath(path, stem);
+    }
+    static QString renameRecording(const QString& path, const QDateTime& when)
+    {
+        return EditRecordingController::renameRecording(path, when);
+    }
+    static QString finishOrphanRecording(const QString& videoPath, const QString& soundPath)
+    {
+        return EditRecordingController::finishOrphanRecording(videoPath, soundPath);
+    }
+    void importWaitingRecordings() { recording_->importWaitingRecordings(); }
+    void screenRecord() { recording_->screenRecord(); }
+    ScreenRecorderWindow* screenRecordWindow() const { return recording_->screenRecordWindow(); }
+    QWidget* recordingWindow() const { return recording_->recordingWindow(); }
+    void cameraRecord() { recording_->cameraRecord(); }
+    bool airplayRecord(const std::shared_ptr<AirDevice>& sender) { return recording_->airplayRecord(sender); }
+    QMessageBox* reportRecordingFailure(int recorder, const QString& error)
+    {
+        return recording_->reportRecordingFailure(recorder, error);
+    }
+    void audioRecord() { recording_->audioRecord(); }
+    AudioRecorderWindow* audioRecordWindow() const { return recording_->audioRecordWindow(); }
+    void reloadDevicesMenu() { recording_->reloadDevicesMenu(); }
+    const QList<CaptureDevice>& devices() const { return recording_->devices(); }
+    void deviceRecord(const MediaRecordDevice& device) { recording_->deviceRecord(device); }
+    void recordiOSAction(QAction* item) { recording_->recordiOSAction(item); }
+    QWidget* deviceRecordWindow() const { return recording_->deviceRecordWindow(); }
+    void setDevicePlatform(std::shared_ptr<DevicePlatform> platform)
+    {
+        recording_->setDevicePlatform(std::move(platform));
+    }
 
     // ---- Menu commands and keyboard shortcuts (EditViewControllerCommands.cpp) ----
     // Whether the editor handles a menu command ("file_saveAction:" ...) now. Nothing is
@@ -883,11 +867,6 @@ private:
     MediaThumbnailPass* thumbnails_ = nullptr;
     QPointer<ImportBigImagesController> bigImgWindowVC_;
     QPointer<QWidget> coverView_;
-    QPointer<ExportConfigWindow> exportWindow_;
-    QPointer<ExportProgressWindow> progressWindow_;
-    std::vector<std::shared_ptr<EditorExportParams>> testExportArrM_;
-    bool isExporting_ = false;
-    void endExport(bool closeButtonEnabled);
     QPointer<QWidget> guideWindow_;
     int recodeType_ = 0;
     // The player state noted when a playhead or marker drag began (0 none).
@@ -913,11 +892,8 @@ private:
     QPointF staticMaskScale_;
     QVariantMap staticEditDict_;
     int savedHandleMode_ = 0;
-    double audioStartTime_ = 0;
-    double audioStartVolume_ = 1;
     // The project's volume when the viewer's volume gesture under way began.
     std::optional<double> volumeBeforeGesture_;
-    bool audioRecordingStarted_ = false;
     // The file the viewer previews from the media bin.
     QString previewedPath_;
     QPointer<MediaFolderView> mediaFolderView_;
@@ -948,34 +924,12 @@ private:
     bool ownsFetch_ = false;
     void releaseFetch();
     QPointer<QTimer> resizeTimer_;
-    Joiner joiner_;
     // The editor window's activation, Dock and size changes reach the event handlers above.
     void installWindowEvents();
     void probeFinished(const std::shared_ptr<TLMediaSource>& item, unsigned number, const ProbeResult& result);
     void continueProbing();
     void updateLoadProgress();
     void removeProgressWindow();
-    void importRecording(const QString& path, bool select);
-    // Joins a screen or camera video and its sound with a stream copy behind the "Process Video..." panel.
-    void combineVideo(const QString& videoPath, const QString& soundPath, std::function<void(QString)> done);
-    QPointer<QWidget> progressPanel_;
-    QPointer<ScreenRecorderWindow> screenRecordWindow_;
-    // Shows a recorder window of kind `recorder` (its bit) and starts it: the status item's stop
-    // finishes it and its pause runs `pause`; its result goes through `recordingDidFinish`.
-    // `start` starts it instead of the recorder's own start.
-    void openRecorderWindow(QWidget* window, Recorder* recorder, int kind, std::function<void()> pause,
-                            std::function<void()> start = {});
-    // The capture devices offered in the "Record iOS" menus, and the recorder window of one.
-    std::shared_ptr<DevicePlatform> devicePlatform_;
-    QList<CaptureDevice> devices_;
-    QPointer<QWidget> deviceRecordWindow_;
-    QPointer<QTimer> deviceNodeTimer_;
-    QStringList deviceNodes_;
-    void registerDeviceNotifications();
-    QPointer<AudioRecorderWindow> audioRecordWindow_;
-    // Every recorder window opened from this editor, in the order they opened.
-    QList<QPointer<QWidget>> recorderWindows_;
-    void placeSoundRecording(const QString& path);
     // True when this call starts a gesture: state 1, or an end that came without its begin.
     bool gestureBegins(int state);
     void seekState(int state);
@@ -1017,4 +971,8 @@ private:
     bool deciding_ = false;
     bool needTerminate_ = false;
     bool closed_ = false;
+    // The features read the state above through their context.
+    friend class EditContext;
+    std::unique_ptr<EditExportController> exports_;
+    std::unique_ptr<EditRecordingController> recording_;
 };
