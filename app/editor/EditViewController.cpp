@@ -175,6 +175,7 @@ EditViewController::EditViewController() : services_(defaultServices())
     replay_ = std::make_unique<VEUndoRedoReplay>();
     exports_ = std::make_unique<EditExportController>(EditContext(*this));
     recording_ = std::make_unique<EditRecordingController>(EditContext(*this));
+    media_ = std::make_unique<EditMediaController>(EditContext(*this));
     buildViews();
     currentSlot() = this;
     // The open editor decides the quit request; the start window takes it back when the editor closes.
@@ -185,7 +186,7 @@ EditViewController::EditViewController() : services_(defaultServices())
 EditViewController::~EditViewController()
 {
     foundation::NotificationCenter::defaultCenter().removeObserversOwnedBy(this);
-    releaseFetch();
+    media_->releaseFetch();
     if (!closed_ && --openEditors() == 0)
         AKAirplayManager::manager().stopAirPlay();
     if (currentSlot() == this)
@@ -1461,7 +1462,7 @@ void EditViewController::close()
         return;
     closed_ = true;
     deciding_ = false;
-    releaseFetch();
+    media_->releaseFetch();
     if (currentSlot() == this)
         currentSlot() = nullptr;
     foundation::NotificationCenter::defaultCenter().removeObserversOwnedBy(this);

@@ -13,6 +13,7 @@
 // step. The side panels and the inspector are plain labelled stand-ins.
 
 #include "editor/EditExportController.h"
+#include "editor/EditMediaController.h"
 #include "editor/EditRecordingController.h"
 #include "editor/EditToolBar.h"
 #include "media/MediaFolderView.h"
@@ -303,15 +304,6 @@ public:
                            double startTime);
     // A dropped or added file: a stock item waits for its download and is added from the project's copy.
     void addFileDragModel(const FileDragModel& file, const std::shared_ptr<VETrackItem>& track, double startTime);
-    // A file dropped from another program goes through the import's check
-    // first: `accepted` runs once it reads as media; otherwise the user is
-    // told why, as the import tells it, and nothing is added.
-    void checkDroppedFile(const QString& path, std::function<void()> accepted);
-    // A downloaded stock file as the project keeps it: copied into the project folder, in a folder of its
-    // stock kind. Empty (and said) when the copy fails; the path itself for a file from elsewhere.
-    QString stockFileInProject(const QString& path);
-    // A stock file into the media bin's folder, from the project's copy, once it is downloaded.
-    void importStockFile(const FileDragModel& file);
     void addSoundWithPath(const QString& filePath, const QString& fileName, const std::shared_ptr<VETrackItem>& track,
                           double startTime);
     void addMosicSource();
@@ -412,7 +404,56 @@ public:
     double audioStartTime() const { return recording_->audioStartTime(); }
     double audioStartVolume() const { return recording_->audioStartVolume(); }
 
-    // ---- Media import (EditViewControllerImport.cpp) ----
+    // ---- Media bin and import (EditMediaController) ----
+    EditMediaController& media() const { return *media_; }
+    void checkDroppedFile(const QString& path, std::function<void()> accepted);
+    QString stockFileInProject(const QString& path) { return media_->stockFileInProject(path); }
+    void importStockFile(const FileDragModel& file) { media_->importStockFile(file); }
+    std::shared_ptr<TLFolder> importTargetFolder() const { return media_->importTargetFolder(); }
+    void mediaListViewDidImportFiles(MediaListView* view, const QList<QUrl>& urls) override;
+    void mediaListViewDidDropStockFile(MediaListView* view, const FileDragModel& file) override;
+    void createMediaSourceFromPath(const QString& path, const std::shared_ptr<TLFolder>& folder);
+    void pictureRead(const std::shared_ptr<TLMediaSource>& item, bool reduced, const QString& refusal,
+                     const QImage& thumbnail, const QString& thumbnailPath);
+    void reloadMediaSourceInfo(const std::shared_ptr<TLMediaSource>& item, std::function<void()> completion);
+    void mediaListViewDidImportFileFinish(MediaListView* view) { media_->mediaListViewDidImportFileFinish(view); }
+    QWidget* importProgressWindow() const { return media_->importProgressWindow(); }
+    double importProgress() const { return media_->importProgress(); }
+    static QString uniqueMediaSourceID(qint64 candidate, const std::vector<std::shared_ptr<TLMediaSource>>& items,
+                                       const std::vector<std::shared_ptr<TLMediaSource>>& bigImages);
+    static QSize reducedImageSize(QSize size) { return EditMediaController::reducedImageSize(size); }
+    static bool isFetchingMediaSourceInfo() { return EditMediaController::isFetchingMediaSourceInfo(); }
+    void mediaFolderViewDidSelectFolder(MediaFolderView* view, const std::shared_ptr<TLFolder>& folder) override;
+    void mediaFolderViewDidDeleteFolder(MediaFolderView* view, const std::shared_ptr<TLFolder>& folder) override;
+    void deleteMediaSources(const std::vector<std::shared_ptr<TLMediaSource>>& items, bool needUndo,
+                            bool deleteProjectSource);
+    void mediaListViewDidDeleteMediaSources(MediaListView* view, const Sources& items, bool needUndo,
+                                            bool deleteProjectSource) override;
+    void mediaFolderViewDidDragMediaSource(MediaFolderView* view, const std::shared_ptr<TLMediaSource>& dragged,
+                                           const Sources& selected, const std::shared_ptr<TLFolder>& folder);
+    void mediaFolderViewDidDragMediaSource(MediaFolderView* view, const std::shared_ptr<TLMediaSource>& dragged,
+                                           const std::shared_ptr<TLFolder>& folder) override;
+    std::shared_ptr<TLFolder> folderAfterDeleting(const std::shared_ptr<TLFolder>& folder) const;
+    bool mediaListViewCanReloadData(MediaListView* view) override { return media_->mediaListViewCanReloadData(view); }
+    void mediaListViewDidSelectSources(MediaListView* view, const Sources& items) override;
+    void mediaListViewDidDoubleClicked(MediaListView* view, const std::shared_ptr<TLMediaSource>& item) override;
+    void mediaListViewDidUnSelectedFiles(MediaListView* view) override;
+    void mediaListViewDidRenameFinish(const std::shared_ptr<TLMediaSource>& item, const QString& originalName);
+    void mediaListViewDidRenameFinish(MediaListView* view, const std::shared_ptr<TLMediaSource>& item,
+                                      const QString& originalName) override;
+    void mediaListViewDidChooseRecordWithType(MediaListView* view, int type, const MediaRecordDevice& device) override;
+    bool mediaListViewShouldShowAddBtn(MediaListView* view, const std::shared_ptr<TLMediaSource>& item) override;
+    void mediaListViewDidAddSourceToProject(MediaListView* view, const FileDragModel& model, double time) override;
+    bool mediaListViewDidAddSourceAtHead(const FileDragModel& model);
+    void mediaListViewDidAddSourceAtHead(MediaListView* view, const FileDragModel& model) override;
+    bool mediaListViewDidReconnect(const QString& oldPath, const QString& newPath);
+    void mediaListViewDidReconnect(MediaListView* view, const QString& oldPath, const QString& newPath) override;
+    void mediaListViewDidReloadMediaSourceInfo(const std::shared_ptr<TLMediaSource>& item,
+                                               const QString& originalFilePath);
+    void mediaListViewDidReloadMediaSourceInfo(MediaListView* view, const std::shared_ptr<TLMediaSource>& item,
+                                               const QString& originalFilePath) override;
+    void mediaListViewDidShowIOSecordMoreDetailInfo(MediaListView* view) override;
+    static QString recordHelpAddress() { return EditMediaController::recordHelpAddress(); }
     // The media bin views the editor works with (none until the side panel hosts them).
     void setMediaViews(MediaFolderView* folders, MediaListView* list);
     MediaFolderView* mediaFolderView() const { return mediaFolderView_; }
@@ -434,97 +475,19 @@ public:
     QWidget* audioTableView() const { return audioTableView_; }
     // Empties the large level meter when shown and the tool bar's small one.
     void resetLevelMeters();
-    // The folder new items go into: the sidebar's, else the stored, else "Project Media".
-    std::shared_ptr<TLFolder> importTargetFolder() const;
-    void mediaListViewDidImportFiles(MediaListView* view, const QList<QUrl>& urls) override;
-    void mediaListViewDidDropStockFile(MediaListView* view, const FileDragModel& file) override;
-    // At most one item for the file; none when the folder has it already or an image reads as empty.
-    void createMediaSourceFromPath(const QString& path, const std::shared_ptr<TLFolder>& folder);
-    // A picture of the import has been read on the pictures' worker: an
-    // oversized one's reduced copy written, or the picture refused with
-    // `refusal` (the line the import's message gives it); a picture kept
-    // whole, already in the bin, has its thumbnail (none when it could not
-    // be made).
-    void pictureRead(const std::shared_ptr<TLMediaSource>& item, bool reduced, const QString& refusal,
-                     const QImage& thumbnail, const QString& thumbnailPath);
-    // Probes the item, then every waiting one; `completion` runs once the queue is done. A request
-    // made while a probe runs waits for it.
-    void reloadMediaSourceInfo(const std::shared_ptr<TLMediaSource>& item, std::function<void()> completion);
-    void mediaListViewDidImportFileFinish(MediaListView* view);
-    std::vector<std::shared_ptr<TLMediaSource>>& needFetchMediaSources() { return needFetchMediaSources_; }
-    const std::vector<std::shared_ptr<TLMediaSource>>& importedBigImgFiles() const { return importedBigImgFiles_; }
-    // No file of the last import is still being probed, measured or reduced.
-    bool isImportFinished() const
+    std::vector<std::shared_ptr<TLMediaSource>>& needFetchMediaSources() { return media_->needFetchMediaSources(); }
+    const std::vector<std::shared_ptr<TLMediaSource>>& importedBigImgFiles() const
     {
-        return needFetchMediaSources_.empty() && reducingPictures_.empty() && !isFetchingMediaSourceInfo();
+        return media_->importedBigImgFiles();
     }
-    QWidget* importProgressWindow() const;
-    // The progress sheet's fraction.
-    double importProgress() const;
-    // The id a new item gets: the candidate, counted up past every id the lists hold.
-    static QString uniqueMediaSourceID(qint64 candidate, const std::vector<std::shared_ptr<TLMediaSource>>& items,
-                                       const std::vector<std::shared_ptr<TLMediaSource>>& bigImages);
-    // The reduced size of an oversized picture (a side above 5000): fitted into 3840 x 2160 (portrait
-    // 2160 x 3840), then halved.
-    static QSize reducedImageSize(QSize size);
-    // What a probe found: an error text, or the clip kind (1 video, 3 sound) and the encode information.
-    struct ProbeResult {
-        QString error;
-        int32_t sourceType = 0;
-        QVariantMap encodeInfo;
-        // Why a refused file cannot be read, which the user is told; a probe past its time says so instead.
-        media::UnreadableReason reason = media::UnreadableReason::Damaged;
-        bool timedOut = false;
-    };
-    // Probes one file; `done` runs once, on the main thread. Tests put their own here.
-    using Prober = std::function<void(const QString& path, std::function<void(const ProbeResult&)> done)>;
-    void setProber(Prober prober) { prober_ = std::move(prober); }
-    // A probe that has not answered by then counts as refused (seconds).
-    void setProbeTimeout(double seconds) { probeTimeout_ = seconds; }
-    static bool isFetchingMediaSourceInfo();
+    bool isImportFinished() const { return media_->isImportFinished(); }
+    using ProbeResult = EditMediaController::ProbeResult;
+    using Prober = EditMediaController::Prober;
+    void setProber(Prober prober) { media_->setProber(std::move(prober)); }
+    void setProbeTimeout(double seconds) { media_->setProbeTimeout(seconds); }
 
-    // ---- Media bin folders, deletion and item actions (EditViewControllerMedia.cpp) ----
-    void mediaFolderViewDidSelectFolder(MediaFolderView* view, const std::shared_ptr<TLFolder>& folder) override;
-    void mediaFolderViewDidDeleteFolder(MediaFolderView* view, const std::shared_ptr<TLFolder>& folder) override;
     // The folder question: 1 "files ... deleted at the same time", 2 "clips in the track" too; true deletes.
     std::function<bool(int message)> folderDeleteQuestion;
-    void deleteMediaSources(const std::vector<std::shared_ptr<TLMediaSource>>& items, bool needUndo,
-                            bool deleteProjectSource);
-    void mediaListViewDidDeleteMediaSources(MediaListView* view, const Sources& items, bool needUndo,
-                                            bool deleteProjectSource) override;
-    void mediaFolderViewDidDragMediaSource(MediaFolderView* view, const std::shared_ptr<TLMediaSource>& dragged,
-                                           const Sources& selected, const std::shared_ptr<TLFolder>& folder);
-    // A drop on a folder row: the bin's selection goes with the dropped item.
-    void mediaFolderViewDidDragMediaSource(MediaFolderView* view, const std::shared_ptr<TLMediaSource>& dragged,
-                                           const std::shared_ptr<TLFolder>& folder) override;
-    // The folder shown after deleting `folder`.
-    std::shared_ptr<TLFolder> folderAfterDeleting(const std::shared_ptr<TLFolder>& folder) const;
-    bool mediaListViewCanReloadData(MediaListView* view) override;
-    void mediaListViewDidSelectSources(MediaListView* view, const Sources& items) override;
-    void mediaListViewDidDoubleClicked(MediaListView* view, const std::shared_ptr<TLMediaSource>& item) override;
-    void mediaListViewDidUnSelectedFiles(MediaListView* view) override;
-    void mediaListViewDidRenameFinish(const std::shared_ptr<TLMediaSource>& item, const QString& originalName);
-    void mediaListViewDidRenameFinish(MediaListView* view, const std::shared_ptr<TLMediaSource>& item,
-                                      const QString& originalName) override;
-    void mediaListViewDidChooseRecordWithType(MediaListView* view, int type, const MediaRecordDevice& device) override;
-    bool mediaListViewShouldShowAddBtn(MediaListView* view, const std::shared_ptr<TLMediaSource>& item) override;
-    // The time is not used: the item goes in at the playhead.
-    void mediaListViewDidAddSourceToProject(MediaListView* view, const FileDragModel& model, double time) override;
-    // Puts the item's clip at 0 on the current (or a free) track and moves every unlocked track's
-    // clips on by its length, as one undo step; false when nothing was added.
-    bool mediaListViewDidAddSourceAtHead(const FileDragModel& model);
-    void mediaListViewDidAddSourceAtHead(MediaListView* view, const FileDragModel& model) override;
-    // Points the clips of the old file at the new one; false (nothing changed) when the new file is
-    // of another kind or missing.
-    bool mediaListViewDidReconnect(const QString& oldPath, const QString& newPath);
-    void mediaListViewDidReconnect(MediaListView* view, const QString& oldPath, const QString& newPath) override;
-    void mediaListViewDidReloadMediaSourceInfo(const std::shared_ptr<TLMediaSource>& item,
-                                               const QString& originalFilePath);
-    void mediaListViewDidReloadMediaSourceInfo(MediaListView* view, const std::shared_ptr<TLMediaSource>& item,
-                                               const QString& originalFilePath) override;
-    // The help page about recording phones and tablets, and the address it opens.
-    void mediaListViewDidShowIOSecordMoreDetailInfo(MediaListView* view) override;
-    static QString recordHelpAddress();
     // What a record choice or the help page opens; tests put their own here.
     std::function<void(int recorder, const MediaRecordDevice& device)> recorderStarter;
     std::function<void(const QString& address)> helpOpener;
@@ -894,8 +857,6 @@ private:
     int savedHandleMode_ = 0;
     // The project's volume when the viewer's volume gesture under way began.
     std::optional<double> volumeBeforeGesture_;
-    // The file the viewer previews from the media bin.
-    QString previewedPath_;
     QPointer<MediaFolderView> mediaFolderView_;
     QPointer<MediaListView> mediaListView_;
     QPointer<QWidget> audioTableView_;
@@ -904,32 +865,9 @@ private:
     LibrarySourceListView* librarySourceListView_ = nullptr;
     EffectTypeView* effectTypeView_ = nullptr;
     EffectListView* effectListView_ = nullptr;
-    std::vector<std::shared_ptr<TLMediaSource>> needFetchMediaSources_;
-    std::vector<std::shared_ptr<TLMediaSource>> importedBigImgFiles_;
-    // Pictures of the import still being read on the pictures' worker
-    // (measured, thumbnailed, an oversized one reduced).
-    std::vector<std::shared_ptr<TLMediaSource>> reducingPictures_;
-    // One line per file an import could not take, naming it and why.
-    QStringList importErrors_;
-    QPointer<QWidget> importProgressWindow_;
-    QPointer<QTimer> progressTimer_;
-    double importProgress_ = 0;
-    Prober prober_;
-    double probeTimeout_ = 30;
-    // Re-probes asked for while a probe ran, run after it.
-    std::vector<std::pair<std::shared_ptr<TLMediaSource>, std::function<void()>>> pendingProbes_;
-    std::function<void()> probeCompletion_;
-    unsigned probeNumber_ = 0;
-    // This editor's probe is the one running (the running flag is the process's).
-    bool ownsFetch_ = false;
-    void releaseFetch();
     QPointer<QTimer> resizeTimer_;
     // The editor window's activation, Dock and size changes reach the event handlers above.
     void installWindowEvents();
-    void probeFinished(const std::shared_ptr<TLMediaSource>& item, unsigned number, const ProbeResult& result);
-    void continueProbing();
-    void updateLoadProgress();
-    void removeProgressWindow();
     // True when this call starts a gesture: state 1, or an end that came without its begin.
     bool gestureBegins(int state);
     void seekState(int state);
@@ -973,6 +911,9 @@ private:
     bool closed_ = false;
     // The features read the state above through their context.
     friend class EditContext;
+    // The bin's import tells the user through the controller's toast.
+    friend class EditMediaController;
     std::unique_ptr<EditExportController> exports_;
     std::unique_ptr<EditRecordingController> recording_;
+    std::unique_ptr<EditMediaController> media_;
 };
