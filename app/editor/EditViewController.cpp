@@ -176,6 +176,7 @@ EditViewController::EditViewController() : services_(defaultServices())
     exports_ = std::make_unique<EditExportController>(EditContext(*this));
     recording_ = std::make_unique<EditRecordingController>(EditContext(*this));
     media_ = std::make_unique<EditMediaController>(EditContext(*this));
+    inspectorEdits_ = std::make_unique<EditInspectorController>(EditContext(*this));
     buildViews();
     currentSlot() = this;
     // The open editor decides the quit request; the start window takes it back when the editor closes.
@@ -346,7 +347,7 @@ void EditViewController::addNotification()
             if (!self || !self->project_ || self->closed_)
                 return;
             if (const auto model = note.objectAs<VEUndoRedoModel>()) {
-                self->replayTrackTransitionStep(*model);
+                self->inspectorEdits_->replayTrackTransitionStep(*model);
                 // Media items put back or taken out again (or renamed) by the history: the bin
                 // shows the media list as it now is.
                 if (model->undoRedoModelType == 3 && model->undoRedoModelProjectHandleType == 2 && self->mediaListView_)

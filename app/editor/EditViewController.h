@@ -13,6 +13,7 @@
 // step. The side panels and the inspector are plain labelled stand-ins.
 
 #include "editor/EditExportController.h"
+#include "editor/EditInspectorController.h"
 #include "editor/EditMediaController.h"
 #include "editor/EditRecordingController.h"
 #include "editor/EditToolBar.h"
@@ -396,10 +397,10 @@ public:
     QVariantList& waitingAddSources() { return waitingAddSources_; }
     // What the place of a waiting item does once its file is there; the editor's add by default.
     std::function<void(const QVariantMap& entry, double startTime)> waitingSourcePlacer;
-    double staticEditValue() const { return staticEditValue_; }
-    QPointF staticEditPoint() const { return staticEditPoint_; }
-    QRectF staticEditRect() const { return staticEditRect_; }
-    const QVariantMap& staticEditDict() const { return staticEditDict_; }
+    double staticEditValue() const { return inspectorEdits_->staticEditValue(); }
+    QPointF staticEditPoint() const { return inspectorEdits_->staticEditPoint(); }
+    QRectF staticEditRect() const { return inspectorEdits_->staticEditRect(); }
+    const QVariantMap& staticEditDict() const { return inspectorEdits_->staticEditDict(); }
     bool actionAutoPlay() const { return actionAutoPlay_; }
     double audioStartTime() const { return recording_->audioStartTime(); }
     double audioStartVolume() const { return recording_->audioStartVolume(); }
@@ -492,9 +493,8 @@ public:
     std::function<void(int recorder, const MediaRecordDevice& device)> recorderStarter;
     std::function<void(const QString& address)> helpOpener;
 
-    // ---- Inspector edits (EditViewControllerInspector.cpp) ----
-    // Continuous handlers take the gesture state: 0 a plain set, 1 begin, 2 change, 3 end. The end
-    // records one undo step holding the value from the gesture's begin.
+    // ---- Inspector edits (EditInspectorController) ----
+    EditInspectorController& inspectorEdits() const { return *inspectorEdits_; }
     void videoEditsViewDidUpdateSourceLocationInfo(const std::shared_ptr<VESource>& source, QPointF location, int state);
     void videoEditsViewDidUpdateSourceScalePoint(const std::shared_ptr<VESource>& source, QPointF scale,
                                                  const QRectF& baseFrame, int state);
@@ -514,19 +514,16 @@ public:
                                                      const std::shared_ptr<VEKeyFramesPoint>& point, int type);
     void videoEditsViewEditSourceRemoveKeyframePoint(const std::shared_ptr<VESource>& source,
                                                      const std::shared_ptr<VEKeyFramesPoint>& point, int type);
-    // Transform resets the inspector has written already, with the values from before.
     void videoEditsViewDidResetSourceTransform(const std::shared_ptr<VESource>& source, const QRectF& oldBaseFrame,
                                                QPointF oldScale, double oldRotate, double oldOpacity);
     void videoEditsViewDidResetKeyFramesPoint(const std::shared_ptr<VESource>& source,
                                               const std::shared_ptr<VEKeyFramesPoint>& point,
                                               const std::shared_ptr<VEKeyFramesPoint>& before);
-    // A mask row's placement (x, y, zoom x, zoom y) and edge softness; its invert flag flipped by the row.
     void videoEditsViewDidUpdateMaskFilter(const std::shared_ptr<VESource>& source,
                                            const std::shared_ptr<VEMaskFilter>& mask, const QRectF& placement,
                                            double strength, int state);
     void videoEditsViewDidUpdateMaskInvert(const std::shared_ptr<VESource>& source,
                                            const std::shared_ptr<VEMaskFilter>& mask);
-    // Crop.
     void videoEditsViewDidUpdateSourceCropRect(const std::shared_ptr<VESource>& source, const QRectF& rect, int state);
     void videoEditsViewDidResetSourceCropRect(const std::shared_ptr<VESource>& source);
     void videoEditsViewDidUpdateTailorKeyFramesPoint(const std::shared_ptr<VEKeyFramesPoint>& point,
@@ -536,9 +533,6 @@ public:
     void videoEditsViewDidUpdateTailorRect(const std::shared_ptr<VESource>& source, int state);
     void videoEditsViewDidUpdateSourceKeyFramePointsInfo(const std::shared_ptr<VESource>& source, int state);
     void videoEditsViewDidUpdateSourceTransformInfo(const std::shared_ptr<VESource>& source, int state);
-    // The viewer's handle mode kept while a transform gesture shows the crop handles.
-    int savedHandleMode() const { return savedHandleMode_; }
-    // Sound.
     void videoEditsViewDidUpdateSourceVolume(const std::shared_ptr<VESource>& source, double volume, int state);
     void videoEditsViewDidUpdateSourceGainInfo(const std::shared_ptr<VESource>& source, int band, double fraction,
                                                int state);
@@ -554,37 +548,26 @@ public:
     void videoEditsViewDidUpdateSourcePitchStatus(const std::shared_ptr<VESource>& source);
     void videoEditsViewDidAddVolumeKeyFramesPoint(const std::shared_ptr<VEKeyFramesPoint>& point);
     void videoEditsViewDidRemoveVolumeKeyFramesPoint(const std::shared_ptr<VEKeyFramesPoint>& point);
-    // Speed: applied once, at the gesture's end; a speed that is not a positive number is refused.
     void videoEditsViewDidUpdateSourceSpeed(const std::shared_ptr<VESource>& source, double speed, int state);
-    // Resets (no undo step), text box and mosaic.
     void videoEditsViewDidUpdateSourceRebackWithType(const std::shared_ptr<VESource>& source, int type);
     void videoEditsViewDidTextSourceUpdated(const std::shared_ptr<VESource>& source, int state);
     void videoEditsViewDidUpdateTextSourceString(const std::shared_ptr<VESource>& source, int state);
     void videoEditsViewDidUpdateMosaicSourceStrength(const std::shared_ptr<VEMosaicFilter>& source, double strength,
                                                      int state);
     void videoEditsViewDidUpdateMosaicSourceType(const std::shared_ptr<VEMosaicFilter>& source, int mosaicType);
-    // Keeps the box's bottom edge and fits its size to the text at the project's scale.
-    void fitTextBox(const std::shared_ptr<VESource>& source);
-    // Colour rows 2 to 9 (brightness ... the tint of "Hue") from a slider position; one step per
-    // drag. A reset (row 1 for all) records nothing.
+    void fitTextBox(const std::shared_ptr<VESource>& source) { inspectorEdits_->fitTextBox(source); }
     void videoEditsViewDidUpdateSourceRenderParameterInfo(const std::shared_ptr<VESource>& source, int row,
                                                           double fraction, int state);
     void videoEditsViewDidRebackSourceRenderParameterInfo(const std::shared_ptr<VESource>& source, int row);
-    // A timeline transition, written back into its clips' halves. A transition without the clips
-    // its place needs is left alone.
     void videoEditsViewDidDeleteTransition(const std::shared_ptr<VETrackTransition>& transition);
     void videoEditsViewDidTransitionVisiableStatusUpdate(const std::shared_ptr<VETrackTransition>& transition);
     void videoEditsViewDidTransitionDurationChanged(const std::shared_ptr<VETrackTransition>& transition,
                                                     double duration, int state);
     void videoEditsViewDidTransitionDurationReback(const std::shared_ptr<VETrackTransition>& transition);
-    // A clip's own head (side 1) or tail (side 2) transition, from its Effects tab; the deletion
-    // is the inspector's clip's, the visibility flag has been flipped already.
     void videoEditsViewDidUpdateSourceTransitionDuration(const std::shared_ptr<VESource>& clip, unsigned side,
                                                          double seconds, int state);
     void videoEditsViewDidDeleteSourceTransition(int64_t side);
     void videoEditsViewDidSourceTransitionVisiableStatusUpdated(const std::shared_ptr<VESource>& clip, bool tail);
-    // Text style: each change (or drag, by its state) is one undo step that gives back the style
-    // and the box; spacing and font changes fit the box to the text, keeping its bottom edge.
     void videoEditsViewDidUpdateSourceWithTextAlignment(const std::shared_ptr<VETextSource>& text, int64_t alignment);
     void videoEditsViewDidSelectTextColor(const std::shared_ptr<VETextSource>& text, const QColor& color);
     void videoEditsViewDidUpdateSourceTextStrokeColor(const std::shared_ptr<VETextSource>& text, const QColor& color);
@@ -595,23 +578,15 @@ public:
     void videoEditsViewDidUpdateSourceTextKern(const std::shared_ptr<VETextSource>& text, double kern, int state);
     void videoEditsViewDidUpdateSourceTextStrokeSize(const std::shared_ptr<VETextSource>& text, double thickness,
                                                      int state);
-    // The font buttons and the "Settings" switch changed the style already: a redraw, and one
-    // step back to the style from before when it changed.
     void videoEditsViewDidUpdateTextSource(const std::shared_ptr<VETextSource>& text, const QVariantMap& originalStyle);
-    // The outline and background switches toggle, with the tab's colour (and width) when on and
-    // clear (and 0) when off; one step each, as the issue of every text-style gesture asks.
     void videoEditsViewDidUpdateTextStrokeEnabled(const std::shared_ptr<VETextSource>& text, const QColor& color,
                                                   double thickness);
     void videoEditsViewDidUpdateTextBackEnabled(const std::shared_ptr<VETextSource>& text, const QColor& color);
-    // The tab set the font and passes the style from before its change.
     void videoEditsViewDidUpdateSourceChangeTextFont(const std::shared_ptr<VETextSource>& text,
                                                      const std::optional<QVariantMap>& originalStyle, int state);
-    // The reset's length: 1 s, bounded by the clips the transition lies on.
     static double transitionResetDuration(const VETrackTransition& transition);
-    // Blurred background, background and sticker colours, the Effects tab (EditViewControllerEffects.cpp).
-    // A recoloured sticker goes to a new picture file of the project, one undo step back to its old one.
     void videoEditsViewDidUpdateProjectFuzzy(double value, int state);
-    void videoEditsViewDidSelectColor(const QColor& color);
+    void videoEditsViewDidSelectColor(const QColor& color) { inspectorEdits_->videoEditsViewDidSelectColor(color); }
     void videoEditsViewDidSelectColorWithStickerImage(const QColor& color, const QImage& original);
     void videoEditsViewDidRebackWithColorWithStickerImage(const QColor& color, const QImage& original);
     void videoEditsViewDidSourceAllEffectDeleted(const std::shared_ptr<VESource>& source);
@@ -623,6 +598,8 @@ public:
     void videoEditsViewDidDeleteSourceAnimationWithType(int32_t code, const std::shared_ptr<VESource>& source);
     void videoEditsViewDidFilterSourceVisiableStatusUpdated(const std::shared_ptr<VEFilterSource>& filter);
     void videoEditsViewDidSourceInfoVisiableStatusUpdated(const std::shared_ptr<VESource>& source, unsigned kind);
+    // The viewer's handle mode kept while a transform gesture shows the crop handles.
+    int savedHandleMode() const { return inspectorEdits_->savedHandleMode(); }
 
     // ---- Recordings and devices (EditRecordingController) ----
     EditRecordingController& recording() const { return *recording_; }
@@ -847,14 +824,6 @@ private:
     // Editor actions' state.
     std::shared_ptr<AirDevice> airDevice_;
     QVariantList waitingAddSources_;
-    double staticEditValue_ = 0;
-    QPointF staticEditPoint_;
-    QRectF staticEditRect_;
-    // A mask clip's own frame and scale when its gesture began.
-    QRectF staticMaskFrame_;
-    QPointF staticMaskScale_;
-    QVariantMap staticEditDict_;
-    int savedHandleMode_ = 0;
     // The project's volume when the viewer's volume gesture under way began.
     std::optional<double> volumeBeforeGesture_;
     QPointer<MediaFolderView> mediaFolderView_;
@@ -868,33 +837,6 @@ private:
     QPointer<QTimer> resizeTimer_;
     // The editor window's activation, Dock and size changes reach the event handlers above.
     void installWindowEvents();
-    // True when this call starts a gesture: state 1, or an end that came without its begin.
-    bool gestureBegins(int state);
-    void seekState(int state);
-    void keyframeValueGesture(const std::shared_ptr<VEKeyFramesPoint>& point, int state, bool needUndo, int64_t type,
-                              const std::function<void()>& apply);
-    // The crop filter's type by the viewer's handle mode when a crop gesture begins.
-    void applyCropTypeRule(const std::shared_ptr<VESource>& source, bool keyframeGesture);
-    void keepAudioDictionary(const std::shared_ptr<VESource>& source);
-    bool gestureOpen_ = false;
-    int64_t gestureHandleMode_ = 0;
-    bool cropModeShown_ = false;
-    void beginGesture();
-    void endGesture();
-    void rebuildTrackTransition(const std::shared_ptr<VETrackTransition>& transition, int32_t type);
-    void recordTextStyle(const std::shared_ptr<VETextSource>& text, const QVariantMap& style, const QRectF& frame);
-    void textStyleEdit(const std::shared_ptr<VETextSource>& text, const std::function<void(VETextParameter&)>& change,
-                       bool fit);
-    void textStyleGesture(const std::shared_ptr<VETextSource>& text, int state,
-                          const std::function<double(const VETextParameter&)>& read,
-                          const std::function<void(VETextParameter&)>& change, bool fit);
-    // An undone or redone step of a timeline transition's kind or length, written into its clips.
-    void replayTrackTransitionStep(const VEUndoRedoModel& model);
-    void refreshSource(const std::shared_ptr<VESource>& source, bool viewer, bool timeline);
-    void writeKeyframe(const std::shared_ptr<VEKeyFramesPoint>& point, const std::shared_ptr<VESource>& source,
-                       int part, const QString& throttleKey);
-    std::shared_ptr<VESource> keyframeSource(const std::shared_ptr<VEKeyFramesPoint>& point) const;
-    void saveProjectInfo();
     std::shared_ptr<VEProject> project_;
     std::shared_ptr<EditCloseServices> services_;
     std::function<void()> closeHandle_;
@@ -913,7 +855,10 @@ private:
     friend class EditContext;
     // The bin's import tells the user through the controller's toast.
     friend class EditMediaController;
+    // The inspector's edits end in the controller's own refreshes of the panes.
+    friend class EditInspectorController;
     std::unique_ptr<EditExportController> exports_;
     std::unique_ptr<EditRecordingController> recording_;
     std::unique_ptr<EditMediaController> media_;
+    std::unique_ptr<EditInspectorController> inspectorEdits_;
 };
