@@ -5,6 +5,7 @@
 #include "platform/foundation/FileNames.h"
 
 #include "editor/EditWindow.h"
+#include "editor/ImportBigImagesController.h"
 #include "editor/MediaThumbnailPass.h"
 
 #include "media/FileDragModel.h"
@@ -25,6 +26,7 @@
 #include "uikit/TLAlertView.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
 
 #include <QApplication>
 #include <QDir>
@@ -638,7 +640,7 @@ void EditMediaController::mediaListViewDidImportFileFinish(MediaListView*)
         return;
     if (!importedBigImgFiles_.empty()) {
         QPointer<EditMediaController> self(this);
-        editor().showImportBigImagesNotice([self] {
+        showImportBigImagesNotice([self] {
             if (!self || !self->context_.project())
                 return;
             auto& items = ProjectEditorState::of(*self->context_.project()).mediaSources;
@@ -1192,4 +1194,53 @@ void EditMediaController::mediaListViewDidShowIOSecordMoreDetailInfo(MediaListVi
         editor().helpOpener(recordHelpAddress());
     else
         uikit::openOutside(QUrl(recordHelpAddress()), context_.window());
+}
+
+ImportBigImagesController* EditMediaController::bigImgWindowVC() const
+{
+    return bigImgWindowVC_;
+}
+
+void EditMediaController::showImportBigImagesNotice(std::function<void()> addItems)
+{
+    const QString key = QStringLiteral("ImportBigImagesControllerShowKey");
+    if (foundation::UserDefaults::standardUserDefaults().objectForKey(key).isValid() || bigImgWindowVC_) {
+        if (addItems)
+            addItems();
+        return;
+    }
+    QPointer<EditMediaController> self(this);
+    QTimer::singleShot(350, this, [self, key, addItems] {
+        if (!self || !self->context_.window() || self->context_.isClosed())
+            return;
+        EditWindow* window = self->context_.window();
+        auto* cover = new QWidget(window);
+        cover->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 102);"));
+        cover->setGeometry(window->rect());
+        cover->show();
+        self->context_.cover() = cover;
+        auto* notice = new ImportBigImagesController(window);
+        const QPoint centre = window->geometry().center();
+        notice->setGeometry(centre.x() - ImportBigImagesController::kWidth / 2,
+                            centre.y() - ImportBigImagesController::kHeight / 2, ImportBigImagesController::kWidth,
+                            ImportBigImagesController::kHeight);
+        notice->setCloseHandle([self, key, addItems](ImportBigImagesController* shown) {
+            if (shown->isSelectBtn()) {
+                auto& defaults = foundation::UserDefaults::standardUserDefaults();
+                defaults.setObject(QStringLiteral("YES"), key);
+                defaults.synchronize();
+            }
+            shown->setCloseHandle(nullptr);
+            shown->close();
+            shown->deleteLater();
+            if (self && self->context_.cover())
+                self->context_.cover()->deleteLater();
+            if (addItems)
+                addItems();
+        });
+        self->bigImgWindowVC_ = notice;
+        notice->show();
+        notice->raise();
+        notice->activateWindow();
+    });
 }

@@ -32,6 +32,7 @@
 #include <utility>
 #include <vector>
 
+class ImportBigImagesController;
 class MediaFolderView;
 class MediaListView;
 class QImage;
@@ -149,6 +150,11 @@ public:
     void setProber(Prober prober) { prober_ = std::move(prober); }
     // A probe that has not answered by then counts as refused (seconds).
     void setProbeTimeout(double seconds) { probeTimeout_ = seconds; }
+    // After an import that left pictures too large to import: the notice over
+    // the window (unless the user asked not to be reminded), then `addItems`
+    // adds the waiting items; without the notice they are added at once.
+    void showImportBigImagesNotice(std::function<void()> addItems);
+    ImportBigImagesController* bigImgWindowVC() const;
     // Lets go of the process's probe flag when this editor's probe holds it.
     void releaseFetch();
 
@@ -180,4 +186,5 @@ private:
     bool ownsFetch_ = false;
     // The file the viewer previews from the media bin.
     QString previewedPath_;
+    QPointer<ImportBigImagesController> bigImgWindowVC_;
 };

@@ -938,55 +938,6 @@ void EditViewController::updateBottomSliderProgress()
     });
 }
 
-ImportBigImagesController* EditViewController::bigImgWindowVC() const
-{
-    return bigImgWindowVC_;
-}
-
-void EditViewController::showImportBigImagesNotice(std::function<void()> addItems)
-{
-    const QString key = QStringLiteral("ImportBigImagesControllerShowKey");
-    if (foundation::UserDefaults::standardUserDefaults().objectForKey(key).isValid() || bigImgWindowVC_) {
-        if (addItems)
-            addItems();
-        return;
-    }
-    QPointer<EditViewController> self(this);
-    QTimer::singleShot(350, this, [self, key, addItems] {
-        if (!self || !self->window_ || self->closed_)
-            return;
-        EditWindow* window = self->window_;
-        auto* cover = new QWidget(window);
-        cover->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 102);"));
-        cover->setGeometry(window->rect());
-        cover->show();
-        self->coverView_ = cover;
-        auto* notice = new ImportBigImagesController(window);
-        const QPoint centre = window->geometry().center();
-        notice->setGeometry(centre.x() - ImportBigImagesController::kWidth / 2,
-                            centre.y() - ImportBigImagesController::kHeight / 2, ImportBigImagesController::kWidth,
-                            ImportBigImagesController::kHeight);
-        notice->setCloseHandle([self, key, addItems](ImportBigImagesController* shown) {
-            if (shown->isSelectBtn()) {
-                auto& defaults = foundation::UserDefaults::standardUserDefaults();
-                defaults.setObject(QStringLiteral("YES"), key);
-                defaults.synchronize();
-            }
-            shown->setCloseHandle(nullptr);
-            shown->close();
-            shown->deleteLater();
-            if (self && self->coverView_)
-                self->coverView_->deleteLater();
-            if (addItems)
-                addItems();
-        });
-        self->bigImgWindowVC_ = notice;
-        notice->show();
-        notice->raise();
-        notice->activateWindow();
-    });
-}
-
 // ---- The edit tool bar's commands ----------------------------------------------------------
 
 void EditViewController::editToolBarClicked(unsigned command)

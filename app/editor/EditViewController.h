@@ -224,11 +224,11 @@ public:
     std::function<void(const QString& path)> revealHandler;
 
 public:
-    // After an import that left pictures too large to import: the notice over
-    // the window (unless the user asked not to be reminded), then `addItems`
-    // adds the waiting items; without the notice they are added at once.
-    void showImportBigImagesNotice(std::function<void()> addItems);
-    ImportBigImagesController* bigImgWindowVC() const;
+    void showImportBigImagesNotice(std::function<void()> addItems)
+    {
+        media_->showImportBigImagesNotice(std::move(addItems));
+    }
+    ImportBigImagesController* bigImgWindowVC() const { return media_->bigImgWindowVC(); }
 
     QWidget* middleBand() const { return band_; }
     QWidget* viewerPane() const { return viewer_; }
@@ -805,7 +805,6 @@ private:
     // Puts undone and redone clips back into the project before the panes redraw.
     std::unique_ptr<VEUndoRedoReplay> replay_;
     MediaThumbnailPass* thumbnails_ = nullptr;
-    QPointer<ImportBigImagesController> bigImgWindowVC_;
     QPointer<QWidget> coverView_;
     QPointer<QWidget> guideWindow_;
     int recodeType_ = 0;
