@@ -701,6 +701,8 @@ private:
     bool keyMonitorPaused_ = false;
 
 private:
+    // No clip, annotation or filter left.
+    static bool projectIsEmpty(const VEProject& project);
     void buildViews();
     void loadTopViews();
     void addTrackMamagerView();

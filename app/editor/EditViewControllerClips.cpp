@@ -59,11 +59,6 @@ namespace {
 const char* const kVideoTrackLimit = "Sorry, the number of video tracks has reached the upper limit.";
 const char* const kAudioTrackLimit = "Sorry, the number of audio tracks has reached the upper limit.";
 
-bool projectIsEmpty(const VEProject& project)
-{
-    return project.assetClips().empty() && project.annotations().empty() && project.filterSources().empty();
-}
-
 bool isSeparating = false;
 
 // One path component made of the text: no separators, no leading dots, never empty.
