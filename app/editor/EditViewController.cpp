@@ -177,6 +177,7 @@ EditViewController::EditViewController() : services_(defaultServices())
     recording_ = std::make_unique<EditRecordingController>(EditContext(*this));
     media_ = std::make_unique<EditMediaController>(EditContext(*this));
     inspectorEdits_ = std::make_unique<EditInspectorController>(EditContext(*this));
+    timelineEdits_ = std::make_unique<EditTimelineController>(EditContext(*this));
     buildViews();
     currentSlot() = this;
     // The open editor decides the quit request; the start window takes it back when the editor closes.

@@ -16,6 +16,7 @@
 #include "editor/EditInspectorController.h"
 #include "editor/EditMediaController.h"
 #include "editor/EditRecordingController.h"
+#include "editor/EditTimelineController.h"
 #include "editor/EditToolBar.h"
 #include "media/MediaFolderView.h"
 #include "media/MediaListView.h"
@@ -299,38 +300,38 @@ public:
     TrackMarkEditWindow* trackmarkEditWindow() const;
     void addSourceLink(const SourceList& sources);
 
-    // ---- Adding, deleting, splitting, moving, trimming ----
-    // The clip's role is its engine sub type: VESourceSubTypeVideo, ...Image, ...Gif or ...Music.
+    // ---- Adding, deleting, splitting, moving, trimming, the clipboard (EditTimelineController) ----
+    EditTimelineController& timelineEdits() const { return *timelineEdits_; }
     void addSourceFilePath(const QString& filePath, int subType, const std::shared_ptr<VETrackItem>& track,
                            double startTime);
-    // A dropped or added file: a stock item waits for its download and is added from the project's copy.
-    void addFileDragModel(const FileDragModel& file, const std::shared_ptr<VETrackItem>& track, double startTime);
     void addSoundWithPath(const QString& filePath, const QString& fileName, const std::shared_ptr<VETrackItem>& track,
                           double startTime);
-    void addMosicSource();
+    void addMosicSource() { timelineEdits_->addMosicSource(); }
     void addTextSource(const TextDragModel& model, const std::shared_ptr<VETrackItem>& track, double startTime);
     void addStickerSource(const StickerDragModel& model, const std::shared_ptr<VETrackItem>& track, double startTime);
     void addAnimation(const AnimationDragModel& model, const std::shared_ptr<VESource>& source);
-    // A filter (or mask, `mask`) on the clip, or a filter clip when there is none.
     void addFilterSource(const FilterDragModel& model, const std::shared_ptr<VESource>& source,
                          const std::shared_ptr<VETrackItem>& track, double startTime);
     void addMaskSource(const MaskFilterDragModel& model, const std::shared_ptr<VESource>& source,
                        const std::shared_ptr<VETrackItem>& track, double startTime);
-    void addSources(const SourceList& sources, bool isUndoRedo);
-    void updateAddSources(const SourceList& sources);
-    // By value: the editor's selection, handed in by most callers, is replaced
-    // while the clips go (the editor selects what is left), and the delete and
-    // what it tells the views keep to the clips it took.
+    void addSources(const SourceList& sources, bool isUndoRedo) { timelineEdits_->addSources(sources, isUndoRedo); }
+    void updateAddSources(const SourceList& sources) { timelineEdits_->updateAddSources(sources); }
     void deleteSources(SourceList sources, bool isUndoRedo);
     void deleteRippleSource(const std::shared_ptr<VESource>& gap, bool isUndoRedo);
     void rippleDeleteWithSource(const std::shared_ptr<VESource>& source);
-    void cutSource(const std::shared_ptr<VESource>& source, double time);
+    void cutSource(const std::shared_ptr<VESource>& source, double time) { timelineEdits_->cutSource(source, time); }
     void sourceMove(const std::shared_ptr<VESource>& source, const SourceList& multiSources, double startTime,
                     int64_t toTrackIndex, bool isUndoRedo);
     void sourceTrim(const std::shared_ptr<VESource>& source, double startTime, double trimTime, double duration,
                     bool isUndoRedo);
     void changeTrackTransition(const std::shared_ptr<VETrackTransition>& transition, int32_t type,
                                int64_t locationType);
+    void shortcutsShear() { timelineEdits_->shortcutsShear(); }
+    void shortcutsCopy() { timelineEdits_->shortcutsCopy(); }
+    void shortcutsPaste(const SourceList& sources, double startTime, int64_t trackIndex);
+    void separateVideoSource(const std::shared_ptr<VESource>& source) { timelineEdits_->separateVideoSource(source); }
+    // A dropped or added file: a stock item waits for its download and is added from the project's copy.
+    void addFileDragModel(const FileDragModel& file, const std::shared_ptr<VETrackItem>& track, double startTime);
     // After a media file: once per project, for its first video clip, the
     // offer to take the clip's frame size and rate (one undo step with its fit).
     void addSourceFinish(const std::shared_ptr<VESource>& source);
@@ -340,12 +341,7 @@ public:
     // The last add's failure text shown by the toast, for tests.
     QString lastToast() const { return lastToast_; }
 
-    // ---- Clipboard and sound separation ----
-    void shortcutsShear();
-    void shortcutsCopy();
-    void shortcutsPaste(const SourceList& sources, double startTime, int64_t trackIndex);
-    const SourceList& pasteSources() const { return pasteSources_; }
-    void separateVideoSource(const std::shared_ptr<VESource>& source);
+    const SourceList& pasteSources() const { return timelineEdits_->pasteSources(); }
     // Ends when the separation's run ends (the clip added or not).
     std::function<void(bool added)> separationFinished;
 
@@ -728,13 +724,8 @@ private:
     void sourceDidSelected(const std::shared_ptr<VESource>& source);
     void sourceDidDoubleSelected(const std::shared_ptr<VESource>& source);
     void openInspector();
-    // Clip Info shows the info page, Edit Clip the page of the current clip's kind.
-    void showInspectorPageLater(bool info);
     void keyframePicked(bool doubleClick);
-    void addCompletion(bool success, const SourceList& sources, const std::shared_ptr<VETrackItem>& track,
-                       const QString& failureText);
     void showToast(const QString& text);
-    void refreshAfterDelete(const SourceList& deleted, const SourceList& passed);
     void seekViewerToPlayhead();
     bool saveIfChanged();
     void recordZoomStep(double zoom, double oldZoom);
@@ -744,8 +735,6 @@ private:
     void changeToEffectSource();
     // The shown list's wide layout, while no inspector stands beside it.
     void setPanelListFullSizeMode(bool fullSize);
-    void placeFilter(const std::shared_ptr<VEFilterSource>& filter, const std::shared_ptr<VESource>& source,
-                     const std::shared_ptr<VETrackItem>& track, double startTime, bool mask);
     // The canvas, rate, zoom and clip places a frame-size change touches.
     struct CanvasState {
         std::shared_ptr<VEAspectRatio> aspectRatio;
@@ -763,11 +752,8 @@ private:
     // Shows a clip operation's change set ("addSources", "changeSources", "removeSources") in the panes.
     void changeSourceState(const std::shared_ptr<VESource>& source, const std::optional<QVariantMap>& changes,
                            bool isRefreshPreview);
-    void removeSourceTransitions(const std::shared_ptr<VESource>& source);
-    void removeSourceAnimation(const std::shared_ptr<VESource>& source);
     void removeSourceEffects(const std::shared_ptr<VESource>& source);
     void removeAllKeyframeWithSource(const std::shared_ptr<VESource>& source);
-    void changeSourcesVisible(const std::shared_ptr<VESource>& clicked);
     // Drops the clips that are no longer in the project (an add undone, a delete) from the
     // selection, the current clip, the viewer's and the inspector's, so no edit reaches them.
     void forgetClipsOutOfProject();
@@ -816,7 +802,6 @@ private:
     // The speed or volume a pop-over gesture began with.
     double gestureBeginValue_ = 0;
     std::shared_ptr<VESource> rippleSource_;
-    SourceList pasteSources_;
     QString lastToast_;
     QPointer<ImportMediaAlertWindow> importAlertWindow_;
     QPointer<TrackMarkEditWindow> trackmarkEditWindow_;
@@ -858,8 +843,11 @@ private:
     friend class EditMediaController;
     // The inspector's edits end in the controller's own refreshes of the panes.
     friend class EditInspectorController;
+    // The clip operations keep the controller's selection, playhead and gap choice.
+    friend class EditTimelineController;
     std::unique_ptr<EditExportController> exports_;
     std::unique_ptr<EditRecordingController> recording_;
     std::unique_ptr<EditMediaController> media_;
     std::unique_ptr<EditInspectorController> inspectorEdits_;
+    std::unique_ptr<EditTimelineController> timelineEdits_;
 };

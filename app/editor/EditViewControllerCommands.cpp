@@ -297,7 +297,7 @@ const std::vector<EditViewController::Command>& EditViewController::commands()
          [](EditViewController& c, const QVariant&) { c.shortcutsShear(); }},
         {QStringLiteral("project_copyAction:"), [](C c) { return c.hasEditorFocus() && !c.selectSources_.empty(); },
          [](EditViewController& c, const QVariant&) { c.shortcutsCopy(); }},
-        {QStringLiteral("project_pasteAction:"), [](C c) { return c.hasEditorFocus() && !c.pasteSources_.empty(); },
+        {QStringLiteral("project_pasteAction:"), [](C c) { return c.hasEditorFocus() && !c.pasteSources().empty(); },
          [](EditViewController& c, const QVariant&) { c.shortcutsPaste({}, c.currentTime_, -1); }},
         {QStringLiteral("project_deleteAction:"),
          [](C c) {
