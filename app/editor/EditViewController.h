@@ -11,6 +11,14 @@
 // interfaces, so tests can put stand-ins there); every gesture on them comes
 // back here and becomes an edit through the edit service, with its undo
 // step. The side panels and the inspector are plain labelled stand-ins.
+//
+// It ties the editor's features, each a class of its own sharing an
+// EditContext: the clip operations (EditTimelineController), the inspector's
+// edits (EditInspectorController), the media bin and import
+// (EditMediaController), the export (EditExportController) and the
+// recordings (EditRecordingController). Opening, closing, the project
+// binding, the playhead and the selection are its own work; its other
+// methods hand on to their feature in one line.
 
 #include "editor/EditExportController.h"
 #include "editor/EditInspectorController.h"
