@@ -174,6 +174,11 @@ EditViewController::EditViewController() : services_(defaultServices())
         services_ = std::make_shared<EditorStoreCloseServices>();
     thumbnails_ = new MediaThumbnailPass(this);
     replay_ = std::make_unique<VEUndoRedoReplay>();
+    exports_ = std::make_unique<EditExportController>(EditContext(*this));
+    recording_ = std::make_unique<EditRecordingController>(EditContext(*this));
+    media_ = std::make_unique<EditMediaController>(EditContext(*this));
+    inspectorEdits_ = std::make_unique<EditInspectorController>(EditContext(*this));
+    timelineEdits_ = std::make_unique<EditTimelineController>(EditContext(*this));
     buildViews();
     currentSlot() = this;
     // The open editor decides the quit request; the start window takes it back when the editor closes.
@@ -184,7 +189,7 @@ EditViewController::EditViewController() : services_(defaultServices())
 EditViewController::~EditViewController()
 {
     foundation::NotificationCenter::defaultCenter().removeObserversOwnedBy(this);
-    releaseFetch();
+    media_->releaseFetch();
     if (!closed_ && --openEditors() == 0)
         AKAirplayManager::manager().stopAirPlay();
     if (currentSlot() == this)
@@ -302,7 +307,7 @@ void EditViewController::buildViews()
     initAirplay();
     addTavloStatusBar();
     installWindowEvents();
-    registerDeviceNotifications();
+    recording_->registerDeviceNotifications();
 }
 
 void EditViewController::initAirplay()
@@ -344,7 +349,7 @@ void EditViewController::addNotification()
             if (!self || !self->project_ || self->closed_)
                 return;
             if (const auto model = note.objectAs<VEUndoRedoModel>()) {
-                self->replayTrackTransitionStep(*model);
+                self->inspectorEdits_->replayTrackTransitionStep(*model);
                 // Media items put back or taken out again (or renamed) by the history: the bin
                 // shows the media list as it now is.
                 if (model->undoRedoModelType == 3 && model->undoRedoModelProjectHandleType == 2 && self->mediaListView_)
@@ -953,55 +958,6 @@ void EditViewController::updateBottomSliderProgress()
     });
 }
 
-ImportBigImagesController* EditViewController::bigImgWindowVC() const
-{
-    return bigImgWindowVC_;
-}
-
-void EditViewController::showImportBigImagesNotice(std::function<void()> addItems)
-{
-    const QString key = QStringLiteral("ImportBigImagesControllerShowKey");
-    if (foundation::UserDefaults::standardUserDefaults().objectForKey(key).isValid() || bigImgWindowVC_) {
-        if (addItems)
-            addItems();
-        return;
-    }
-    QPointer<EditViewController> self(this);
-    QTimer::singleShot(350, this, [self, key, addItems] {
-        if (!self || !self->window_ || self->closed_)
-            return;
-        EditWindow* window = self->window_;
-        auto* cover = new QWidget(window);
-        cover->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 102);"));
-        cover->setGeometry(window->rect());
-        cover->show();
-        self->coverView_ = cover;
-        auto* notice = new ImportBigImagesController(window);
-        const QPoint centre = window->geometry().center();
-        notice->setGeometry(centre.x() - ImportBigImagesController::kWidth / 2,
-                            centre.y() - ImportBigImagesController::kHeight / 2, ImportBigImagesController::kWidth,
-                            ImportBigImagesController::kHeight);
-        notice->setCloseHandle([self, key, addItems](ImportBigImagesController* shown) {
-            if (shown->isSelectBtn()) {
-                auto& defaults = foundation::UserDefaults::standardUserDefaults();
-                defaults.setObject(QStringLiteral("YES"), key);
-                defaults.synchronize();
-            }
-            shown->setCloseHandle(nullptr);
-            shown->close();
-            shown->deleteLater();
-            if (self && self->coverView_)
-                self->coverView_->deleteLater();
-            if (addItems)
-                addItems();
-        });
-        self->bigImgWindowVC_ = notice;
-        notice->show();
-        notice->raise();
-        notice->activateWindow();
-    });
-}
-
 // ---- The edit tool bar's commands ----------------------------------------------------------
 
 void EditViewController::editToolBarClicked(unsigned command)
@@ -1478,7 +1434,7 @@ void EditViewController::close()
         return;
     closed_ = true;
     deciding_ = false;
-    releaseFetch();
+    media_->releaseFetch();
     if (currentSlot() == this)
         currentSlot() = nullptr;
     foundation::NotificationCenter::defaultCenter().removeObserversOwnedBy(this);

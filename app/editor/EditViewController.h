@@ -11,7 +11,20 @@
 // interfaces, so tests can put stand-ins there); every gesture on them comes
 // back here and becomes an edit through the edit service, with its undo
 // step. The side panels and the inspector are plain labelled stand-ins.
+//
+// It ties the editor's features, each a class of its own sharing an
+// EditContext: the clip operations (EditTimelineController), the inspector's
+// edits (EditInspectorController), the media bin and import
+// (EditMediaController), the export (EditExportController) and the
+// recordings (EditRecordingController). Opening, closing, the project
+// binding, the playhead and the selection are its own work; its other
+// methods hand on to their feature in one line.
 
+#include "editor/EditExportController.h"
+#include "editor/EditInspectorController.h"
+#include "editor/EditMediaController.h"
+#include "editor/EditRecordingController.h"
+#include "editor/EditTimelineController.h"
 #include "editor/EditToolBar.h"
 #include "media/MediaFolderView.h"
 #include "media/MediaListView.h"
@@ -200,33 +213,31 @@ signals:
     void recorderRequested(int recorder, int action);
 
 public:
-    // ---- Export ----
-    // Opens the export dialog over a dimming cover (nothing when the project
-    // has nothing to export).
-    void showExportWindow();
-    // Exports a copy of the project with the preset; `completion` gets true
-    // after the file is written, false after a cancel or a failure.
+    // ---- Export (EditExportController) ----
+    EditExportController& exports() const { return *exports_; }
+    void showExportWindow() { exports_->showExportWindow(); }
     void beginExportWithParams(const std::shared_ptr<EditorExportParams>& params, bool isTest,
-                               std::function<void(bool)> completion);
-    void addWindowCoverView();
-    void removeExportCoverView();
-    // The editing-time bucket of the first export's usage event ("" for none).
-    static QString validTrackDurationWithTime(double seconds);
-    // Runs the next export of the test queue.
-    void testExport();
-    bool isExporting() const { return isExporting_; }
-    ExportConfigWindow* exportWindow() const;
-    ExportProgressWindow* exportProgressWindow() const;
+                               std::function<void(bool)> completion)
+    {
+        exports_->beginExportWithParams(params, isTest, std::move(completion));
+    }
+    void addWindowCoverView() { exports_->addWindowCoverView(); }
+    void removeExportCoverView() { exports_->removeExportCoverView(); }
+    static QString validTrackDurationWithTime(double s) { return EditExportController::validTrackDurationWithTime(s); }
+    void testExport() { exports_->testExport(); }
+    bool isExporting() const { return exports_->isExporting(); }
+    ExportConfigWindow* exportWindow() const { return exports_->exportWindow(); }
+    ExportProgressWindow* exportProgressWindow() const { return exports_->exportProgressWindow(); }
     QWidget* coverView() const { return coverView_; }
     // Shows a finished export in the file manager; tests put their own here.
     std::function<void(const QString& path)> revealHandler;
 
 public:
-    // After an import that left pictures too large to import: the notice over
-    // the window (unless the user asked not to be reminded), then `addItems`
-    // adds the waiting items; without the notice they are added at once.
-    void showImportBigImagesNotice(std::function<void()> addItems);
-    ImportBigImagesController* bigImgWindowVC() const;
+    void showImportBigImagesNotice(std::function<void()> addItems)
+    {
+        media_->showImportBigImagesNotice(std::move(addItems));
+    }
+    ImportBigImagesController* bigImgWindowVC() const { return media_->bigImgWindowVC(); }
 
     QWidget* middleBand() const { return band_; }
     QWidget* viewerPane() const { return viewer_; }
@@ -297,47 +308,38 @@ public:
     TrackMarkEditWindow* trackmarkEditWindow() const;
     void addSourceLink(const SourceList& sources);
 
-    // ---- Adding, deleting, splitting, moving, trimming ----
-    // The clip's role is its engine sub type: VESourceSubTypeVideo, ...Image, ...Gif or ...Music.
+    // ---- Adding, deleting, splitting, moving, trimming, the clipboard (EditTimelineController) ----
+    EditTimelineController& timelineEdits() const { return *timelineEdits_; }
     void addSourceFilePath(const QString& filePath, int subType, const std::shared_ptr<VETrackItem>& track,
                            double startTime);
-    // A dropped or added file: a stock item waits for its download and is added from the project's copy.
-    void addFileDragModel(const FileDragModel& file, const std::shared_ptr<VETrackItem>& track, double startTime);
-    // A file dropped from another program goes through the import's check
-    // first: `accepted` runs once it reads as media; otherwise the user is
-    // told why, as the import tells it, and nothing is added.
-    void checkDroppedFile(const QString& path, std::function<void()> accepted);
-    // A downloaded stock file as the project keeps it: copied into the project folder, in a folder of its
-    // stock kind. Empty (and said) when the copy fails; the path itself for a file from elsewhere.
-    QString stockFileInProject(const QString& path);
-    // A stock file into the media bin's folder, from the project's copy, once it is downloaded.
-    void importStockFile(const FileDragModel& file);
     void addSoundWithPath(const QString& filePath, const QString& fileName, const std::shared_ptr<VETrackItem>& track,
                           double startTime);
-    void addMosicSource();
+    void addMosicSource() { timelineEdits_->addMosicSource(); }
     void addTextSource(const TextDragModel& model, const std::shared_ptr<VETrackItem>& track, double startTime);
     void addStickerSource(const StickerDragModel& model, const std::shared_ptr<VETrackItem>& track, double startTime);
     void addAnimation(const AnimationDragModel& model, const std::shared_ptr<VESource>& source);
-    // A filter (or mask, `mask`) on the clip, or a filter clip when there is none.
     void addFilterSource(const FilterDragModel& model, const std::shared_ptr<VESource>& source,
                          const std::shared_ptr<VETrackItem>& track, double startTime);
     void addMaskSource(const MaskFilterDragModel& model, const std::shared_ptr<VESource>& source,
                        const std::shared_ptr<VETrackItem>& track, double startTime);
-    void addSources(const SourceList& sources, bool isUndoRedo);
-    void updateAddSources(const SourceList& sources);
-    // By value: the editor's selection, handed in by most callers, is replaced
-    // while the clips go (the editor selects what is left), and the delete and
-    // what it tells the views keep to the clips it took.
+    void addSources(const SourceList& sources, bool isUndoRedo) { timelineEdits_->addSources(sources, isUndoRedo); }
+    void updateAddSources(const SourceList& sources) { timelineEdits_->updateAddSources(sources); }
     void deleteSources(SourceList sources, bool isUndoRedo);
     void deleteRippleSource(const std::shared_ptr<VESource>& gap, bool isUndoRedo);
     void rippleDeleteWithSource(const std::shared_ptr<VESource>& source);
-    void cutSource(const std::shared_ptr<VESource>& source, double time);
+    void cutSource(const std::shared_ptr<VESource>& source, double time) { timelineEdits_->cutSource(source, time); }
     void sourceMove(const std::shared_ptr<VESource>& source, const SourceList& multiSources, double startTime,
                     int64_t toTrackIndex, bool isUndoRedo);
     void sourceTrim(const std::shared_ptr<VESource>& source, double startTime, double trimTime, double duration,
                     bool isUndoRedo);
     void changeTrackTransition(const std::shared_ptr<VETrackTransition>& transition, int32_t type,
                                int64_t locationType);
+    void shortcutsShear() { timelineEdits_->shortcutsShear(); }
+    void shortcutsCopy() { timelineEdits_->shortcutsCopy(); }
+    void shortcutsPaste(const SourceList& sources, double startTime, int64_t trackIndex);
+    void separateVideoSource(const std::shared_ptr<VESource>& source) { timelineEdits_->separateVideoSource(source); }
+    // A dropped or added file: a stock item waits for its download and is added from the project's copy.
+    void addFileDragModel(const FileDragModel& file, const std::shared_ptr<VETrackItem>& track, double startTime);
     // After a media file: once per project, for its first video clip, the
     // offer to take the clip's frame size and rate (one undo step with its fit).
     void addSourceFinish(const std::shared_ptr<VESource>& source);
@@ -347,12 +349,7 @@ public:
     // The last add's failure text shown by the toast, for tests.
     QString lastToast() const { return lastToast_; }
 
-    // ---- Clipboard and sound separation ----
-    void shortcutsShear();
-    void shortcutsCopy();
-    void shortcutsPaste(const SourceList& sources, double startTime, int64_t trackIndex);
-    const SourceList& pasteSources() const { return pasteSources_; }
-    void separateVideoSource(const std::shared_ptr<VESource>& source);
+    const SourceList& pasteSources() const { return timelineEdits_->pasteSources(); }
     // Ends when the separation's run ends (the clip added or not).
     std::function<void(bool added)> separationFinished;
 
@@ -404,15 +401,64 @@ public:
     QVariantList& waitingAddSources() { return waitingAddSources_; }
     // What the place of a waiting item does once its file is there; the editor's add by default.
     std::function<void(const QVariantMap& entry, double startTime)> waitingSourcePlacer;
-    double staticEditValue() const { return staticEditValue_; }
-    QPointF staticEditPoint() const { return staticEditPoint_; }
-    QRectF staticEditRect() const { return staticEditRect_; }
-    const QVariantMap& staticEditDict() const { return staticEditDict_; }
+    double staticEditValue() const { return inspectorEdits_->staticEditValue(); }
+    QPointF staticEditPoint() const { return inspectorEdits_->staticEditPoint(); }
+    QRectF staticEditRect() const { return inspectorEdits_->staticEditRect(); }
+    const QVariantMap& staticEditDict() const { return inspectorEdits_->staticEditDict(); }
     bool actionAutoPlay() const { return actionAutoPlay_; }
-    double audioStartTime() const { return audioStartTime_; }
-    double audioStartVolume() const { return audioStartVolume_; }
+    double audioStartTime() const { return recording_->audioStartTime(); }
+    double audioStartVolume() const { return recording_->audioStartVolume(); }
 
-    // ---- Media import (EditViewControllerImport.cpp) ----
+    // ---- Media bin and import (EditMediaController) ----
+    EditMediaController& media() const { return *media_; }
+    void checkDroppedFile(const QString& path, std::function<void()> accepted);
+    QString stockFileInProject(const QString& path) { return media_->stockFileInProject(path); }
+    void importStockFile(const FileDragModel& file) { media_->importStockFile(file); }
+    std::shared_ptr<TLFolder> importTargetFolder() const { return media_->importTargetFolder(); }
+    void mediaListViewDidImportFiles(MediaListView* view, const QList<QUrl>& urls) override;
+    void mediaListViewDidDropStockFile(MediaListView* view, const FileDragModel& file) override;
+    void createMediaSourceFromPath(const QString& path, const std::shared_ptr<TLFolder>& folder);
+    void pictureRead(const std::shared_ptr<TLMediaSource>& item, bool reduced, const QString& refusal,
+                     const QImage& thumbnail, const QString& thumbnailPath);
+    void reloadMediaSourceInfo(const std::shared_ptr<TLMediaSource>& item, std::function<void()> completion);
+    void mediaListViewDidImportFileFinish(MediaListView* view) { media_->mediaListViewDidImportFileFinish(view); }
+    QWidget* importProgressWindow() const { return media_->importProgressWindow(); }
+    double importProgress() const { return media_->importProgress(); }
+    static QString uniqueMediaSourceID(qint64 candidate, const std::vector<std::shared_ptr<TLMediaSource>>& items,
+                                       const std::vector<std::shared_ptr<TLMediaSource>>& bigImages);
+    static QSize reducedImageSize(QSize size) { return EditMediaController::reducedImageSize(size); }
+    static bool isFetchingMediaSourceInfo() { return EditMediaController::isFetchingMediaSourceInfo(); }
+    void mediaFolderViewDidSelectFolder(MediaFolderView* view, const std::shared_ptr<TLFolder>& folder) override;
+    void mediaFolderViewDidDeleteFolder(MediaFolderView* view, const std::shared_ptr<TLFolder>& folder) override;
+    void deleteMediaSources(const std::vector<std::shared_ptr<TLMediaSource>>& items, bool needUndo,
+                            bool deleteProjectSource);
+    void mediaListViewDidDeleteMediaSources(MediaListView* view, const Sources& items, bool needUndo,
+                                            bool deleteProjectSource) override;
+    void mediaFolderViewDidDragMediaSource(MediaFolderView* view, const std::shared_ptr<TLMediaSource>& dragged,
+                                           const Sources& selected, const std::shared_ptr<TLFolder>& folder);
+    void mediaFolderViewDidDragMediaSource(MediaFolderView* view, const std::shared_ptr<TLMediaSource>& dragged,
+                                           const std::shared_ptr<TLFolder>& folder) override;
+    std::shared_ptr<TLFolder> folderAfterDeleting(const std::shared_ptr<TLFolder>& folder) const;
+    bool mediaListViewCanReloadData(MediaListView* view) override { return media_->mediaListViewCanReloadData(view); }
+    void mediaListViewDidSelectSources(MediaListView* view, const Sources& items) override;
+    void mediaListViewDidDoubleClicked(MediaListView* view, const std::shared_ptr<TLMediaSource>& item) override;
+    void mediaListViewDidUnSelectedFiles(MediaListView* view) override;
+    void mediaListViewDidRenameFinish(const std::shared_ptr<TLMediaSource>& item, const QString& originalName);
+    void mediaListViewDidRenameFinish(MediaListView* view, const std::shared_ptr<TLMediaSource>& item,
+                                      const QString& originalName) override;
+    void mediaListViewDidChooseRecordWithType(MediaListView* view, int type, const MediaRecordDevice& device) override;
+    bool mediaListViewShouldShowAddBtn(MediaListView* view, const std::shared_ptr<TLMediaSource>& item) override;
+    void mediaListViewDidAddSourceToProject(MediaListView* view, const FileDragModel& model, double time) override;
+    bool mediaListViewDidAddSourceAtHead(const FileDragModel& model);
+    void mediaListViewDidAddSourceAtHead(MediaListView* view, const FileDragModel& model) override;
+    bool mediaListViewDidReconnect(const QString& oldPath, const QString& newPath);
+    void mediaListViewDidReconnect(MediaListView* view, const QString& oldPath, const QString& newPath) override;
+    void mediaListViewDidReloadMediaSourceInfo(const std::shared_ptr<TLMediaSource>& item,
+                                               const QString& originalFilePath);
+    void mediaListViewDidReloadMediaSourceInfo(MediaListView* view, const std::shared_ptr<TLMediaSource>& item,
+                                               const QString& originalFilePath) override;
+    void mediaListViewDidShowIOSecordMoreDetailInfo(MediaListView* view) override;
+    static QString recordHelpAddress() { return EditMediaController::recordHelpAddress(); }
     // The media bin views the editor works with (none until the side panel hosts them).
     void setMediaViews(MediaFolderView* folders, MediaListView* list);
     MediaFolderView* mediaFolderView() const { return mediaFolderView_; }
@@ -434,104 +480,25 @@ public:
     QWidget* audioTableView() const { return audioTableView_; }
     // Empties the large level meter when shown and the tool bar's small one.
     void resetLevelMeters();
-    // The folder new items go into: the sidebar's, else the stored, else "Project Media".
-    std::shared_ptr<TLFolder> importTargetFolder() const;
-    void mediaListViewDidImportFiles(MediaListView* view, const QList<QUrl>& urls) override;
-    void mediaListViewDidDropStockFile(MediaListView* view, const FileDragModel& file) override;
-    // At most one item for the file; none when the folder has it already or an image reads as empty.
-    void createMediaSourceFromPath(const QString& path, const std::shared_ptr<TLFolder>& folder);
-    // A picture of the import has been read on the pictures' worker: an
-    // oversized one's reduced copy written, or the picture refused with
-    // `refusal` (the line the import's message gives it); a picture kept
-    // whole, already in the bin, has its thumbnail (none when it could not
-    // be made).
-    void pictureRead(const std::shared_ptr<TLMediaSource>& item, bool reduced, const QString& refusal,
-                     const QImage& thumbnail, const QString& thumbnailPath);
-    // Probes the item, then every waiting one; `completion` runs once the queue is done. A request
-    // made while a probe runs waits for it.
-    void reloadMediaSourceInfo(const std::shared_ptr<TLMediaSource>& item, std::function<void()> completion);
-    void mediaListViewDidImportFileFinish(MediaListView* view);
-    std::vector<std::shared_ptr<TLMediaSource>>& needFetchMediaSources() { return needFetchMediaSources_; }
-    const std::vector<std::shared_ptr<TLMediaSource>>& importedBigImgFiles() const { return importedBigImgFiles_; }
-    // No file of the last import is still being probed, measured or reduced.
-    bool isImportFinished() const
+    std::vector<std::shared_ptr<TLMediaSource>>& needFetchMediaSources() { return media_->needFetchMediaSources(); }
+    const std::vector<std::shared_ptr<TLMediaSource>>& importedBigImgFiles() const
     {
-        return needFetchMediaSources_.empty() && reducingPictures_.empty() && !isFetchingMediaSourceInfo();
+        return media_->importedBigImgFiles();
     }
-    QWidget* importProgressWindow() const;
-    // The progress sheet's fraction.
-    double importProgress() const;
-    // The id a new item gets: the candidate, counted up past every id the lists hold.
-    static QString uniqueMediaSourceID(qint64 candidate, const std::vector<std::shared_ptr<TLMediaSource>>& items,
-                                       const std::vector<std::shared_ptr<TLMediaSource>>& bigImages);
-    // The reduced size of an oversized picture (a side above 5000): fitted into 3840 x 2160 (portrait
-    // 2160 x 3840), then halved.
-    static QSize reducedImageSize(QSize size);
-    // What a probe found: an error text, or the clip kind (1 video, 3 sound) and the encode information.
-    struct ProbeResult {
-        QString error;
-        int32_t sourceType = 0;
-        QVariantMap encodeInfo;
-        // Why a refused file cannot be read, which the user is told; a probe past its time says so instead.
-        media::UnreadableReason reason = media::UnreadableReason::Damaged;
-        bool timedOut = false;
-    };
-    // Probes one file; `done` runs once, on the main thread. Tests put their own here.
-    using Prober = std::function<void(const QString& path, std::function<void(const ProbeResult&)> done)>;
-    void setProber(Prober prober) { prober_ = std::move(prober); }
-    // A probe that has not answered by then counts as refused (seconds).
-    void setProbeTimeout(double seconds) { probeTimeout_ = seconds; }
-    static bool isFetchingMediaSourceInfo();
+    bool isImportFinished() const { return media_->isImportFinished(); }
+    using ProbeResult = EditMediaController::ProbeResult;
+    using Prober = EditMediaController::Prober;
+    void setProber(Prober prober) { media_->setProber(std::move(prober)); }
+    void setProbeTimeout(double seconds) { media_->setProbeTimeout(seconds); }
 
-    // ---- Media bin folders, deletion and item actions (EditViewControllerMedia.cpp) ----
-    void mediaFolderViewDidSelectFolder(MediaFolderView* view, const std::shared_ptr<TLFolder>& folder) override;
-    void mediaFolderViewDidDeleteFolder(MediaFolderView* view, const std::shared_ptr<TLFolder>& folder) override;
     // The folder question: 1 "files ... deleted at the same time", 2 "clips in the track" too; true deletes.
     std::function<bool(int message)> folderDeleteQuestion;
-    void deleteMediaSources(const std::vector<std::shared_ptr<TLMediaSource>>& items, bool needUndo,
-                            bool deleteProjectSource);
-    void mediaListViewDidDeleteMediaSources(MediaListView* view, const Sources& items, bool needUndo,
-                                            bool deleteProjectSource) override;
-    void mediaFolderViewDidDragMediaSource(MediaFolderView* view, const std::shared_ptr<TLMediaSource>& dragged,
-                                           const Sources& selected, const std::shared_ptr<TLFolder>& folder);
-    // A drop on a folder row: the bin's selection goes with the dropped item.
-    void mediaFolderViewDidDragMediaSource(MediaFolderView* view, const std::shared_ptr<TLMediaSource>& dragged,
-                                           const std::shared_ptr<TLFolder>& folder) override;
-    // The folder shown after deleting `folder`.
-    std::shared_ptr<TLFolder> folderAfterDeleting(const std::shared_ptr<TLFolder>& folder) const;
-    bool mediaListViewCanReloadData(MediaListView* view) override;
-    void mediaListViewDidSelectSources(MediaListView* view, const Sources& items) override;
-    void mediaListViewDidDoubleClicked(MediaListView* view, const std::shared_ptr<TLMediaSource>& item) override;
-    void mediaListViewDidUnSelectedFiles(MediaListView* view) override;
-    void mediaListViewDidRenameFinish(const std::shared_ptr<TLMediaSource>& item, const QString& originalName);
-    void mediaListViewDidRenameFinish(MediaListView* view, const std::shared_ptr<TLMediaSource>& item,
-                                      const QString& originalName) override;
-    void mediaListViewDidChooseRecordWithType(MediaListView* view, int type, const MediaRecordDevice& device) override;
-    bool mediaListViewShouldShowAddBtn(MediaListView* view, const std::shared_ptr<TLMediaSource>& item) override;
-    // The time is not used: the item goes in at the playhead.
-    void mediaListViewDidAddSourceToProject(MediaListView* view, const FileDragModel& model, double time) override;
-    // Puts the item's clip at 0 on the current (or a free) track and moves every unlocked track's
-    // clips on by its length, as one undo step; false when nothing was added.
-    bool mediaListViewDidAddSourceAtHead(const FileDragModel& model);
-    void mediaListViewDidAddSourceAtHead(MediaListView* view, const FileDragModel& model) override;
-    // Points the clips of the old file at the new one; false (nothing changed) when the new file is
-    // of another kind or missing.
-    bool mediaListViewDidReconnect(const QString& oldPath, const QString& newPath);
-    void mediaListViewDidReconnect(MediaListView* view, const QString& oldPath, const QString& newPath) override;
-    void mediaListViewDidReloadMediaSourceInfo(const std::shared_ptr<TLMediaSource>& item,
-                                               const QString& originalFilePath);
-    void mediaListViewDidReloadMediaSourceInfo(MediaListView* view, const std::shared_ptr<TLMediaSource>& item,
-                                               const QString& originalFilePath) override;
-    // The help page about recording phones and tablets, and the address it opens.
-    void mediaListViewDidShowIOSecordMoreDetailInfo(MediaListView* view) override;
-    static QString recordHelpAddress();
     // What a record choice or the help page opens; tests put their own here.
     std::function<void(int recorder, const MediaRecordDevice& device)> recorderStarter;
     std::function<void(const QString& address)> helpOpener;
 
-    // ---- Inspector edits (EditViewControllerInspector.cpp) ----
-    // Continuous handlers take the gesture state: 0 a plain set, 1 begin, 2 change, 3 end. The end
-    // records one undo step holding the value from the gesture's begin.
+    // ---- Inspector edits (EditInspectorController) ----
+    EditInspectorController& inspectorEdits() const { return *inspectorEdits_; }
     void videoEditsViewDidUpdateSourceLocationInfo(const std::shared_ptr<VESource>& source, QPointF location, int state);
     void videoEditsViewDidUpdateSourceScalePoint(const std::shared_ptr<VESource>& source, QPointF scale,
                                                  const QRectF& baseFrame, int state);
@@ -551,19 +518,16 @@ public:
                                                      const std::shared_ptr<VEKeyFramesPoint>& point, int type);
     void videoEditsViewEditSourceRemoveKeyframePoint(const std::shared_ptr<VESource>& source,
                                                      const std::shared_ptr<VEKeyFramesPoint>& point, int type);
-    // Transform resets the inspector has written already, with the values from before.
     void videoEditsViewDidResetSourceTransform(const std::shared_ptr<VESource>& source, const QRectF& oldBaseFrame,
                                                QPointF oldScale, double oldRotate, double oldOpacity);
     void videoEditsViewDidResetKeyFramesPoint(const std::shared_ptr<VESource>& source,
                                               const std::shared_ptr<VEKeyFramesPoint>& point,
                                               const std::shared_ptr<VEKeyFramesPoint>& before);
-    // A mask row's placement (x, y, zoom x, zoom y) and edge softness; its invert flag flipped by the row.
     void videoEditsViewDidUpdateMaskFilter(const std::shared_ptr<VESource>& source,
                                            const std::shared_ptr<VEMaskFilter>& mask, const QRectF& placement,
                                            double strength, int state);
     void videoEditsViewDidUpdateMaskInvert(const std::shared_ptr<VESource>& source,
                                            const std::shared_ptr<VEMaskFilter>& mask);
-    // Crop.
     void videoEditsViewDidUpdateSourceCropRect(const std::shared_ptr<VESource>& source, const QRectF& rect, int state);
     void videoEditsViewDidResetSourceCropRect(const std::shared_ptr<VESource>& source);
     void videoEditsViewDidUpdateTailorKeyFramesPoint(const std::shared_ptr<VEKeyFramesPoint>& point,
@@ -573,9 +537,6 @@ public:
     void videoEditsViewDidUpdateTailorRect(const std::shared_ptr<VESource>& source, int state);
     void videoEditsViewDidUpdateSourceKeyFramePointsInfo(const std::shared_ptr<VESource>& source, int state);
     void videoEditsViewDidUpdateSourceTransformInfo(const std::shared_ptr<VESource>& source, int state);
-    // The viewer's handle mode kept while a transform gesture shows the crop handles.
-    int savedHandleMode() const { return savedHandleMode_; }
-    // Sound.
     void videoEditsViewDidUpdateSourceVolume(const std::shared_ptr<VESource>& source, double volume, int state);
     void videoEditsViewDidUpdateSourceGainInfo(const std::shared_ptr<VESource>& source, int band, double fraction,
                                                int state);
@@ -591,37 +552,26 @@ public:
     void videoEditsViewDidUpdateSourcePitchStatus(const std::shared_ptr<VESource>& source);
     void videoEditsViewDidAddVolumeKeyFramesPoint(const std::shared_ptr<VEKeyFramesPoint>& point);
     void videoEditsViewDidRemoveVolumeKeyFramesPoint(const std::shared_ptr<VEKeyFramesPoint>& point);
-    // Speed: applied once, at the gesture's end; a speed that is not a positive number is refused.
     void videoEditsViewDidUpdateSourceSpeed(const std::shared_ptr<VESource>& source, double speed, int state);
-    // Resets (no undo step), text box and mosaic.
     void videoEditsViewDidUpdateSourceRebackWithType(const std::shared_ptr<VESource>& source, int type);
     void videoEditsViewDidTextSourceUpdated(const std::shared_ptr<VESource>& source, int state);
     void videoEditsViewDidUpdateTextSourceString(const std::shared_ptr<VESource>& source, int state);
     void videoEditsViewDidUpdateMosaicSourceStrength(const std::shared_ptr<VEMosaicFilter>& source, double strength,
                                                      int state);
     void videoEditsViewDidUpdateMosaicSourceType(const std::shared_ptr<VEMosaicFilter>& source, int mosaicType);
-    // Keeps the box's bottom edge and fits its size to the text at the project's scale.
-    void fitTextBox(const std::shared_ptr<VESource>& source);
-    // Colour rows 2 to 9 (brightness ... the tint of "Hue") from a slider position; one step per
-    // drag. A reset (row 1 for all) records nothing.
+    void fitTextBox(const std::shared_ptr<VESource>& source) { inspectorEdits_->fitTextBox(source); }
     void videoEditsViewDidUpdateSourceRenderParameterInfo(const std::shared_ptr<VESource>& source, int row,
                                                           double fraction, int state);
     void videoEditsViewDidRebackSourceRenderParameterInfo(const std::shared_ptr<VESource>& source, int row);
-    // A timeline transition, written back into its clips' halves. A transition without the clips
-    // its place needs is left alone.
     void videoEditsViewDidDeleteTransition(const std::shared_ptr<VETrackTransition>& transition);
     void videoEditsViewDidTransitionVisiableStatusUpdate(const std::shared_ptr<VETrackTransition>& transition);
     void videoEditsViewDidTransitionDurationChanged(const std::shared_ptr<VETrackTransition>& transition,
                                                     double duration, int state);
     void videoEditsViewDidTransitionDurationReback(const std::shared_ptr<VETrackTransition>& transition);
-    // A clip's own head (side 1) or tail (side 2) transition, from its Effects tab; the deletion
-    // is the inspector's clip's, the visibility flag has been flipped already.
     void videoEditsViewDidUpdateSourceTransitionDuration(const std::shared_ptr<VESource>& clip, unsigned side,
                                                          double seconds, int state);
     void videoEditsViewDidDeleteSourceTransition(int64_t side);
     void videoEditsViewDidSourceTransitionVisiableStatusUpdated(const std::shared_ptr<VESource>& clip, bool tail);
-    // Text style: each change (or drag, by its state) is one undo step that gives back the style
-    // and the box; spacing and font changes fit the box to the text, keeping its bottom edge.
     void videoEditsViewDidUpdateSourceWithTextAlignment(const std::shared_ptr<VETextSource>& text, int64_t alignment);
     void videoEditsViewDidSelectTextColor(const std::shared_ptr<VETextSource>& text, const QColor& color);
     void videoEditsViewDidUpdateSourceTextStrokeColor(const std::shared_ptr<VETextSource>& text, const QColor& color);
@@ -632,23 +582,15 @@ public:
     void videoEditsViewDidUpdateSourceTextKern(const std::shared_ptr<VETextSource>& text, double kern, int state);
     void videoEditsViewDidUpdateSourceTextStrokeSize(const std::shared_ptr<VETextSource>& text, double thickness,
                                                      int state);
-    // The font buttons and the "Settings" switch changed the style already: a redraw, and one
-    // step back to the style from before when it changed.
     void videoEditsViewDidUpdateTextSource(const std::shared_ptr<VETextSource>& text, const QVariantMap& originalStyle);
-    // The outline and background switches toggle, with the tab's colour (and width) when on and
-    // clear (and 0) when off; one step each, as the issue of every text-style gesture asks.
     void videoEditsViewDidUpdateTextStrokeEnabled(const std::shared_ptr<VETextSource>& text, const QColor& color,
                                                   double thickness);
     void videoEditsViewDidUpdateTextBackEnabled(const std::shared_ptr<VETextSource>& text, const QColor& color);
-    // The tab set the font and passes the style from before its change.
     void videoEditsViewDidUpdateSourceChangeTextFont(const std::shared_ptr<VETextSource>& text,
                                                      const std::optional<QVariantMap>& originalStyle, int state);
-    // The reset's length: 1 s, bounded by the clips the transition lies on.
     static double transitionResetDuration(const VETrackTransition& transition);
-    // Blurred background, background and sticker colours, the Effects tab (EditViewControllerEffects.cpp).
-    // A recoloured sticker goes to a new picture file of the project, one undo step back to its old one.
     void videoEditsViewDidUpdateProjectFuzzy(double value, int state);
-    void videoEditsViewDidSelectColor(const QColor& color);
+    void videoEditsViewDidSelectColor(const QColor& color) { inspectorEdits_->videoEditsViewDidSelectColor(color); }
     void videoEditsViewDidSelectColorWithStickerImage(const QColor& color, const QImage& original);
     void videoEditsViewDidRebackWithColorWithStickerImage(const QColor& color, const QImage& original);
     void videoEditsViewDidSourceAllEffectDeleted(const std::shared_ptr<VESource>& source);
@@ -660,67 +602,53 @@ public:
     void videoEditsViewDidDeleteSourceAnimationWithType(int32_t code, const std::shared_ptr<VESource>& source);
     void videoEditsViewDidFilterSourceVisiableStatusUpdated(const std::shared_ptr<VEFilterSource>& filter);
     void videoEditsViewDidSourceInfoVisiableStatusUpdated(const std::shared_ptr<VESource>& source, unsigned kind);
+    // The viewer's handle mode kept while a transform gesture shows the crop handles.
+    int savedHandleMode() const { return inspectorEdits_->savedHandleMode(); }
 
-    // ---- Recording hand-off (EditViewControllerRecording.cpp) ----
-    // What a recorder hands over when it ends: `recorder` its bit (1 screen, 2 camera, 4 device,
-    // 8 sound), the video and the separate sound file (empty when none). Video recordings take the
-    // "yyyy-MM-dd_HHmmss" name (with "-2", "-3"... when taken, never replacing a file); a sound
-    // file beside a screen or camera video is joined into it first. The result is imported, selected, and a
-    // sound recording placed on the timeline at the playhead noted by `recordingDidStart`.
-    void recordingDidStart(int recorder);
-    // The sound recorder's "Mute Project" switch changed the setting: while it records, the
-    // project goes silent or back to the volume noted at the start.
-    void recordingMuteDidChange(bool isRecording);
-    // The project volume set in the viewer: it is what a voice-over restores, and a sound
-    // turned up during one switches "Mute Project" off.
-    void voiceOverVolumeDidChange(double volume);
-    void recordingDidFinish(int recorder, const QString& videoPath, const QString& soundPath);
-    // Joins a video and a sound file into one; `done` gets the joined file, or empty on failure.
-    using Joiner = std::function<void(const QString& video, const QString& sound, std::function<void(QString)> done)>;
-    void setJoiner(Joiner joiner) { joiner_ = std::move(joiner); }
-    // The recording's new path: "<stem><.ext>" in its folder, counted on when the name is taken.
-    static QString freeRecordingPath(const QString& path, const QString& stem);
-    // Moves `path` to its stem name without replacing anything; the old path when the move fails.
-    static QString renameRecording(const QString& path, const QDateTime& when);
-    // For a recording that ends after its editor closed: the same naming, the file kept where it is
-    // so the next editor imports it.
-    static QString finishOrphanRecording(const QString& videoPath, const QString& soundPath);
-    // Imports the recordings that ended while no editor was open.
-    void importWaitingRecordings();
-    // The screen recording the media bin asks for: the screen recorder window opens (nothing while
-    // one runs), the editor is miniaturised until the recorder reports, and the recording goes
-    // through `recordingDidFinish`. The status item's pause and stop reach the window.
-    void screenRecord();
-    ScreenRecorderWindow* screenRecordWindow() const;
-    // The first open recorder window that records now, in the order screen, camera, sound,
-    // device, mirroring; none when no recording runs. The editor does not close while one does.
-    QWidget* recordingWindow() const;
-    // The camera recording the media bin asks for, the same way through the camera recorder window.
-    void cameraRecord();
-    // Opens the mirroring recorder for a connected sender; false when it is gone.
-    bool airplayRecord(const std::shared_ptr<AirDevice>& sender);
-    // Tells the user, in a warning over the editor titled after the recorder (screen 1, camera 2,
-    // device 4, audio 8), that a recording failed and why.
-    QMessageBox* reportRecordingFailure(int recorder, const QString& error);
-    // The voice-over the media bin or the menu asks for: the audio recorder window opens (an open
-    // one comes to the front), the project plays under it from the playhead noted at its start, and
-    // its sound goes through `recordingDidFinish`. The status item's pause and stop reach it.
-    void audioRecord();
-    AudioRecorderWindow* audioRecordWindow() const;
-    // ---- Device recording (EditViewControllerDevices.cpp) ----
-    // The capture devices (a video node with the sound of its USB device) go to the main menu
-    // and the media bin; a video node plugged in or out refreshes them.
-    void reloadDevicesMenu();
-    const QList<CaptureDevice>& devices() const { return devices_; }
-    // The device recording the media bin or the menu asks for: a listed USB device opens the
-    // device recorder window on it unless a device recorder is open; with no device, an open
-    // one comes to the front.
-    void deviceRecord(const MediaRecordDevice& device);
-    // "project_recordiOSAction:" from an item of the "Record iOS" submenu.
-    void recordiOSAction(QAction* item);
-    QWidget* deviceRecordWindow() const { return deviceRecordWindow_; }
-    // Where the devices come from; the system's when none is set.
-    void setDevicePlatform(std::shared_ptr<DevicePlatform> platform);
+    // ---- Recordings and devices (EditRecordingController) ----
+    EditRecordingController& recording() const { return *recording_; }
+    void recordingDidStart(int recorder) { recording_->recordingDidStart(recorder); }
+    void recordingMuteDidChange(bool isRecording) { recording_->recordingMuteDidChange(isRecording); }
+    void voiceOverVolumeDidChange(double volume) { recording_->voiceOverVolumeDidChange(volume); }
+    void recordingDidFinish(int recorder, const QString& videoPath, const QString& soundPath)
+    {
+        recording_->recordingDidFinish(recorder, videoPath, soundPath);
+    }
+    using Joiner = EditRecordingController::Joiner;
+    void setJoiner(Joiner joiner) { recording_->setJoiner(std::move(joiner)); }
+    static QString freeRecordingPath(const QString& path, const QString& stem)
+    {
+        return EditRecordingController::freeRecordingPath(path, stem);
+    }
+    static QString renameRecording(const QString& path, const QDateTime& when)
+    {
+        return EditRecordingController::renameRecording(path, when);
+    }
+    static QString finishOrphanRecording(const QString& videoPath, const QString& soundPath)
+    {
+        return EditRecordingController::finishOrphanRecording(videoPath, soundPath);
+    }
+    void importWaitingRecordings() { recording_->importWaitingRecordings(); }
+    void screenRecord() { recording_->screenRecord(); }
+    ScreenRecorderWindow* screenRecordWindow() const { return recording_->screenRecordWindow(); }
+    QWidget* recordingWindow() const { return recording_->recordingWindow(); }
+    void cameraRecord() { recording_->cameraRecord(); }
+    bool airplayRecord(const std::shared_ptr<AirDevice>& sender) { return recording_->airplayRecord(sender); }
+    QMessageBox* reportRecordingFailure(int recorder, const QString& error)
+    {
+        return recording_->reportRecordingFailure(recorder, error);
+    }
+    void audioRecord() { recording_->audioRecord(); }
+    AudioRecorderWindow* audioRecordWindow() const { return recording_->audioRecordWindow(); }
+    void reloadDevicesMenu() { recording_->reloadDevicesMenu(); }
+    const QList<CaptureDevice>& devices() const { return recording_->devices(); }
+    void deviceRecord(const MediaRecordDevice& device) { recording_->deviceRecord(device); }
+    void recordiOSAction(QAction* item) { recording_->recordiOSAction(item); }
+    QWidget* deviceRecordWindow() const { return recording_->deviceRecordWindow(); }
+    void setDevicePlatform(std::shared_ptr<DevicePlatform> platform)
+    {
+        recording_->setDevicePlatform(std::move(platform));
+    }
 
     // ---- Menu commands and keyboard shortcuts (EditViewControllerCommands.cpp) ----
     // Whether the editor handles a menu command ("file_saveAction:" ...) now. Nothing is
@@ -777,6 +705,8 @@ private:
     bool keyMonitorPaused_ = false;
 
 private:
+    // No clip, annotation or filter left.
+    static bool projectIsEmpty(const VEProject& project);
     void buildViews();
     void loadTopViews();
     void addTrackMamagerView();
@@ -802,13 +732,8 @@ private:
     void sourceDidSelected(const std::shared_ptr<VESource>& source);
     void sourceDidDoubleSelected(const std::shared_ptr<VESource>& source);
     void openInspector();
-    // Clip Info shows the info page, Edit Clip the page of the current clip's kind.
-    void showInspectorPageLater(bool info);
     void keyframePicked(bool doubleClick);
-    void addCompletion(bool success, const SourceList& sources, const std::shared_ptr<VETrackItem>& track,
-                       const QString& failureText);
     void showToast(const QString& text);
-    void refreshAfterDelete(const SourceList& deleted, const SourceList& passed);
     void seekViewerToPlayhead();
     bool saveIfChanged();
     void recordZoomStep(double zoom, double oldZoom);
@@ -818,8 +743,6 @@ private:
     void changeToEffectSource();
     // The shown list's wide layout, while no inspector stands beside it.
     void setPanelListFullSizeMode(bool fullSize);
-    void placeFilter(const std::shared_ptr<VEFilterSource>& filter, const std::shared_ptr<VESource>& source,
-                     const std::shared_ptr<VETrackItem>& track, double startTime, bool mask);
     // The canvas, rate, zoom and clip places a frame-size change touches.
     struct CanvasState {
         std::shared_ptr<VEAspectRatio> aspectRatio;
@@ -837,11 +760,8 @@ private:
     // Shows a clip operation's change set ("addSources", "changeSources", "removeSources") in the panes.
     void changeSourceState(const std::shared_ptr<VESource>& source, const std::optional<QVariantMap>& changes,
                            bool isRefreshPreview);
-    void removeSourceTransitions(const std::shared_ptr<VESource>& source);
-    void removeSourceAnimation(const std::shared_ptr<VESource>& source);
     void removeSourceEffects(const std::shared_ptr<VESource>& source);
     void removeAllKeyframeWithSource(const std::shared_ptr<VESource>& source);
-    void changeSourcesVisible(const std::shared_ptr<VESource>& clicked);
     // Drops the clips that are no longer in the project (an add undone, a delete) from the
     // selection, the current clip, the viewer's and the inspector's, so no edit reaches them.
     void forgetClipsOutOfProject();
@@ -881,13 +801,7 @@ private:
     // Puts undone and redone clips back into the project before the panes redraw.
     std::unique_ptr<VEUndoRedoReplay> replay_;
     MediaThumbnailPass* thumbnails_ = nullptr;
-    QPointer<ImportBigImagesController> bigImgWindowVC_;
     QPointer<QWidget> coverView_;
-    QPointer<ExportConfigWindow> exportWindow_;
-    QPointer<ExportProgressWindow> progressWindow_;
-    std::vector<std::shared_ptr<EditorExportParams>> testExportArrM_;
-    bool isExporting_ = false;
-    void endExport(bool closeButtonEnabled);
     QPointer<QWidget> guideWindow_;
     int recodeType_ = 0;
     // The player state noted when a playhead or marker drag began (0 none).
@@ -896,7 +810,6 @@ private:
     // The speed or volume a pop-over gesture began with.
     double gestureBeginValue_ = 0;
     std::shared_ptr<VESource> rippleSource_;
-    SourceList pasteSources_;
     QString lastToast_;
     QPointer<ImportMediaAlertWindow> importAlertWindow_;
     QPointer<TrackMarkEditWindow> trackmarkEditWindow_;
@@ -905,21 +818,8 @@ private:
     // Editor actions' state.
     std::shared_ptr<AirDevice> airDevice_;
     QVariantList waitingAddSources_;
-    double staticEditValue_ = 0;
-    QPointF staticEditPoint_;
-    QRectF staticEditRect_;
-    // A mask clip's own frame and scale when its gesture began.
-    QRectF staticMaskFrame_;
-    QPointF staticMaskScale_;
-    QVariantMap staticEditDict_;
-    int savedHandleMode_ = 0;
-    double audioStartTime_ = 0;
-    double audioStartVolume_ = 1;
     // The project's volume when the viewer's volume gesture under way began.
     std::optional<double> volumeBeforeGesture_;
-    bool audioRecordingStarted_ = false;
-    // The file the viewer previews from the media bin.
-    QString previewedPath_;
     QPointer<MediaFolderView> mediaFolderView_;
     QPointer<MediaListView> mediaListView_;
     QPointer<QWidget> audioTableView_;
@@ -928,81 +828,9 @@ private:
     LibrarySourceListView* librarySourceListView_ = nullptr;
     EffectTypeView* effectTypeView_ = nullptr;
     EffectListView* effectListView_ = nullptr;
-    std::vector<std::shared_ptr<TLMediaSource>> needFetchMediaSources_;
-    std::vector<std::shared_ptr<TLMediaSource>> importedBigImgFiles_;
-    // Pictures of the import still being read on the pictures' worker
-    // (measured, thumbnailed, an oversized one reduced).
-    std::vector<std::shared_ptr<TLMediaSource>> reducingPictures_;
-    // One line per file an import could not take, naming it and why.
-    QStringList importErrors_;
-    QPointer<QWidget> importProgressWindow_;
-    QPointer<QTimer> progressTimer_;
-    double importProgress_ = 0;
-    Prober prober_;
-    double probeTimeout_ = 30;
-    // Re-probes asked for while a probe ran, run after it.
-    std::vector<std::pair<std::shared_ptr<TLMediaSource>, std::function<void()>>> pendingProbes_;
-    std::function<void()> probeCompletion_;
-    unsigned probeNumber_ = 0;
-    // This editor's probe is the one running (the running flag is the process's).
-    bool ownsFetch_ = false;
-    void releaseFetch();
     QPointer<QTimer> resizeTimer_;
-    Joiner joiner_;
     // The editor window's activation, Dock and size changes reach the event handlers above.
     void installWindowEvents();
-    void probeFinished(const std::shared_ptr<TLMediaSource>& item, unsigned number, const ProbeResult& result);
-    void continueProbing();
-    void updateLoadProgress();
-    void removeProgressWindow();
-    void importRecording(const QString& path, bool select);
-    // Joins a screen or camera video and its sound with a stream copy behind the "Process Video..." panel.
-    void combineVideo(const QString& videoPath, const QString& soundPath, std::function<void(QString)> done);
-    QPointer<QWidget> progressPanel_;
-    QPointer<ScreenRecorderWindow> screenRecordWindow_;
-    // Shows a recorder window of kind `recorder` (its bit) and starts it: the status item's stop
-    // finishes it and its pause runs `pause`; its result goes through `recordingDidFinish`.
-    // `start` starts it instead of the recorder's own start.
-    void openRecorderWindow(QWidget* window, Recorder* recorder, int kind, std::function<void()> pause,
-                            std::function<void()> start = {});
-    // The capture devices offered in the "Record iOS" menus, and the recorder window of one.
-    std::shared_ptr<DevicePlatform> devicePlatform_;
-    QList<CaptureDevice> devices_;
-    QPointer<QWidget> deviceRecordWindow_;
-    QPointer<QTimer> deviceNodeTimer_;
-    QStringList deviceNodes_;
-    void registerDeviceNotifications();
-    QPointer<AudioRecorderWindow> audioRecordWindow_;
-    // Every recorder window opened from this editor, in the order they opened.
-    QList<QPointer<QWidget>> recorderWindows_;
-    void placeSoundRecording(const QString& path);
-    // True when this call starts a gesture: state 1, or an end that came without its begin.
-    bool gestureBegins(int state);
-    void seekState(int state);
-    void keyframeValueGesture(const std::shared_ptr<VEKeyFramesPoint>& point, int state, bool needUndo, int64_t type,
-                              const std::function<void()>& apply);
-    // The crop filter's type by the viewer's handle mode when a crop gesture begins.
-    void applyCropTypeRule(const std::shared_ptr<VESource>& source, bool keyframeGesture);
-    void keepAudioDictionary(const std::shared_ptr<VESource>& source);
-    bool gestureOpen_ = false;
-    int64_t gestureHandleMode_ = 0;
-    bool cropModeShown_ = false;
-    void beginGesture();
-    void endGesture();
-    void rebuildTrackTransition(const std::shared_ptr<VETrackTransition>& transition, int32_t type);
-    void recordTextStyle(const std::shared_ptr<VETextSource>& text, const QVariantMap& style, const QRectF& frame);
-    void textStyleEdit(const std::shared_ptr<VETextSource>& text, const std::function<void(VETextParameter&)>& change,
-                       bool fit);
-    void textStyleGesture(const std::shared_ptr<VETextSource>& text, int state,
-                          const std::function<double(const VETextParameter&)>& read,
-                          const std::function<void(VETextParameter&)>& change, bool fit);
-    // An undone or redone step of a timeline transition's kind or length, written into its clips.
-    void replayTrackTransitionStep(const VEUndoRedoModel& model);
-    void refreshSource(const std::shared_ptr<VESource>& source, bool viewer, bool timeline);
-    void writeKeyframe(const std::shared_ptr<VEKeyFramesPoint>& point, const std::shared_ptr<VESource>& source,
-                       int part, const QString& throttleKey);
-    std::shared_ptr<VESource> keyframeSource(const std::shared_ptr<VEKeyFramesPoint>& point) const;
-    void saveProjectInfo();
     std::shared_ptr<VEProject> project_;
     std::shared_ptr<EditCloseServices> services_;
     std::function<void()> closeHandle_;
@@ -1017,4 +845,17 @@ private:
     bool deciding_ = false;
     bool needTerminate_ = false;
     bool closed_ = false;
+    // The features read the state above through their context.
+    friend class EditContext;
+    // The bin's import tells the user through the controller's toast.
+    friend class EditMediaController;
+    // The inspector's edits end in the controller's own refreshes of the panes.
+    friend class EditInspectorController;
+    // The clip operations keep the controller's selection, playhead and gap choice.
+    friend class EditTimelineController;
+    std::unique_ptr<EditExportController> exports_;
+    std::unique_ptr<EditRecordingController> recording_;
+    std::unique_ptr<EditMediaController> media_;
+    std::unique_ptr<EditInspectorController> inspectorEdits_;
+    std::unique_ptr<EditTimelineController> timelineEdits_;
 };

@@ -249,10 +249,10 @@ const std::vector<EditViewController::Command>& EditViewController::commands()
              return false;
          },
          nothing},
-        {QStringLiteral("project_recordScreenAction:"), [](C c) { return !c.screenRecordWindow_; }, record(1)},
+        {QStringLiteral("project_recordScreenAction:"), [](C c) { return !c.screenRecordWindow(); }, record(1)},
         {QStringLiteral("project_recordiOSAction:"),
          [](C c) {
-             return !(c.recodeType_ & 4) && !c.deviceRecordWindow_ && (c.airDevice_ != nullptr || !c.devices_.isEmpty());
+             return !(c.recodeType_ & 4) && !c.deviceRecordWindow() && (c.airDevice_ != nullptr || !c.devices().isEmpty());
          },
          [](EditViewController& c, const QVariant& sender) { c.recordiOSAction(sender.value<QAction*>()); }},
         {QStringLiteral("project_recordAudioAction:"), [](C c) { return !(c.recodeType_ & 8); }, record(8)},
@@ -297,7 +297,7 @@ const std::vector<EditViewController::Command>& EditViewController::commands()
          [](EditViewController& c, const QVariant&) { c.shortcutsShear(); }},
         {QStringLiteral("project_copyAction:"), [](C c) { return c.hasEditorFocus() && !c.selectSources_.empty(); },
          [](EditViewController& c, const QVariant&) { c.shortcutsCopy(); }},
-        {QStringLiteral("project_pasteAction:"), [](C c) { return c.hasEditorFocus() && !c.pasteSources_.empty(); },
+        {QStringLiteral("project_pasteAction:"), [](C c) { return c.hasEditorFocus() && !c.pasteSources().empty(); },
          [](EditViewController& c, const QVariant&) { c.shortcutsPaste({}, c.currentTime_, -1); }},
         {QStringLiteral("project_deleteAction:"),
          [](C c) {
@@ -446,7 +446,7 @@ const std::vector<EditViewController::Command>& EditViewController::commands()
 bool EditViewController::respondsToSelector(const QString& command) const
 {
     // While an export runs the editor answers nothing, not even the panes' own questions.
-    if (isExporting_ || closed_)
+    if (isExporting() || closed_)
         return false;
     for (const Command& entry : commands())
         if (entry.name == command)
@@ -595,7 +595,7 @@ void EditViewController::project_splitAction()
 
 void EditViewController::project_playAction()
 {
-    if (isExporting_ || !viewerPane_)
+    if (isExporting() || !viewerPane_)
         return;
     if (viewerPane_->playerState() == 1) {
         previewViewPause();
@@ -836,7 +836,7 @@ void EditViewController::pauseKeyMonitor()
 
 bool EditViewController::self_keyUp(QKeyEvent* event)
 {
-    if (!event || closed_ || isExporting_ || !window_ || isTextInput(QApplication::focusWidget()))
+    if (!event || closed_ || isExporting() || !window_ || isTextInput(QApplication::focusWidget()))
         return false;
     // A held key repeats its releases on X11; a release is one press's.
     if (event->isAutoRepeat())

@@ -210,3 +210,13 @@ void EditViewController::resetLevelMeters()
     if (editToolBar_)
         editToolBar_->resetDBValue();
 }
+
+void EditViewController::setMediaViews(MediaFolderView* folders, MediaListView* list)
+{
+    mediaFolderView_ = folders;
+    mediaListView_ = list;
+    if (folders)
+        folders->setDelegate(this);
+    if (list)
+        list->setDelegate(this);
+}

@@ -88,11 +88,6 @@ bool contains(const EditViewController::SourceList& list, const std::shared_ptr<
     return source && std::find(list.begin(), list.end(), source) != list.end();
 }
 
-bool projectIsEmpty(const VEProject& project)
-{
-    return project.assetClips().empty() && project.annotations().empty() && project.filterSources().empty();
-}
-
 // The viewer's reports that concern the controller: selection on the canvas and playback times.
 class ViewerReports : public PreviewViewDelegate {
 public:
@@ -156,6 +151,11 @@ private:
     QPointer<EditViewController> controller_;
 };
 } // namespace
+
+bool EditViewController::projectIsEmpty(const VEProject& project)
+{
+    return project.assetClips().empty() && project.annotations().empty() && project.filterSources().empty();
+}
 
 // ---- The timeline's handler blocks ------------------------------------------------------------
 

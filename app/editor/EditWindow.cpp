@@ -8,7 +8,7 @@
 #include <QPointer>
 
 namespace {
-QPointer<EditWindow>& currentSlot()
+QPointer<EditWindow>& currentEditWindowSlot()
 {
     static QPointer<EditWindow> slot;
     return slot;
@@ -30,18 +30,18 @@ EditWindow::EditWindow(EditViewController* controller, QWidget* parent)
     // takes them from a text field (the bin's search, a name being typed): the editor's Cut,
     // Copy, Paste and arrow keys are its own again.
     setFocusPolicy(Qt::ClickFocus);
-    currentSlot() = this;
+    currentEditWindowSlot() = this;
 }
 
 EditWindow::~EditWindow()
 {
-    if (currentSlot() == this)
-        currentSlot() = nullptr;
+    if (currentEditWindowSlot() == this)
+        currentEditWindowSlot() = nullptr;
 }
 
 EditWindow* EditWindow::currentEditWindow()
 {
-    return currentSlot();
+    return currentEditWindowSlot();
 }
 
 std::shared_ptr<VEProject> EditWindow::project() const
@@ -65,8 +65,8 @@ void EditWindow::closeWindowWithComplention(std::function<void(bool)> completion
 
 void EditWindow::closeWindow()
 {
-    if (currentSlot() == this)
-        currentSlot() = nullptr;
+    if (currentEditWindowSlot() == this)
+        currentEditWindowSlot() = nullptr;
     closeEditor();
 }
 

@@ -155,7 +155,11 @@ void AudioRecorderWindow::buildInterface()
     connect(m_audioRecordBtn, &QPushButton::clicked, this, [this] { audioRecord(); });
     connect(m_audioRecordPauseBtn, &QPushButton::clicked, this, [this] { pauseAction(); });
     connect(m_settingBtn, &QPushButton::clicked, this, [this] { settingAction(); });
-    connect(m_volumeBtn, &QPushButton::clicked, this, [this] { audioVolumeAction(); });
+    connect(m_volumeBtn, &QPushButton::clicked, this, [this] {
+        if (m_settingMenu)
+            m_settingMenu->hide();
+        audioVolumeAction();
+    });
     connect(m_projectMuteBtn, &QPushButton::clicked, this, [this] { projectMuteBtnClicked(); });
     connect(m_timeSettingBtn, &QPushButton::clicked, this, [this] { durationControlAction(); });
     connect(m_filelistBtn, &QPushButton::clicked, this, [this] { showFilelistAction(); });
@@ -383,31 +387,19 @@ float AudioRecorderWindow::sliderValue() const
     return m_volumePV->currentValue();
 }
 
-void AudioRecorderWindow::volumeSliderChanged(float value)
+void AudioRecorderWindow::showSliderValue(float value)
 {
-    if (m_audioEnable && value <= 0.001f)
-        setAudioEnable(false);
-    else if (!m_audioEnable && value > 0.001f)
-        setAudioEnable(true);
-    if (m_audioDevice && m_audioRecorder)
-        m_audioRecorder->setVolume(value);
+    m_volumePV->setCurrentValue(value);
 }
 
-void AudioRecorderWindow::audioVolumeAction()
+void AudioRecorderWindow::applyVolumeToChannels()
 {
-    if (m_settingMenu)
-        m_settingMenu->hide();
-    if (m_audioEnable)
-        m_latestVolume = sliderValue();
-    setAudioEnable(!m_audioEnable);
-    m_volumePV->setCurrentValue(m_audioEnable ? m_latestVolume : 0.0f);
     if (m_audioRecorder)
         m_audioRecorder->setVolume(sliderValue());
 }
 
-void AudioRecorderWindow::setAudioEnable(bool enabled)
+void AudioRecorderWindow::showAudioEnabled(bool enabled)
 {
-    m_audioEnable = enabled;
     m_volumeBtn->setChecked(enabled);
     setImage(m_volumeBtn, enabled ? QStringLiteral("record_ic_sound") : QStringLiteral("record_ic_sound_none"));
 }

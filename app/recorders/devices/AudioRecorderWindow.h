@@ -56,11 +56,8 @@ public:
     // --- actions
     void audioRecord();
     void settingAction();
-    void audioVolumeAction();
     void projectMuteBtnClicked();
     void durationControlAction();
-    // The slider moved to `value` (0 to 1).
-    void volumeSliderChanged(float value);
     // Item `index` of the device menu was chosen.
     void deviceMenuChose(int index);
 
@@ -80,10 +77,7 @@ public:
     // --- state
     void setRecordDuration(qint64 seconds);
     qint64 recordDuration() const { return m_recordDuration; }
-    void setAudioEnable(bool enabled);
-    bool audioEnable() const { return m_audioEnable; }
-    float latestVolume() const { return m_latestVolume; }
-    float sliderValue() const;
+    float sliderValue() const override;
     int recordType() const { return m_recordType; }
     bool recordEnabled() const;
     QString timeText() const;
@@ -111,6 +105,9 @@ protected:
     void stopEngineSession() override;
     void showPausing(bool pausing) override;
     void hideMenus() override;
+    void showSliderValue(float value) override;
+    void applyVolumeToChannels() override;
+    void showAudioEnabled(bool enabled) override;
 
 private:
     void buildInterface();
@@ -128,9 +125,7 @@ private:
     std::vector<Device> m_audioDevices;
     std::optional<Device> m_audioDevice;
     QString m_defaultSource;
-    bool m_audioEnable = true;
     int m_recordType = kRecordType;
-    float m_latestVolume = 1.0f;
     qint64 m_recordDuration = -1;
     bool m_menuLocked = false;
     std::function<void()> m_startBlock;

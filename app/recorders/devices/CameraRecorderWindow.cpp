@@ -411,29 +411,14 @@ void CameraRecorderWindow::applyVolumeToChannels()
         m_recorder->setVolume(sliderValue(), c);
 }
 
-void CameraRecorderWindow::volumeSliderChanged(float value)
+void CameraRecorderWindow::showSliderValue(float value)
 {
-    applyVolumeToChannels();
-    if (m_audioEnable && value < 0.001f)
-        setAudioEnable(false);
-    else if (!m_audioEnable && value >= 0.001f)
-        setAudioEnable(true);
-}
-
-void CameraRecorderWindow::audioVolumeAction()
-{
-    if (m_audioEnable)
-        m_latestVolume = sliderValue();
-    const bool enable = !m_audioEnable;
-    setAudioEnable(enable);
     const QSignalBlocker blocker(m_volumePV);
-    m_volumePV->setValue(int(std::lround((enable ? m_latestVolume : 0.0f) * 1000)));
-    applyVolumeToChannels();
+    m_volumePV->setValue(int(std::lround(value * 1000)));
 }
 
-void CameraRecorderWindow::setAudioEnable(bool enabled)
+void CameraRecorderWindow::showAudioEnabled(bool enabled)
 {
-    m_audioEnable = enabled;
     m_volumeBtn->setChecked(!enabled);
     m_volumeBtn->setIcon(QIcon(ui::imageNamed(enabled ? QStringLiteral("record_ic_sound")
                                                       : QStringLiteral("record_ic_sound_none"))));

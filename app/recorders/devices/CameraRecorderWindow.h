@@ -44,23 +44,17 @@ public:
 
     // --- actions
     void recordAction();
-    void audioVolumeAction();
-    // The slider moved to v (0 to 1).
-    void volumeSliderChanged(float value);
 
     // --- devices and options
     void setVideoDevice(const std::optional<CaptureDeviceInfo>& device);
     void setAudioDevice(const std::optional<CaptureDeviceInfo>& device);
     void setExportQuality(int quality);
     void setSelectFPS(const QString& label);
-    void setAudioEnable(bool enabled);
     const std::optional<CaptureDeviceInfo>& videoDevice() const { return m_videoDevice; }
     const std::optional<CaptureDeviceInfo>& audioDevice() const { return m_audioDevice; }
     int exportQuality() const { return m_exportQuality; }
     const QString& selectFPS() const { return m_selectFPS; }
-    bool audioEnable() const { return m_audioEnable; }
-    float latestVolume() const { return m_latestVolume; }
-    float sliderValue() const;
+    float sliderValue() const override;
     // Devices plugged in or out.
     void devicesChanged();
     void updateSettingMenu();
@@ -113,7 +107,9 @@ private:
     void restartCapture(bool reportStart);
     // The notice over the window: no camera, or a camera that did not start (its permission).
     void showNotice(bool shown);
-    void applyVolumeToChannels();
+    void showSliderValue(float value) override;
+    void applyVolumeToChannels() override;
+    void showAudioEnabled(bool enabled) override;
     void fitWindowToCamera();
     void setIsRecording(bool recording);
     void recordingFinished(const QUrl& video, const QUrl& audio, const QString& error);
@@ -127,8 +123,6 @@ private:
     std::optional<CaptureDeviceInfo> m_audioDevice;
     int m_exportQuality = 0;
     QString m_selectFPS = QStringLiteral("30fps");
-    bool m_audioEnable = true;
-    float m_latestVolume = 1.0f;
     bool m_settingsEditable = true;
     bool m_cameraStarted = false;
     std::vector<MenuGroup> m_groups;

@@ -618,27 +618,13 @@ void DeviceRecorderWindow::applyVolumeToChannels()
         m_recorder->setVolume(sliderValue(), c);
 }
 
-void DeviceRecorderWindow::volumeSliderChanged(float value)
+void DeviceRecorderWindow::showSliderValue(float value)
 {
-    applyVolumeToChannels();
-    if (m_audioEnable && value < 0.001f)
-        setAudioEnable(false);
-    else if (!m_audioEnable && value >= 0.001f)
-        setAudioEnable(true);
+    m_volumePV->setCurrentValue(value);
 }
 
-void DeviceRecorderWindow::audioVolumeAction()
+void DeviceRecorderWindow::showAudioEnabled(bool enabled)
 {
-    if (m_audioEnable)
-        m_latestVolume = sliderValue();
-    setAudioEnable(!m_audioEnable);
-    m_volumePV->setCurrentValue(m_audioEnable ? m_latestVolume : 0.0f);
-    applyVolumeToChannels();
-}
-
-void DeviceRecorderWindow::setAudioEnable(bool enabled)
-{
-    m_audioEnable = enabled;
     m_volumeBtn->setChecked(enabled);
     const QString image = enabled ? QStringLiteral("record_ic_sound") : QStringLiteral("record_ic_sound_none");
     m_volumeBtn->setProperty("imageName", image);

@@ -75,9 +75,7 @@ public:
 
     // --- actions
     void recordAction();
-    void audioVolumeAction();
     void settingAction();
-    void volumeSliderChanged(float value);
     // Entry `index` of group `group` of the settings menu was chosen.
     void settingMenuChose(int group, int index);
 
@@ -86,16 +84,13 @@ public:
     void setAudioDevice(const std::optional<MuxedDevice>& device);
     void setExportQuality(int quality);
     void setSelectFPS(const QString& label);
-    void setAudioEnable(bool enabled);
     void setDidConnect(bool connected);
     const std::optional<MuxedDevice>& videoDevice() const { return m_videoDevice; }
     const std::optional<MuxedDevice>& audioDevice() const { return m_audioDevice; }
     const std::vector<MuxedDevice>& videoDevices() const { return m_videoDevices; }
     int exportQuality() const { return m_exportQuality; }
     const QString& selectFPS() const { return m_selectFPS; }
-    bool audioEnable() const { return m_audioEnable; }
-    float latestVolume() const { return m_latestVolume; }
-    float sliderValue() const;
+    float sliderValue() const override;
     bool didConnect() const { return m_didConnect; }
     // A device plugged in, or out.
     void connectDevice();
@@ -143,7 +138,9 @@ private:
     void buildInterface();
     void updateLanguage();
     void startCapture(bool reportStart);
-    void applyVolumeToChannels();
+    void showSliderValue(float value) override;
+    void applyVolumeToChannels() override;
+    void showAudioEnabled(bool enabled) override;
     void setIsRecording(bool recording);
     void setRecordEnabled(bool enabled);
     void recordingFinished(const QUrl& video, const QUrl& audio, const QString& error);
@@ -164,8 +161,6 @@ private:
     int m_exportQuality = 0;
     QSizeF m_videoSize;
     bool m_didConnect = false;
-    bool m_audioEnable = true;
-    float m_latestVolume = 1.0f;
     bool m_isFullScreen = false;
     bool m_recordingMenu = false; // only the window order can be chosen
     QString m_recordingDeviceName;

@@ -76,3 +76,29 @@ void RecorderWindow::closeEvent(QCloseEvent* event)
     }
     QWidget::closeEvent(event);
 }
+
+void RecorderWindow::volumeSliderChanged(float value)
+{
+    // The level under which the sound counts as switched off.
+    constexpr float kSilent = 0.001f;
+    applyVolumeToChannels();
+    if (m_audioEnable && value < kSilent)
+        setAudioEnable(false);
+    else if (!m_audioEnable && value >= kSilent)
+        setAudioEnable(true);
+}
+
+void RecorderWindow::audioVolumeAction()
+{
+    if (m_audioEnable)
+        m_latestVolume = sliderValue();
+    setAudioEnable(!m_audioEnable);
+    showSliderValue(m_audioEnable ? m_latestVolume : 0.0f);
+    applyVolumeToChannels();
+}
+
+void RecorderWindow::setAudioEnable(bool enabled)
+{
+    m_audioEnable = enabled;
+    showAudioEnabled(enabled);
+}

@@ -7,6 +7,7 @@
 #include "app/editor/ImportFixture.h"
 
 #include "editing/VEUndoRedoManager.h"
+#include "editor/EditMediaController.h"
 #include "editor/EditViewController.h"
 #include "platform/foundation/FileNames.h"
 #include "platform/foundation/PropertyList.h"
@@ -53,8 +54,8 @@ TEST_F(ByteNamesImport, AClipAndAPictureNamedWithAByteThatIsNotTextComeIn)
     ASSERT_TRUE(image.save(plainPicture));
     const QString picture = renamed(plainPicture, QByteArrayLiteral("Pier \xFF.png"));
 
-    controller->mediaListViewDidImportFiles(nullptr, {foundation::urlOfLocalFile(clip), foundation::urlOfLocalFile(picture)});
-    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return controller->isImportFinished(); }, 60));
+    controller->media().mediaListViewDidImportFiles(nullptr, {foundation::urlOfLocalFile(clip), foundation::urlOfLocalFile(picture)});
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return controller->media().isImportFinished(); }, 60));
     EXPECT_EQ(controller->lastToast(), QString());
     const auto& items = ProjectEditorState::of(*project).mediaSources;
     std::shared_ptr<TLMediaSource> movie, still;

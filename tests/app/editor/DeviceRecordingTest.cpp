@@ -4,6 +4,7 @@
 // and its movie lands in the media bin under its date-and-time name.
 
 #include "app/editor/ActionFakePanes.h"
+#include "editor/EditRecordingController.h"
 #include "editor/EditViewController.h"
 #include "editor/EditWindow.h"
 
@@ -100,17 +101,17 @@ TEST(DeviceRecording, TheDevicesFillTheMenuAndTheChosenOneIsRecordedIntoTheMedia
     platform->visibleFrame = [] { return QRectF(0, 40, 1200, 760); };
 
     // No device: nothing is offered and a device recording opens nothing.
-    controller.setDevicePlatform(platform);
+    controller.recording().setDevicePlatform(platform);
     EXPECT_TRUE(MainMenu::menu().devices().isEmpty());
     EXPECT_TRUE(submenuTitles().isEmpty());
     EXPECT_FALSE(controller.respondsToSelector(QStringLiteral("project_recordiOSAction:")));
     controller.mediaListViewDidChooseRecordWithType(nullptr, 4, {});
-    EXPECT_EQ(controller.deviceRecordWindow(), nullptr);
+    EXPECT_EQ(controller.recording().deviceRecordWindow(), nullptr);
     EXPECT_EQ(controller.recodeType() & 4, 0);
 
     // Two devices, listed as the main menu and the media bin show them.
     devices = {kCard, kPhone};
-    controller.reloadDevicesMenu();
+    controller.recording().reloadDevicesMenu();
     ASSERT_EQ(MainMenu::menu().devices().size(), 2);
     EXPECT_EQ(MainMenu::menu().devices().at(1).uniqueID, kPhone.video.uniqueID);
     EXPECT_EQ(submenuTitles(), (QStringList{QStringLiteral("-"), QStringLiteral("[USB]Capture Card"),
@@ -120,7 +121,7 @@ TEST(DeviceRecording, TheDevicesFillTheMenuAndTheChosenOneIsRecordedIntoTheMedia
     // The second USB item of the submenu records the second device.
     QAction* phoneItem = MainMenu::menu().submenu(QStringLiteral("file_iOSItems"))->actions().at(3);
     ASSERT_TRUE(controller.performCommand(QStringLiteral("project_recordiOSAction:"), QVariant::fromValue(phoneItem)));
-    QPointer<QWidget> shown = controller.deviceRecordWindow();
+    QPointer<QWidget> shown = controller.recording().deviceRecordWindow();
     auto* window = dynamic_cast<DeviceRecorderWindow*>(shown.data());
     ASSERT_TRUE(window);
     EXPECT_TRUE(window->isVisible());
@@ -130,7 +131,7 @@ TEST(DeviceRecording, TheDevicesFillTheMenuAndTheChosenOneIsRecordedIntoTheMedia
     // While it is open no second one is offered or opened.
     EXPECT_FALSE(controller.respondsToSelector(QStringLiteral("project_recordiOSAction:")));
     controller.mediaListViewDidChooseRecordWithType(nullptr, 4, {nullptr, MainMenu::menu().devices().at(0)});
-    EXPECT_EQ(controller.deviceRecordWindow(), shown.data());
+    EXPECT_EQ(controller.recording().deviceRecordWindow(), shown.data());
     EXPECT_EQ(state.sessionDevice, kPhone.video.uniqueID);
 
     // The recording's movie goes to the media bin under its date-and-time name and the window goes.
@@ -138,7 +139,7 @@ TEST(DeviceRecording, TheDevicesFillTheMenuAndTheChosenOneIsRecordedIntoTheMedia
     ASSERT_TRUE(window->isRecording());
     ASSERT_TRUE(state.recording);
     // While it records the editor stays open, asked to close by the flow or by its window.
-    EXPECT_EQ(controller.recordingWindow(), window);
+    EXPECT_EQ(controller.recording().recordingWindow(), window);
     std::optional<bool> outcome;
     controller.closeWindowWithComplention([&](bool closed) { outcome = closed; });
     EXPECT_EQ(outcome, false);
@@ -152,7 +153,7 @@ TEST(DeviceRecording, TheDevicesFillTheMenuAndTheChosenOneIsRecordedIntoTheMedia
     window->finishWithComplention({});
     state.recording(QUrl::fromLocalFile(movie), {}, {});
     EXPECT_EQ(controller.recodeType() & 4, 0);
-    EXPECT_EQ(controller.deviceRecordWindow(), nullptr);
+    EXPECT_EQ(controller.recording().deviceRecordWindow(), nullptr);
     ASSERT_TRUE(testsupport::pumpMainUntil([&] { return shown.isNull(); }, 5));
     EXPECT_FALSE(QFile::exists(movie));
     const QRegularExpression stem(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}_\\d{6}(-\\d+)?\\.mp4$"));
@@ -166,7 +167,7 @@ TEST(DeviceRecording, TheDevicesFillTheMenuAndTheChosenOneIsRecordedIntoTheMedia
 
     // The media bin's choice of the first device opens the window on it.
     controller.mediaListViewDidChooseRecordWithType(nullptr, 4, {nullptr, MainMenu::menu().devices().at(0)});
-    shown = controller.deviceRecordWindow();
+    shown = controller.recording().deviceRecordWindow();
     ASSERT_TRUE(shown);
     ASSERT_TRUE(testsupport::pumpMainUntil([&] { return state.sessionDevice == kCard.video.uniqueID; }, 5));
     static_cast<DeviceRecorderWindow*>(shown.data())->exit();
@@ -174,7 +175,7 @@ TEST(DeviceRecording, TheDevicesFillTheMenuAndTheChosenOneIsRecordedIntoTheMedia
     EXPECT_EQ(controller.recodeType() & 4, 0);
 
     devices.clear();
-    controller.reloadDevicesMenu();
+    controller.recording().reloadDevicesMenu();
     EXPECT_TRUE(MainMenu::menu().devices().isEmpty());
     controller.close();
     testsupport::pumpMainFor(0.01);
@@ -193,7 +194,7 @@ TEST(DeviceRecording, AConnectedMirroringSenderShowsOnTheBinsIosTileUntilItGoes)
     EditViewController& controller = *editor.controller;
     auto platform = std::make_shared<DevicePlatform>();
     platform->muxedDevices = [] { return std::vector<MuxedDevice>{}; };
-    controller.setDevicePlatform(platform);
+    controller.recording().setDevicePlatform(platform);
     controller.setSourceType(1);
     ASSERT_TRUE(controller.mediaListView());
     const MediaEmptyView* bin = controller.mediaListView()->mediaEmptyView();

@@ -6,6 +6,7 @@
 
 #include "editor/AudioExportManager.h"
 #include "editor/EditInspectorPane.h"
+#include "editor/EditTimelineController.h"
 #include "editor/EditTimelinePane.h"
 #include "editor/EditViewController.h"
 #include "editor/EditToolBar.h"
@@ -517,8 +518,8 @@ TEST_F(EditTimelineWiring, SoundsAreCopiedIntoTheProjectUnderNamesOfTheirOwn)
     mediafixture::Options options;
     options.video = false;
     ASSERT_TRUE(mediafixture::write(sound, options));
-    controller->addSoundWithPath(sound, QStringLiteral("Door knock"), nullptr, 1.5);
-    controller->addSoundWithPath(sound, QStringLiteral("Door knock"), nullptr, 4.5);
+    controller->timelineEdits().addSoundWithPath(sound, QStringLiteral("Door knock"), nullptr, 1.5);
+    controller->timelineEdits().addSoundWithPath(sound, QStringLiteral("Door knock"), nullptr, 4.5);
     const QDir folder(QDir(project->projectPath()).filePath(QStringLiteral("EditorSound")));
     EXPECT_EQ(folder.entryList(QDir::Files), (QStringList{"door knock 2.m4a", "door knock.m4a"}));
     QStringList paths;
@@ -536,7 +537,7 @@ TEST_F(EditTimelineWiring, SoundsAreCopiedIntoTheProjectUnderNamesOfTheirOwn)
         ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     }
     open(other);
-    controller->addSoundWithPath(sound, QStringLiteral("Door knock"), nullptr, 8);
+    controller->timelineEdits().addSoundWithPath(sound, QStringLiteral("Door knock"), nullptr, 8);
     EXPECT_TRUE(other->annotations().empty());
     EXPECT_EQ(controller->lastToast(), QStringLiteral("The sound could not be copied into the project."));
 }
@@ -560,7 +561,7 @@ TEST_F(EditTimelineWiring, MatchingTheFirstVideoIsOneUndoStepWithItsFit)
     options.frames = 12;
     const QString first = mediafixture::make(QStringLiteral("portrait"), QStringLiteral("mp4"), options);
     ASSERT_FALSE(first.isEmpty());
-    controller->addSourceFilePath(first, 0, nullptr, 0);
+    controller->timelineEdits().addSourceFilePath(first, 0, nullptr, 0);
     closeGroup();
     ImportMediaAlertWindow* prompt = controller->importAlertWindow();
     ASSERT_TRUE(prompt);
@@ -582,7 +583,7 @@ TEST_F(EditTimelineWiring, MatchingTheFirstVideoIsOneUndoStepWithItsFit)
     EXPECT_EQ(project->videoSize(), QSizeF(320, 176));
 
     // Answered once: a later first video of the same project asks nothing.
-    controller->addSourceFilePath(first, 0, nullptr, 5);
+    controller->timelineEdits().addSourceFilePath(first, 0, nullptr, 5);
     EXPECT_EQ(controller->importAlertWindow(), nullptr);
 }
 
@@ -701,9 +702,9 @@ TEST_F(EditTimelineWiring, PasteShiftsSeveralCopiesTogetherAndKeepsTheirLinksAmo
 
     VESourceMultiSelectManager::sourceMultiSelectManager().setCurrentSelectSources({a, b, c});
     controller->updateSelectSource();
-    controller->shortcutsCopy();
+    controller->timelineEdits().shortcutsCopy();
     SourceList before = project->assetClips();
-    controller->shortcutsPaste({}, 10, 0);
+    controller->timelineEdits().shortcutsPaste({}, 10, 0);
     closeGroup();
     const SourceList copies = copiesOf(before);
     ASSERT_EQ(copies.size(), 3u);
@@ -725,7 +726,7 @@ TEST_F(EditTimelineWiring, PasteShiftsSeveralCopiesTogetherAndKeepsTheirLinksAmo
 
     // One clip of a group pastes unlinked.
     before = project->assetClips();
-    controller->shortcutsPaste({b}, 20, -1);
+    controller->timelineEdits().shortcutsPaste({b}, 20, -1);
     closeGroup();
     const SourceList single = copiesOf(before);
     ASSERT_EQ(single.size(), 1u);
@@ -751,7 +752,7 @@ TEST_F(EditTimelineWiring, OneCopyGoesToTheGivenTrackOrTheSelectedTrackOfItsKind
     timeline->current = upperAudio;
     auto pasteOne = [&](const SourceList& clips, double time, int64_t track) -> std::shared_ptr<VESource> {
         SourceList before = project->allSources();
-        controller->shortcutsPaste(clips, time, track);
+        controller->timelineEdits().shortcutsPaste(clips, time, track);
         closeGroup();
         for (const auto& clip : project->allSources())
             if (std::find(before.begin(), before.end(), clip) == before.end())
@@ -782,7 +783,7 @@ TEST_F(EditTimelineWiring, OneCopyGoesToTheGivenTrackOrTheSelectedTrackOfItsKind
     // A cut clip pastes again and again, each time as a new clip.
     VESourceMultiSelectManager::sourceMultiSelectManager().setCurrentSelectSources({video});
     controller->updateSelectSource();
-    controller->shortcutsShear();
+    controller->timelineEdits().shortcutsShear();
     closeGroup();
     const SourceList clips = project->assetClips();
     EXPECT_EQ(std::find(clips.begin(), clips.end(), video), clips.end());
@@ -1194,7 +1195,7 @@ protected:
     {
         std::optional<bool> outcome;
         controller->separationFinished = [&](bool added) { outcome = added; };
-        controller->separateVideoSource(clip);
+        controller->timelineEdits().separateVideoSource(clip);
         testsupport::pumpMainUntil([&] { return outcome.has_value(); }, 30);
         return outcome;
     }
@@ -1228,7 +1229,7 @@ TEST_F(SoundSeparation, AnAwkwardFileNameGivesOneAudioFileAndOneClip)
 
     // Already separated: nothing more.
     controller->separationFinished = [](bool) { ADD_FAILURE() << "a second separation ran"; };
-    controller->separateVideoSource(video);
+    controller->timelineEdits().separateVideoSource(video);
     testsupport::pumpMainFor(0.2);
 }
 

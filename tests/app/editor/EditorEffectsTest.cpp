@@ -5,6 +5,7 @@
 // is one step back to the radius from before it; removing all effects and
 // undoing brings back the same filters and animation.
 #include "app/editor/ActionFakePanes.h"
+#include "editor/EditInspectorController.h"
 #include "editor/EditInspectorPane.h"
 #include "editor/EditTimelinePane.h"
 #include "editor/EditViewController.h"
@@ -111,7 +112,7 @@ TEST_F(EditorEffects, ARecolouredStickerGoesToANewFileOfTheProjectAndUndoPointsT
     const auto clip = sticker(QStringLiteral("Texture"), QStringLiteral("star_12.png"));
     const QString own = clip->filePath();
     const QByteArray before = digest(own);
-    editor.controller->videoEditsViewDidSelectColorWithStickerImage(QColor(30, 90, 220), clip->image());
+    editor.controller->inspectorEdits().videoEditsViewDidSelectColorWithStickerImage(QColor(30, 90, 220), clip->image());
     history().closeGroup();
 
     const QString recoloured = clip->filePath();
@@ -133,13 +134,13 @@ TEST_F(EditorEffects, ARecolouredStickerGoesToANewFileOfTheProjectAndUndoPointsT
 
     // A clip that is not a sticker, or the background tab's pick on another tab, changes nothing.
     inspector.clip = editor.clip;
-    editor.controller->videoEditsViewDidSelectColorWithStickerImage(QColor(10, 10, 10), QImage());
+    editor.controller->inspectorEdits().videoEditsViewDidSelectColorWithStickerImage(QColor(10, 10, 10), QImage());
     inspector.shown = 9;
     const QColor background = editor.project->backgroundColor();
-    editor.controller->videoEditsViewDidSelectColor(QColor(200, 10, 10));
+    editor.controller->inspectorEdits().videoEditsViewDidSelectColor(QColor(200, 10, 10));
     EXPECT_EQ(editor.project->backgroundColor(), background);
     inspector.shown = 8;
-    editor.controller->videoEditsViewDidSelectColor(QColor(200, 10, 10));
+    editor.controller->inspectorEdits().videoEditsViewDidSelectColor(QColor(200, 10, 10));
     EXPECT_EQ(editor.project->backgroundColor(), QColor(200, 10, 10));
 }
 
@@ -150,7 +151,7 @@ TEST_F(EditorEffects, AStickerColourThatCannotBeWrittenIsReportedAndChangesNothi
     // The picture's folder went away after the clip loaded it.
     ASSERT_TRUE(QDir(QFileInfo(own).path()).removeRecursively());
     const int steps = history().undoCount();
-    editor.controller->videoEditsViewDidSelectColorWithStickerImage(QColor(30, 90, 220), clip->image());
+    editor.controller->inspectorEdits().videoEditsViewDidSelectColorWithStickerImage(QColor(30, 90, 220), clip->image());
     history().closeGroup();
     EXPECT_EQ(clip->filePath(), own);
     EXPECT_EQ(history().undoCount(), steps);
@@ -164,7 +165,7 @@ TEST_F(EditorEffects, ABlurDragIsOneStepBackToTheRadiusFromBeforeIt)
     ASSERT_TRUE(background);
     background->setBlurRadius(0.3);
     for (const auto& [position, state] : std::vector<std::pair<double, int>>{{0.4, 1}, {0.6, 2}, {0.8, 3}})
-        editor.controller->videoEditsViewDidUpdateProjectFuzzy(position, state);
+        editor.controller->inspectorEdits().videoEditsViewDidUpdateProjectFuzzy(position, state);
     history().closeGroup();
     EXPECT_DOUBLE_EQ(background->blurRadius(), 2.0);
     EXPECT_TRUE(background->enableBackGround());
@@ -187,7 +188,7 @@ TEST_F(EditorEffects, RemovingAllEffectsAndUndoingBringsBackTheSameFiltersAndAni
     animation->setInAnimationDuration(0.75);
     editor.clip->setAnimation(animation);
 
-    editor.controller->videoEditsViewDidSourceAllEffectDeleted(editor.clip);
+    editor.controller->inspectorEdits().videoEditsViewDidSourceAllEffectDeleted(editor.clip);
     history().closeGroup();
     EXPECT_TRUE(render->filters().empty());
     ASSERT_TRUE(editor.clip->animation());
@@ -200,7 +201,7 @@ TEST_F(EditorEffects, RemovingAllEffectsAndUndoingBringsBackTheSameFiltersAndAni
     EXPECT_DOUBLE_EQ(editor.clip->animation()->inAnimationDuration(), 0.75);
 
     // One filter out of the list, and back.
-    editor.controller->videoEditsViewDidDeleteFilterSource(first, editor.clip);
+    editor.controller->inspectorEdits().videoEditsViewDidDeleteFilterSource(first, editor.clip);
     history().closeGroup();
     EXPECT_EQ(render->filters(), (std::vector<std::shared_ptr<VEFilterSource>>{second}));
     history().undo();
@@ -209,7 +210,7 @@ TEST_F(EditorEffects, RemovingAllEffectsAndUndoingBringsBackTheSameFiltersAndAni
     // A strength drag: the value from its beginning comes back.
     first->setIntensity(0.9f);
     for (const auto& [strength, state] : std::vector<std::pair<double, int>>{{0.9, 1}, {0.5, 2}, {0.25, 3}})
-        editor.controller->videoEditsViewDidUpdateFilterSource(first, strength, state);
+        editor.controller->inspectorEdits().videoEditsViewDidUpdateFilterSource(first, strength, state);
     history().closeGroup();
     EXPECT_FLOAT_EQ(first->intensity(), 0.25f);
     history().undo();
@@ -218,10 +219,10 @@ TEST_F(EditorEffects, RemovingAllEffectsAndUndoingBringsBackTheSameFiltersAndAni
     // Deleting the cycle animation clears both its kinds; the in-animation only its own.
     animation = editor.clip->animation();
     animation->setAnimationTypeCycleType(2);
-    editor.controller->videoEditsViewDidDeleteSourceAnimationWithType(2, editor.clip);
+    editor.controller->inspectorEdits().videoEditsViewDidDeleteSourceAnimationWithType(2, editor.clip);
     EXPECT_EQ(animation->inAnimationTypeBaseType(), 0);
     EXPECT_EQ(animation->animationType(), 1);
-    editor.controller->videoEditsViewDidDeleteSourceAnimationWithType(1, editor.clip);
+    editor.controller->inspectorEdits().videoEditsViewDidDeleteSourceAnimationWithType(1, editor.clip);
     EXPECT_EQ(animation->animationTypeCycleType(), 0);
     EXPECT_EQ(animation->animationType(), 0);
 }
@@ -247,26 +248,26 @@ TEST_F(EditorEffects, EveryEffectStepReplaysOnTheViewsForClipsAtTheStartAndTheEn
     const std::vector<Step> steps = {
         {"blur", [&](const auto& clip) {
              inspector.clip = clip;
-             editor.controller->videoEditsViewDidUpdateProjectFuzzy(0.2, 1);
-             editor.controller->videoEditsViewDidUpdateProjectFuzzy(0.6, 3);
+             editor.controller->inspectorEdits().videoEditsViewDidUpdateProjectFuzzy(0.2, 1);
+             editor.controller->inspectorEdits().videoEditsViewDidUpdateProjectFuzzy(0.6, 3);
          }, [](const auto& clip) { return clip->renderParameter()->backgroundFilter()->blurRadius(); }},
         {"strength", [&](const auto& clip) {
-             editor.controller->videoEditsViewDidUpdateFilterSource(filterOf(clip), 0.8, 1);
-             editor.controller->videoEditsViewDidUpdateFilterSource(filterOf(clip), 0.3, 3);
+             editor.controller->inspectorEdits().videoEditsViewDidUpdateFilterSource(filterOf(clip), 0.8, 1);
+             editor.controller->inspectorEdits().videoEditsViewDidUpdateFilterSource(filterOf(clip), 0.3, 3);
          }, [&](const auto& clip) { return double(filterOf(clip)->intensity()); }},
         {"in-animation length", [&](const auto& clip) {
-             editor.controller->videoEditsViewDidUpdateSourceAnimationDuration(clip, 3, 0.5, 1);
-             editor.controller->videoEditsViewDidUpdateSourceAnimationDuration(clip, 3, 1.5, 3);
+             editor.controller->inspectorEdits().videoEditsViewDidUpdateSourceAnimationDuration(clip, 3, 0.5, 1);
+             editor.controller->inspectorEdits().videoEditsViewDidUpdateSourceAnimationDuration(clip, 3, 1.5, 3);
          }, [&](const auto& clip) { return animationOf(clip)->inAnimationDuration(); }},
         {"filter hidden", [&](const auto& clip) {
              filterOf(clip)->setFilterHidden(!filterOf(clip)->isFilterHidden());
-             editor.controller->videoEditsViewDidFilterSourceVisiableStatusUpdated(filterOf(clip));
+             editor.controller->inspectorEdits().videoEditsViewDidFilterSourceVisiableStatusUpdated(filterOf(clip));
          }, [&](const auto& clip) { return double(filterOf(clip)->isFilterHidden()); }},
         {"one filter deleted", [&](const auto& clip) {
-             editor.controller->videoEditsViewDidDeleteFilterSource(filterOf(clip), clip);
+             editor.controller->inspectorEdits().videoEditsViewDidDeleteFilterSource(filterOf(clip), clip);
          }, [](const auto& clip) { return double(clip->renderParameter()->filters().size()); }},
         {"all effects deleted", [&](const auto& clip) {
-             editor.controller->videoEditsViewDidSourceAllEffectDeleted(clip);
+             editor.controller->inspectorEdits().videoEditsViewDidSourceAllEffectDeleted(clip);
          }, [](const auto& clip) {
              return double(clip->renderParameter()->filters().size()) + double(clip->animation()->inAnimationTypeBaseType());
          }},
@@ -349,9 +350,9 @@ TEST_F(EditorEffects, AClipsOwnTransitionsChangeThatClipOnlyWithOneStepEach)
         fresh();
         const double before = drag.edited()->duration();
         const int seeks = editor.viewer->seeks;
-        editor.controller->videoEditsViewDidUpdateSourceTransitionDuration(drag.clip, drag.side, 0.9, 1);
-        editor.controller->videoEditsViewDidUpdateSourceTransitionDuration(drag.clip, drag.side, 1.1, 2);
-        editor.controller->videoEditsViewDidUpdateSourceTransitionDuration(drag.clip, drag.side, 0.5, 3);
+        editor.controller->inspectorEdits().videoEditsViewDidUpdateSourceTransitionDuration(drag.clip, drag.side, 0.9, 1);
+        editor.controller->inspectorEdits().videoEditsViewDidUpdateSourceTransitionDuration(drag.clip, drag.side, 1.1, 2);
+        editor.controller->inspectorEdits().videoEditsViewDidUpdateSourceTransitionDuration(drag.clip, drag.side, 0.5, 3);
         history().closeGroup();
         EXPECT_DOUBLE_EQ(drag.edited()->duration(), 0.5);
         EXPECT_EQ(editor.viewer->seeks, seeks + 3) << "the viewer follows every step of the drag";
@@ -370,7 +371,7 @@ TEST_F(EditorEffects, AClipsOwnTransitionsChangeThatClipOnlyWithOneStepEach)
     // The tail switch of the first clip: one step back to shown; the later clip's head stays shown.
     fresh();
     tail(first)->setHidden(true);
-    editor.controller->videoEditsViewDidSourceTransitionVisiableStatusUpdated(first, true);
+    editor.controller->inspectorEdits().videoEditsViewDidSourceTransitionVisiableStatusUpdated(first, true);
     history().closeGroup();
     EXPECT_FALSE(head(last)->isHidden());
     history().undo();
@@ -383,7 +384,7 @@ TEST_F(EditorEffects, AClipsOwnTransitionsChangeThatClipOnlyWithOneStepEach)
     // Deleting the last clip's head clears that half only and records nothing.
     fresh();
     inspector.clip = last;
-    editor.controller->videoEditsViewDidDeleteSourceTransition(1);
+    editor.controller->inspectorEdits().videoEditsViewDidDeleteSourceTransition(1);
     EXPECT_EQ(head(last)->transitionType(), 0);
     EXPECT_EQ(tail(first)->transitionType(), 7);
     EXPECT_DOUBLE_EQ(tail(first)->duration(), 0.375);
@@ -392,17 +393,17 @@ TEST_F(EditorEffects, AClipsOwnTransitionsChangeThatClipOnlyWithOneStepEach)
     // Nothing to act on: another side, a clip without the transition, no clip, a length not above 0.
     fresh();
     const int seeks = editor.viewer->seeks;
-    editor.controller->videoEditsViewDidUpdateSourceTransitionDuration(first, 6, 0.5, 3);
-    editor.controller->videoEditsViewDidUpdateSourceTransitionDuration(last, 2, 0.5, 3);
-    editor.controller->videoEditsViewDidUpdateSourceTransitionDuration(nullptr, 1, 0.5, 3);
-    editor.controller->videoEditsViewDidUpdateSourceTransitionDuration(first, 1, 0, 3);
-    editor.controller->videoEditsViewDidUpdateSourceTransitionDuration(first, 1, -1, 3);
-    editor.controller->videoEditsViewDidSourceTransitionVisiableStatusUpdated(last, true);
-    editor.controller->videoEditsViewDidSourceTransitionVisiableStatusUpdated(nullptr, false);
+    editor.controller->inspectorEdits().videoEditsViewDidUpdateSourceTransitionDuration(first, 6, 0.5, 3);
+    editor.controller->inspectorEdits().videoEditsViewDidUpdateSourceTransitionDuration(last, 2, 0.5, 3);
+    editor.controller->inspectorEdits().videoEditsViewDidUpdateSourceTransitionDuration(nullptr, 1, 0.5, 3);
+    editor.controller->inspectorEdits().videoEditsViewDidUpdateSourceTransitionDuration(first, 1, 0, 3);
+    editor.controller->inspectorEdits().videoEditsViewDidUpdateSourceTransitionDuration(first, 1, -1, 3);
+    editor.controller->inspectorEdits().videoEditsViewDidSourceTransitionVisiableStatusUpdated(last, true);
+    editor.controller->inspectorEdits().videoEditsViewDidSourceTransitionVisiableStatusUpdated(nullptr, false);
     inspector.clip = nullptr;
-    editor.controller->videoEditsViewDidDeleteSourceTransition(1);
+    editor.controller->inspectorEdits().videoEditsViewDidDeleteSourceTransition(1);
     inspector.clip = first;
-    editor.controller->videoEditsViewDidDeleteSourceTransition(5);
+    editor.controller->inspectorEdits().videoEditsViewDidDeleteSourceTransition(5);
     history().closeGroup();
     EXPECT_FALSE(history().canUndo());
     EXPECT_DOUBLE_EQ(head(first)->duration(), 0.6);

@@ -2,6 +2,7 @@
 // of the project through the progress window to the file shown at the end,
 // a cancel that leaves nothing, and a failure that says why and gives the
 // editor back.
+#include "editor/EditExportController.h"
 #include "editor/EditViewController.h"
 #include "editor/EditWindow.h"
 #include "shell/ActionRouter.h"
@@ -76,10 +77,10 @@ protected:
     // Opens the dialog and presses Export on its current tab.
     void exportFromDialog()
     {
-        controller->showExportWindow();
-        ASSERT_TRUE(controller->exportWindow());
-        ASSERT_TRUE(controller->exportWindow()->currentTab());
-        controller->exportWindow()->currentTab()->exportAction();
+        controller->exports().showExportWindow();
+        ASSERT_TRUE(controller->exports().exportWindow());
+        ASSERT_TRUE(controller->exports().exportWindow()->currentTab());
+        controller->exports().exportWindow()->currentTab()->exportAction();
     }
 
     QString folder;
@@ -96,7 +97,7 @@ TEST(EditorExportBuckets, EditingTimeBuckets)
         {0, ""}, {-3, ""}, {qQNaN(), ""}, {1, "0–30mins"}, {1800, "30mins—2hours"}, {2700, "30mins—2hours"},
         {7200, "2hours—5hours"}, {18000, "5hours—10hours"}, {36000, ">10hours"}};
     for (const auto& [seconds, text] : cases)
-        EXPECT_EQ(EditViewController::validTrackDurationWithTime(seconds), QString::fromUtf8(text)) << seconds;
+        EXPECT_EQ(EditExportController::validTrackDurationWithTime(seconds), QString::fromUtf8(text)) << seconds;
 }
 
 TEST_F(EditorExportRun, TheDialogOpensOverACoverAndTheExportEndsWithTheFileShown)
@@ -108,34 +109,34 @@ TEST_F(EditorExportRun, TheDialogOpensOverACoverAndTheExportEndsWithTheFileShown
     ASSERT_EQ(responder, static_cast<ActionResponder*>(window));
     responder->performAction("project_exportAction:", QVariant());
     EXPECT_FALSE(window->respondsToAction("project_exportAction:")); // not while an export runs
-    ExportConfigWindow* dialog = controller->exportWindow();
+    ExportConfigWindow* dialog = controller->exports().exportWindow();
     ASSERT_TRUE(dialog);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_TRUE(controller->coverView());
-    EXPECT_TRUE(controller->isExporting());
+    EXPECT_TRUE(controller->exports().isExporting());
     EXPECT_EQ(project->editorExport()->exportFileName, "Harbour cut");
     EXPECT_EQ(project->editorExport()->exportFilePath, folder);
 
     dialog->currentTab()->exportAction();
     EXPECT_FALSE(dialog->isVisible());
-    ASSERT_TRUE(controller->exportProgressWindow());
+    ASSERT_TRUE(controller->exports().exportProgressWindow());
     EXPECT_FALSE(controller->editWindow()->closeButton()->isEnabled());
-    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return !controller->isExporting(); }, 120));
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return !controller->exports().isExporting(); }, 120));
 
     EXPECT_EQ(revealed, QStringList{folder + "/Harbour cut.mp4"});
     const auto probe = exporttestproject::probe(folder + "/Harbour cut.mp4");
     EXPECT_EQ(probe.videoCodec, "h264");
     EXPECT_EQ(probe.audioCodec, "aac");
     EXPECT_EQ(QSize(probe.width, probe.height), QSize(320, 180)); // "Original": the project's canvas
-    EXPECT_FALSE(controller->exportProgressWindow());
+    EXPECT_FALSE(controller->exports().exportProgressWindow());
     EXPECT_FALSE(controller->coverView());
     EXPECT_TRUE(controller->editWindow()->closeButton()->isEnabled());
     EXPECT_EQ(ProjectEditorState::of(*project).project_didExport, "YES");
 
     // The dialog is kept and opens again with the name reset.
     project->editorExport()->exportFileName = "changed";
-    controller->showExportWindow();
-    EXPECT_EQ(controller->exportWindow(), dialog);
+    controller->exports().showExportWindow();
+    EXPECT_EQ(controller->exports().exportWindow(), dialog);
     EXPECT_EQ(project->editorExport()->exportFileName, "Harbour cut");
 }
 
@@ -152,13 +153,13 @@ TEST_F(EditorExportRun, EveryTabExportsItsTargetWithMovingProgress)
                  {&ExportConfigWindow::selectEquipment, "Harbour cut-1.mp4", kMp4, "h264", {1920, 1080}},
                  {&ExportConfigWindow::selecshare, "Harbour cut-2.mp4", kMp4, "h264", {1280, 720}}};
     for (const auto& c : cases) {
-        controller->showExportWindow();
-        (controller->exportWindow()->*c.select)();
-        const auto chosen = controller->exportWindow()->currentTab()->slot();
+        controller->exports().showExportWindow();
+        (controller->exports().exportWindow()->*c.select)();
+        const auto chosen = controller->exports().exportWindow()->currentTab()->slot();
         ASSERT_TRUE(chosen) << c.file;
         saveShot(QStringLiteral("dialog-") + c.file);
-        controller->exportWindow()->currentTab()->exportAction();
-        QPointer<ExportProgressWindow> progress = controller->exportProgressWindow();
+        controller->exports().exportWindow()->currentTab()->exportAction();
+        QPointer<ExportProgressWindow> progress = controller->exports().exportProgressWindow();
         ASSERT_TRUE(progress);
         // The reports are watched on their way to the editor's handler: on a
         // busy machine several of them and the end can arrive in one turn of
@@ -173,7 +174,7 @@ TEST_F(EditorExportRun, EveryTabExportsItsTargetWithMovingProgress)
         };
         testsupport::pumpMainUntil([&] { return !progress || *seen > 0.3f; }, 60);
         saveShot(QStringLiteral("progress-") + c.file);
-        ASSERT_TRUE(testsupport::pumpMainUntil([&] { return !controller->isExporting(); }, 120));
+        ASSERT_TRUE(testsupport::pumpMainUntil([&] { return !controller->exports().isExporting(); }, 120));
         EXPECT_GT(*seen, 0.0f) << c.file;
         const auto probe = exporttestproject::probe(folder + "/" + c.file);
         EXPECT_EQ(probe.container, c.container) << c.file;
@@ -190,9 +191,9 @@ TEST_F(EditorExportRun, EveryTabExportsItsTargetWithMovingProgress)
 TEST_F(EditorExportRun, ACancelFromTheProgressWindowLeavesNothing)
 {
     exportFromDialog();
-    ASSERT_TRUE(controller->exportProgressWindow());
-    controller->exportProgressWindow()->cancelAction();
-    EXPECT_FALSE(controller->isExporting());
+    ASSERT_TRUE(controller->exports().exportProgressWindow());
+    controller->exports().exportProgressWindow()->cancelAction();
+    EXPECT_FALSE(controller->exports().isExporting());
     EXPECT_FALSE(controller->coverView());
     testsupport::pumpMainFor(0.3);
     EXPECT_TRUE(QDir(folder).isEmpty());
@@ -202,22 +203,22 @@ TEST_F(EditorExportRun, ACancelFromTheProgressWindowLeavesNothing)
 
 TEST_F(EditorExportRun, AFailedExportSaysWhyAndGivesTheEditorBack)
 {
-    controller->showExportWindow();
-    controller->exportWindow()->selectEquipment();
+    controller->exports().showExportWindow();
+    controller->exports().exportWindow()->selectEquipment();
     auto settings = std::dynamic_pointer_cast<TavloEditorExport>(project->editorExport());
     ASSERT_TRUE(settings && settings->deviceExportParams());
     const QString kept = settings->deviceExportParams()->resolutions;
     settings->deviceExportParams()->resolutions = "{0, 720}";
     bool ended = false, finished = true;
-    controller->exportWindow()->hide();
-    controller->beginExportWithParams(settings->deviceExportParams(), false, [&](bool f) {
+    controller->exports().exportWindow()->hide();
+    controller->exports().beginExportWithParams(settings->deviceExportParams(), false, [&](bool f) {
         ended = true;
         finished = f;
     });
     ASSERT_TRUE(testsupport::pumpMainUntil([&] { return ended; }, 30));
     EXPECT_FALSE(finished);
-    EXPECT_FALSE(controller->isExporting());
-    EXPECT_FALSE(controller->exportProgressWindow());
+    EXPECT_FALSE(controller->exports().isExporting());
+    EXPECT_FALSE(controller->exports().exportProgressWindow());
     EXPECT_FALSE(controller->coverView());
     EXPECT_TRUE(controller->editWindow()->closeButton()->isEnabled());
     EXPECT_TRUE(QDir(folder).isEmpty());

@@ -6,6 +6,7 @@
 
 #include "app/editor/ActionFakePanes.h"
 #include "../../engine/Audio/ToneFileDecoder.h"
+#include "editor/EditInspectorController.h"
 #include "editor/EditViewController.h"
 #include "editor/VideoEditsPane.h"
 
@@ -167,9 +168,9 @@ TEST_F(InspectorEdits, ResetsAndMaskGesturesAreOneStepEachBackToTheValuesFromBef
     mask->setBlurStrength(4);
     clip->renderParameter()->setFilters({mask});
     const QRectF before(0.25, 0, 1, 1);
-    controller->videoEditsViewDidUpdateMaskFilter(clip, mask, before, 4, 1);
-    controller->videoEditsViewDidUpdateMaskFilter(clip, mask, QRectF(0.5, 0, 1, 1), 4, 2);
-    controller->videoEditsViewDidUpdateMaskFilter(clip, mask, QRectF(0.75, -0.5, 1.5, 1), 8, 3);
+    controller->inspectorEdits().videoEditsViewDidUpdateMaskFilter(clip, mask, before, 4, 1);
+    controller->inspectorEdits().videoEditsViewDidUpdateMaskFilter(clip, mask, QRectF(0.5, 0, 1, 1), 4, 2);
+    controller->inspectorEdits().videoEditsViewDidUpdateMaskFilter(clip, mask, QRectF(0.75, -0.5, 1.5, 1), 8, 3);
     closeStep();
     EXPECT_FLOAT_EQ(mask->x(), 0.75f);
     EXPECT_FLOAT_EQ(mask->scaleX(), 1.5f);
@@ -193,8 +194,8 @@ TEST_F(InspectorEdits, AMaskClipsRowsMoveAndSizeItsFrameAsTheViewersHandleReadsI
     mask->setBaseFrame(QRectF(480, 270, 960, 540));
     auto& history = VEUndoRedoManager::shareInstance();
     const auto gesture = [&](const QRectF& from, const QRectF& to) {
-        controller->videoEditsViewDidUpdateMaskFilter(mask, mask, from, 0, 1);
-        controller->videoEditsViewDidUpdateMaskFilter(mask, mask, to, 0, 3);
+        controller->inspectorEdits().videoEditsViewDidUpdateMaskFilter(mask, mask, from, 0, 1);
+        controller->inspectorEdits().videoEditsViewDidUpdateMaskFilter(mask, mask, to, 0, 3);
         closeStep();
     };
     // Wider, about the shape's centre: scale 1.5 on the kept 960, 240 to the left.
@@ -230,8 +231,8 @@ TEST_F(InspectorEdits, AMaskClipsRowsMoveAndSizeItsFrameAsTheViewersHandleReadsI
     auto inner = std::make_shared<VEMaskFilter>();
     inner->setBaseFrame(QRectF(10, 20, 300, 200));
     clip->renderParameter()->setFilters({inner});
-    controller->videoEditsViewDidUpdateMaskFilter(clip, inner, QRectF(0, 0, 1, 1), 0, 1);
-    controller->videoEditsViewDidUpdateMaskFilter(clip, inner, QRectF(0.5, 0, 1.5, 1), 0, 3);
+    controller->inspectorEdits().videoEditsViewDidUpdateMaskFilter(clip, inner, QRectF(0, 0, 1, 1), 0, 1);
+    controller->inspectorEdits().videoEditsViewDidUpdateMaskFilter(clip, inner, QRectF(0.5, 0, 1.5, 1), 0, 3);
     EXPECT_EQ(inner->baseFrame(), QRectF(10, 20, 300, 200));
     EXPECT_EQ(inner->transformParameter()->scalePoint(), QPointF(1, 1));
     EXPECT_FLOAT_EQ(inner->x(), 0.5f);

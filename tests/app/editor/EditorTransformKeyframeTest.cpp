@@ -3,6 +3,7 @@
 // and its end with the typed one a few milliseconds later, and the keyframe
 // holds the typed one, for the viewer and the export that read it.
 #include "app/editor/ActionFakePanes.h"
+#include "editor/EditInspectorController.h"
 
 #include "Core/Parameters/KeyValuesModel.h"
 #include "Core/Parameters/VEKeyFramesParameter.h"
@@ -51,8 +52,8 @@ TEST_F(EditorTransformKeyframe, TheTypedPositionEndingItsGestureAtOnceReachesThe
     // As the inspector hands it over.
     point->setSource(editor.clip);
 
-    editor.controller->videoEditsViewDidUpdateKeyFramesPointLocationInfo(point, QPointF(-30, 20), true, 1);
-    editor.controller->videoEditsViewDidUpdateKeyFramesPointLocationInfo(point, QPointF(-30, 250), true, 3);
+    editor.controller->inspectorEdits().videoEditsViewDidUpdateKeyFramesPointLocationInfo(point, QPointF(-30, 20), true, 1);
+    editor.controller->inspectorEdits().videoEditsViewDidUpdateKeyFramesPointLocationInfo(point, QPointF(-30, 250), true, 3);
 
     const auto seen = KeyValuesModel::fetchKeyFramesWithSource(clip, kClipTime);
     EXPECT_EQ(seen->transform()->position, QPointF(-30, 250));
@@ -74,8 +75,8 @@ TEST_F(EditorTransformKeyframe, TheTypedCropEndingItsGestureAtOnceReachesTheKeyf
     point->setSource(editor.clip);
 
     const QRectF typed(0.25, 0.05, 0.55, 0.9);
-    editor.controller->videoEditsViewDidUpdateTailorKeyFramesPoint(point, QRectF(0.1, 0.05, 0.7, 0.9), 1);
-    editor.controller->videoEditsViewDidUpdateTailorKeyFramesPoint(point, typed, 3);
+    editor.controller->inspectorEdits().videoEditsViewDidUpdateTailorKeyFramesPoint(point, QRectF(0.1, 0.05, 0.7, 0.9), 1);
+    editor.controller->inspectorEdits().videoEditsViewDidUpdateTailorKeyFramesPoint(point, typed, 3);
 
     const auto seen = KeyValuesModel::fetchKeyFramesWithSource(clip, kClipTime);
     ASSERT_TRUE(seen->tailor());

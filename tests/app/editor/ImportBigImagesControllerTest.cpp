@@ -3,6 +3,7 @@
 
 #include "editor/ImportBigImagesController.h"
 
+#include "editor/EditMediaController.h"
 #include "editor/EditViewController.h"
 #include "platform/foundation/UserDefaults.h"
 #include "support/TestSupport.h"
@@ -54,10 +55,10 @@ TEST(ImportBigImagesController, EditorShowsItUntilToldNotToRemind)
     defaults.removeObject(key);
     QPointer<EditViewController> controller = new EditViewController;
     int added = 0;
-    controller->showImportBigImagesNotice([&] { ++added; });
+    controller->media().showImportBigImagesNotice([&] { ++added; });
     EXPECT_EQ(added, 0) << "the notice comes first, a moment after the import";
-    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return controller->bigImgWindowVC() != nullptr; }));
-    ImportBigImagesController* notice = controller->bigImgWindowVC();
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return controller->media().bigImgWindowVC() != nullptr; }));
+    ImportBigImagesController* notice = controller->media().bigImgWindowVC();
     EXPECT_EQ(notice->size(), QSize(619, 182));
     notice->selectBtnClicked();
     notice->confirmBtnClicked();
@@ -65,11 +66,11 @@ TEST(ImportBigImagesController, EditorShowsItUntilToldNotToRemind)
     EXPECT_EQ(defaults.objectForKey(key).toString(), QStringLiteral("YES"));
     ASSERT_TRUE(testsupport::pumpMainUntil([&] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return controller->bigImgWindowVC() == nullptr;
+        return controller->media().bigImgWindowVC() == nullptr;
     }));
 
     // Told not to remind: the items go in at once.
-    controller->showImportBigImagesNotice([&] { ++added; });
+    controller->media().showImportBigImagesNotice([&] { ++added; });
     EXPECT_EQ(added, 2);
     defaults.removeObject(key);
     controller->close();

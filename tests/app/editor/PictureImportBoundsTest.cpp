@@ -10,6 +10,7 @@
 #include "app/editor/HugePictures.h"
 #include "app/editor/ResidentMemory.h"
 
+#include "editor/EditMediaController.h"
 #include "editor/EditViewController.h"
 #include "editing/VEUndoRedoManager.h"
 #include "projects/TLMediaSource.h"
@@ -107,8 +108,8 @@ protected:
         QList<QUrl> urls;
         for (const QString& path : paths)
             urls << QUrl::fromLocalFile(path);
-        controller->mediaListViewDidImportFiles(nullptr, urls);
-        EXPECT_TRUE(testsupport::pumpMainUntil([&] { return controller->isImportFinished(); }, 300));
+        controller->media().mediaListViewDidImportFiles(nullptr, urls);
+        EXPECT_TRUE(testsupport::pumpMainUntil([&] { return controller->media().isImportFinished(); }, 300));
         figures.longestMs = stalls.longestMs();
         figures.grownMB = residentMB("VmHWM:") - before;
         return figures;
@@ -122,7 +123,7 @@ protected:
         for (const QString& path : paths) {
             const QString name = QFileInfo(path).fileName();
             std::shared_ptr<TLMediaSource> taken;
-            for (const auto& item : controller->importedBigImgFiles())
+            for (const auto& item : controller->media().importedBigImgFiles())
                 if (item->originalFilePath == path)
                     taken = item;
             for (const auto& item : ProjectEditorState::of(*project).mediaSources)

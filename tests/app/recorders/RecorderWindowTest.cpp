@@ -1,14 +1,17 @@
 // What the camera, device and audio recorder windows share: their dark
-// backdrop, on which their white texts (the clock, "Mute Project") read.
+// backdrop, on which their white texts (the clock, "Mute Project") read, and
+// their sound's switch and level.
 
 #include "recorders/devices/AudioRecorderWindow.h"
 #include "recorders/devices/CameraRecorderWindow.h"
 #include "recorders/devices/DeviceRecorderWindow.h"
+#include "uikit/ProgressView.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QRegion>
+#include <QSlider>
 
 #include <algorithm>
 #include <functional>
@@ -52,5 +55,40 @@ TEST(RecorderWindow, EveryRecorderWindowPaintsItsDarkBackdrop)
         picture.fill(Qt::magenta);
         window->render(&picture, QPoint(), QRegion(), QWidget::DrawWindowBackground);
         EXPECT_NEAR(medianGray(picture), qGray(w.backdrop), 3) << "the system's light window colour shows";
+    }
+}
+
+TEST(RecorderWindow, EverySoundSwitchMutesKeepingItsLevelAndALevelDraggedToNothingMutes)
+{
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<RecorderWindow>()> make;
+    } windows[] = {
+        {"camera", [] { return std::make_unique<CameraRecorderWindow>(CameraPlatform{}); }},
+        {"device", [] { return std::make_unique<DeviceRecorderWindow>(DevicePlatform{}); }},
+        {"audio", [] { return std::make_unique<AudioRecorderWindow>([] { return audio::SoundServerState{}; }); }},
+    };
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.name);
+        const std::unique_ptr<RecorderWindow> window = w.make();
+        // The level set on the window's own control, as a drag leaves it.
+        if (auto* slider = window->findChild<QSlider*>())
+            slider->setValue(350);
+        else if (auto* level = window->findChild<ProgressView*>())
+            level->setCurrentValue(0.35f);
+        ASSERT_FLOAT_EQ(window->sliderValue(), 0.35f);
+        ASSERT_TRUE(window->audioEnable());
+
+        window->audioVolumeAction();
+        EXPECT_FALSE(window->audioEnable());
+        EXPECT_FLOAT_EQ(window->sliderValue(), 0.0f) << "the switch shows the level at nothing";
+        window->audioVolumeAction();
+        EXPECT_TRUE(window->audioEnable());
+        EXPECT_FLOAT_EQ(window->sliderValue(), 0.35f) << "the level from before the switch comes back";
+
+        window->volumeSliderChanged(0.0f);
+        EXPECT_FALSE(window->audioEnable()) << "dragged to nothing: muted";
+        window->volumeSliderChanged(0.6f);
+        EXPECT_TRUE(window->audioEnable()) << "dragged up again: unmuted";
     }
 }

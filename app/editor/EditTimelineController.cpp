@@ -1,6 +1,4 @@
-// The editor window's clip edits: adding by kind, deleting, splitting,
-// moving and trimming, the clip and track menus, the clipboard and the
-// separation of a video clip's sound.
+#include "editor/EditTimelineController.h"
 
 #include "editor/EditViewController.h"
 #include "platform/foundation/FileUtils.h"
@@ -59,11 +57,6 @@ namespace {
 const char* const kVideoTrackLimit = "Sorry, the number of video tracks has reached the upper limit.";
 const char* const kAudioTrackLimit = "Sorry, the number of audio tracks has reached the upper limit.";
 
-bool projectIsEmpty(const VEProject& project)
-{
-    return project.assetClips().empty() && project.annotations().empty() && project.filterSources().empty();
-}
-
 bool isSeparating = false;
 
 // One path component made of the text: no separators, no leading dots, never empty.
@@ -95,14 +88,14 @@ std::vector<std::shared_ptr<VESource>> recordSources(const std::optional<QVarian
 
 // ---- Adding -----------------------------------------------------------------------------------
 
-void EditViewController::showToast(const QString& text)
+void EditTimelineController::showToast(const QString& text)
 {
-    lastToast_ = text;
-    if (window_)
-        TLAlertView::alertView()->showFromView(window_, uikit::localizedString(text));
+    editor().lastToast_ = text;
+    if (context_.window())
+        TLAlertView::alertView()->showFromView(context_.window(), uikit::localizedString(text));
 }
 
-void EditViewController::addCompletion(bool success, const SourceList& sources,
+void EditTimelineController::addCompletion(bool success, const SourceList& sources,
                                        const std::shared_ptr<VETrackItem>& track, const QString& failureText)
 {
     if (!success) {
@@ -110,21 +103,21 @@ void EditViewController::addCompletion(bool success, const SourceList& sources,
         return;
     }
     if (track) {
-        timelinePane_->addTracks({track});
-        viewerPane_->updateTracks({track});
+        editor().timeline()->addTracks({track});
+        context_.player()->updateTracks({track});
     }
-    viewerPane_->updateSources(sources);
-    timelinePane_->addSources(sources);
+    context_.player()->updateSources(sources);
+    editor().timeline()->addSources(sources);
     updateAddSources(sources);
 }
 
-void EditViewController::addSourceFilePath(const QString& filePath, int subType,
+void EditTimelineController::addSourceFilePath(const QString& filePath, int subType,
                                            const std::shared_ptr<VETrackItem>& track, double startTime)
 {
-    if (!project_)
+    if (!context_.project())
         return;
-    previewViewPause();
-    QPointer<EditViewController> self(this);
+    editor().previewViewPause();
+    QPointer<EditTimelineController> self(this);
     const QString failure = QString::fromLatin1(subType == VESourceSubTypeMusic ? kAudioTrackLimit : kVideoTrackLimit);
     ProjectEditManager::projectEditManager().addSourceWithFilePath(
         filePath, track, subType, startTime, QString(), true,
@@ -134,23 +127,23 @@ void EditViewController::addSourceFilePath(const QString& filePath, int subType,
                 return;
             self->addCompletion(success, sources, added, failure);
             if (success && !sources.empty())
-                self->addSourceFinish(sources.back());
+                self->editor().addSourceFinish(sources.back());
             if (success)
                 QTimer::singleShot(0, self, [self] {
                     if (self)
-                        self->seekViewerToPlayhead();
+                        self->editor().seekViewerToPlayhead();
                 });
         });
 }
 
-void EditViewController::addSoundWithPath(const QString& filePath, const QString& fileName,
+void EditTimelineController::addSoundWithPath(const QString& filePath, const QString& fileName,
                                           const std::shared_ptr<VETrackItem>& track, double startTime)
 {
-    if (!project_ || !foundation::isRegularFile(filePath))
+    if (!context_.project() || !foundation::isRegularFile(filePath))
         return;
-    previewViewPause();
+    editor().previewViewPause();
     // The project keeps its own copy of a library sound, so the package stays self-contained.
-    const QDir folder(QDir(project_->projectPath()).filePath(QStringLiteral("EditorSound")));
+    const QDir folder(QDir(context_.project()->projectPath()).filePath(QStringLiteral("EditorSound")));
     QDir().mkpath(folder.path());
     const QFileInfo source(filePath);
     QString copy = folder.filePath(safeComponent(source.fileName()));
@@ -166,7 +159,7 @@ void EditViewController::addSoundWithPath(const QString& filePath, const QString
             return;
         }
     }
-    QPointer<EditViewController> self(this);
+    QPointer<EditTimelineController> self(this);
     ProjectEditManager::projectEditManager().addSourceWithFilePath(
         copy, track, 5, startTime, fileName, true,
         [self, copy](bool success, const SourceList& sources, const std::shared_ptr<VETrackItem>& added,
@@ -179,12 +172,12 @@ void EditViewController::addSoundWithPath(const QString& filePath, const QString
         });
 }
 
-void EditViewController::addTextSource(const TextDragModel& model, const std::shared_ptr<VETrackItem>& track,
+void EditTimelineController::addTextSource(const TextDragModel& model, const std::shared_ptr<VETrackItem>& track,
                                        double startTime)
 {
-    if (!project_)
+    if (!context_.project())
         return;
-    previewViewPause();
+    editor().previewViewPause();
     auto text = TLMediaModel::defaultTextSource();
     auto animation = std::make_shared<VEAnimation>();
     animation->setInAnimationDuration(1.0);
@@ -199,7 +192,7 @@ void EditViewController::addTextSource(const TextDragModel& model, const std::sh
         animation->setInAnimationTypeBaseType(model.inAnimationTypeBaseType);
         animation->setOutAnimationTypeBaseType(model.outAnimationTypeBaseType);
     }
-    QPointer<EditViewController> self(this);
+    QPointer<EditTimelineController> self(this);
     ProjectEditManager::projectEditManager().addTextSourceWithSource(
         text, track, animation, startTime, QString(), true,
         [self](bool success, const SourceList& sources, const std::shared_ptr<VETrackItem>& added,
@@ -209,13 +202,13 @@ void EditViewController::addTextSource(const TextDragModel& model, const std::sh
         });
 }
 
-void EditViewController::addStickerSource(const StickerDragModel& model, const std::shared_ptr<VETrackItem>& track,
+void EditTimelineController::addStickerSource(const StickerDragModel& model, const std::shared_ptr<VETrackItem>& track,
                                           double startTime)
 {
-    if (!project_)
+    if (!context_.project())
         return;
-    previewViewPause();
-    QPointer<EditViewController> self(this);
+    editor().previewViewPause();
+    QPointer<EditTimelineController> self(this);
     ProjectEditManager::projectEditManager().addTextureSourceWithFillePath(
         model.filePath, track, startTime, model.stickerName, true,
         [self](bool success, const SourceList& sources, const std::shared_ptr<VETrackItem>& added,
@@ -223,49 +216,49 @@ void EditViewController::addStickerSource(const StickerDragModel& model, const s
             if (!self)
                 return;
             self->addCompletion(success, sources, added, QString::fromLatin1(kVideoTrackLimit));
-            self->updateProjectTotalTime();
+            self->editor().updateProjectTotalTime();
         });
 }
 
-void EditViewController::addMosicSource()
+void EditTimelineController::addMosicSource()
 {
-    if (!project_)
+    if (!context_.project())
         return;
     trackTool(QStringLiteral("Mosaic"));
-    previewViewPause();
-    QPointer<EditViewController> self(this);
+    editor().previewViewPause();
+    QPointer<EditTimelineController> self(this);
     ProjectEditManager::projectEditManager().addMosaicFilterWithStartTime(
-        currentTime_, true,
+        editor().currentTime_, true,
         [self](bool success, const SourceList& sources, const std::shared_ptr<VETrackItem>& added,
                const std::optional<QVariantMap>&) {
             if (!self)
                 return;
             self->addCompletion(success, sources, added, QString::fromLatin1(kVideoTrackLimit));
             if (success) {
-                self->topBar_->setIsExpand(true);
-                if (self->topBar_->checkHander)
-                    self->topBar_->checkHander(true);
+                self->editor().topBar()->setIsExpand(true);
+                if (self->editor().topBar()->checkHander)
+                    self->editor().topBar()->checkHander(true);
             }
         });
 }
 
-void EditViewController::addMaskSource(const MaskFilterDragModel& model, const std::shared_ptr<VESource>& source,
+void EditTimelineController::addMaskSource(const MaskFilterDragModel& model, const std::shared_ptr<VESource>& source,
                                        const std::shared_ptr<VETrackItem>& track, double startTime)
 {
-    if (!project_)
+    if (!context_.project())
         return;
     trackTool(QStringLiteral("Mask"));
-    previewViewPause();
+    editor().previewViewPause();
     std::shared_ptr<VEFilterSource> filter = VEFilterSource::filterWithType(25);
     if (auto mask = std::dynamic_pointer_cast<VEMaskFilter>(filter))
         mask->setMaskStoredImagePath(model.imagePath);
     placeFilter(filter, source, track, startTime, true);
 }
 
-void EditViewController::addFilterSource(const FilterDragModel& model, const std::shared_ptr<VESource>& source,
+void EditTimelineController::addFilterSource(const FilterDragModel& model, const std::shared_ptr<VESource>& source,
                                          const std::shared_ptr<VETrackItem>& track, double startTime)
 {
-    if (!project_)
+    if (!context_.project())
         return;
     std::shared_ptr<VEFilterSource> filter = VEFilterSource::filterWithType(model.filterType);
     if (auto lookup = std::dynamic_pointer_cast<VECustomLookupFilter>(filter))
@@ -275,14 +268,14 @@ void EditViewController::addFilterSource(const FilterDragModel& model, const std
     placeFilter(filter, source, track, startTime, false);
 }
 
-void EditViewController::placeFilter(const std::shared_ptr<VEFilterSource>& filter,
+void EditTimelineController::placeFilter(const std::shared_ptr<VEFilterSource>& filter,
                                      const std::shared_ptr<VESource>& source,
                                      const std::shared_ptr<VETrackItem>& track, double startTime, bool mask)
 {
     if (!filter)
         return;
     filter->setStartTime(startTime);
-    QPointer<EditViewController> self(this);
+    QPointer<EditTimelineController> self(this);
     ProjectEditManager::projectEditManager().addFilterWithSource(
         source, filter, track, true,
         [self, source, mask](bool success, const SourceList& sources, const std::shared_ptr<VETrackItem>& added,
@@ -294,27 +287,27 @@ void EditViewController::placeFilter(const std::shared_ptr<VEFilterSource>& filt
                 return;
             }
             if (added) {
-                self->timelinePane_->addTracks({added});
-                self->viewerPane_->updateTracks({added});
+                self->editor().timeline()->addTracks({added});
+                self->context_.player()->updateTracks({added});
             }
             if (!source) {
-                self->viewerPane_->updateSources(sources);
-                self->timelinePane_->addSources(sources);
+                self->context_.player()->updateSources(sources);
+                self->editor().timeline()->addSources(sources);
                 self->updateAddSources(sources);
                 return;
             }
-            if (self->inspectorPane_ && self->inspectorPane_->source() == source)
-                self->inspectorPane_->updateSourceState(3);
-            self->timelinePane_->updateSources({source});
+            if (self->editor().inspector() && self->editor().inspector()->source() == source)
+                self->editor().inspector()->updateSourceState(3);
+            self->editor().timeline()->updateSources({source});
             if (mask)
-                self->viewerPane_->updateSources({source});
-            self->seekViewerToPlayhead();
+                self->context_.player()->updateSources({source});
+            self->editor().seekViewerToPlayhead();
         });
 }
 
-void EditViewController::addAnimation(const AnimationDragModel& model, const std::shared_ptr<VESource>& source)
+void EditTimelineController::addAnimation(const AnimationDragModel& model, const std::shared_ptr<VESource>& source)
 {
-    if (!project_ || !source)
+    if (!context_.project() || !source)
         return;
     trackTool(QStringLiteral("Animation"));
     if (!source->animation())
@@ -337,25 +330,25 @@ void EditViewController::addAnimation(const AnimationDragModel& model, const std
         animation->setOutAnimationTypeBaseType(effects.basicTypeWithName(model.animationTypeName));
         animation->setOutAnimationDuration(1.0);
     }
-    QPointer<EditViewController> self(this);
+    QPointer<EditTimelineController> self(this);
     ProjectEditManager::projectEditManager().addAnimationWithSource(
         source, animation, true,
         [self, source](bool, const SourceList& sources, const std::shared_ptr<VETrackItem>&,
                        const std::optional<QVariantMap>&) {
             if (!self)
                 return;
-            self->viewerPane_->updateSources({source});
-            self->timelinePane_->updateSources(sources);
-            self->seekViewerToPlayhead();
+            self->context_.player()->updateSources({source});
+            self->editor().timeline()->updateSources(sources);
+            self->editor().seekViewerToPlayhead();
         });
 }
 
-void EditViewController::addSources(const SourceList& sources, bool isUndoRedo)
+void EditTimelineController::addSources(const SourceList& sources, bool isUndoRedo)
 {
-    if (!project_)
+    if (!context_.project())
         return;
-    previewViewPause();
-    QPointer<EditViewController> self(this);
+    editor().previewViewPause();
+    QPointer<EditTimelineController> self(this);
     ProjectEditManager::projectEditManager().addSources(
         sources, nullptr, isUndoRedo,
         [self](bool, const SourceList& added, const std::shared_ptr<VETrackItem>& track,
@@ -363,72 +356,72 @@ void EditViewController::addSources(const SourceList& sources, bool isUndoRedo)
             if (!self)
                 return;
             if (track) {
-                self->timelinePane_->addTracks({track});
-                self->viewerPane_->updateTracks({track});
+                self->editor().timeline()->addTracks({track});
+                self->context_.player()->updateTracks({track});
             }
-            self->viewerPane_->updateSources(added);
-            self->timelinePane_->addSources(added);
+            self->context_.player()->updateSources(added);
+            self->editor().timeline()->addSources(added);
             self->updateAddSources(added);
         });
 }
 
-void EditViewController::updateAddSources(const SourceList& sources)
+void EditTimelineController::updateAddSources(const SourceList& sources)
 {
-    previewViewPause();
-    if (viewerPane_->editModelType() == 3)
-        restorePreviewEditModel();
-    projectSourceInfoDidUpdate();
-    if (editToolBar_->isOperationEditing(11))
-        editToolBar_->setOperation(11, 0);
-    updateProjectTotalTime();
-    const VESourceList all = project_->allSources();
+    editor().previewViewPause();
+    if (context_.player()->editModelType() == 3)
+        editor().restorePreviewEditModel();
+    editor().projectSourceInfoDidUpdate();
+    if (editor().editToolBar()->isOperationEditing(11))
+        editor().editToolBar()->setOperation(11, 0);
+    editor().updateProjectTotalTime();
+    const VESourceList all = context_.project()->allSources();
     if (all.size() == 1) {
         // The first clip of a project starts at the beginning, and the zoom fits it; the
         // project's length is the clip's own again.
         all.front()->setStartTime(0);
-        project_->resetDuration();
-        trackAutoFit(true);
+        context_.project()->resetDuration();
+        editor().trackAutoFit(true);
     }
     if (sources.size() == 1 && sources.front() && !sources.front()->isLink()) {
-        viewerPane_->selectSources(sources);
-        timelinePane_->didSelectedSource(sources.front(), true);
+        context_.player()->selectSources(sources);
+        editor().timeline()->didSelectedSource(sources.front(), true);
     }
-    seekViewerToPlayhead();
-    timelinePane_->updateSources(sources);
-    updateSelectSource();
-    editToolBar_->updateUndoRedoStatus();
+    editor().seekViewerToPlayhead();
+    editor().timeline()->updateSources(sources);
+    editor().updateSelectSource();
+    editor().editToolBar()->updateUndoRedoStatus();
 }
 
 // ---- Deleting, splitting, moving, trimming ------------------------------------------------------
 
-void EditViewController::refreshAfterDelete(const SourceList& deleted, const SourceList& passed)
+void EditTimelineController::refreshAfterDelete(const SourceList& deleted, const SourceList& passed)
 {
-    viewerPane_->updateSources(deleted);
-    timelinePane_->deleteSources(deleted);
-    updateTrackSourceLinkWithSources(passed);
-    updateSelectSource();
-    if (selectSources_.empty() && inspectorPane_)
-        inspectorPane_->setSource(nullptr);
-    forgetClipsOutOfProject();
-    projectSourceInfoDidUpdate();
-    viewerPane_->updateProjectDuration(project_->duration());
-    previewViewPause();
-    if (projectIsEmpty(*project_)) {
-        setCurrentTime(0);
-        timelinePane_->seekToTime(0);
-        viewerPane_->seekToTime(0, 3, false);
+    context_.player()->updateSources(deleted);
+    editor().timeline()->deleteSources(deleted);
+    editor().updateTrackSourceLinkWithSources(passed);
+    editor().updateSelectSource();
+    if (editor().selectSources_.empty() && editor().inspector())
+        editor().inspector()->setSource(nullptr);
+    editor().forgetClipsOutOfProject();
+    editor().projectSourceInfoDidUpdate();
+    context_.player()->updateProjectDuration(context_.project()->duration());
+    editor().previewViewPause();
+    if (EditViewController::projectIsEmpty(*context_.project())) {
+        editor().setCurrentTime(0);
+        editor().timeline()->seekToTime(0);
+        context_.player()->seekToTime(0, 3, false);
     } else {
-        seekViewerToPlayhead();
+        editor().seekViewerToPlayhead();
     }
-    updateProjectTotalTime();
-    editToolBar_->updateUndoRedoStatus();
+    editor().updateProjectTotalTime();
+    editor().editToolBar()->updateUndoRedoStatus();
 }
 
-void EditViewController::deleteSources(SourceList sources, bool isUndoRedo)
+void EditTimelineController::deleteSources(SourceList sources, bool isUndoRedo)
 {
-    if (!project_)
+    if (!context_.project())
         return;
-    QPointer<EditViewController> self(this);
+    QPointer<EditTimelineController> self(this);
     ProjectEditManager::projectEditManager().deleteSources(
         sources, isUndoRedo,
         [self, sources](bool, const SourceList& deleted, const std::shared_ptr<VETrackItem>&,
@@ -443,18 +436,18 @@ void EditViewController::deleteSources(SourceList sources, bool isUndoRedo)
                                         }),
                          picked.end());
             multi.setCurrentSelectSources(picked);
-            if (std::find(deleted.begin(), deleted.end(), self->currentSource_) != deleted.end())
-                self->setCurrentSource(nullptr);
+            if (std::find(deleted.begin(), deleted.end(), self->editor().currentSource_) != deleted.end())
+                self->editor().setCurrentSource(nullptr);
             self->refreshAfterDelete(deleted, sources);
         });
 }
 
-void EditViewController::deleteRippleSource(const std::shared_ptr<VESource>& gap, bool isUndoRedo)
+void EditTimelineController::deleteRippleSource(const std::shared_ptr<VESource>& gap, bool isUndoRedo)
 {
-    if (!gap || !project_)
+    if (!gap || !context_.project())
         return;
     trackTool(QStringLiteral("Delete"));
-    QPointer<EditViewController> self(this);
+    QPointer<EditTimelineController> self(this);
     ProjectEditManager::projectEditManager().deleteRippleSource(
         gap, isUndoRedo,
         [self](bool, const SourceList&, const std::shared_ptr<VETrackItem>&,
@@ -462,23 +455,23 @@ void EditViewController::deleteRippleSource(const std::shared_ptr<VESource>& gap
             if (!self)
                 return;
             const SourceList changed = recordSources(changes, "changeSources");
-            self->viewerPane_->updateSources(changed);
-            self->timelinePane_->updateSources(changed);
-            self->rippleSource_.reset();
-            self->updateProjectTotalTime();
-            self->editToolBar_->updateUndoRedoStatus();
+            self->context_.player()->updateSources(changed);
+            self->editor().timeline()->updateSources(changed);
+            self->editor().rippleSource_.reset();
+            self->editor().updateProjectTotalTime();
+            self->editor().editToolBar()->updateUndoRedoStatus();
         });
 }
 
-void EditViewController::rippleDeleteWithSource(const std::shared_ptr<VESource>& source)
+void EditTimelineController::rippleDeleteWithSource(const std::shared_ptr<VESource>& source)
 {
-    if (!source || !project_)
+    if (!source || !context_.project())
         return;
     trackTool(QStringLiteral("Ripple Delete"));
     ProjectEditManager& edits = ProjectEditManager::projectEditManager();
     if (!edits.canRippleDeleteWithSource(source, nullptr))
         return;
-    QPointer<EditViewController> self(this);
+    QPointer<EditTimelineController> self(this);
     edits.rippleDeleteWithSource(source, true,
                                  [self](bool, const SourceList&, const std::shared_ptr<VETrackItem>&,
                                         const std::optional<QVariantMap>& changes) {
@@ -486,64 +479,64 @@ void EditViewController::rippleDeleteWithSource(const std::shared_ptr<VESource>&
                                          return;
                                      const SourceList removed = recordSources(changes, "removeSources");
                                      const SourceList changed = recordSources(changes, "changeSources");
-                                     self->timelinePane_->deleteSources(removed);
-                                     self->timelinePane_->updateSources(changed);
-                                     self->viewerPane_->updateSources(changed);
-                                     self->viewerPane_->updateSources(removed);
-                                     self->rippleSource_.reset();
-                                     self->updateSelectSource();
-                                     if (projectIsEmpty(*self->project_)) {
-                                         self->setCurrentTime(0);
-                                         self->timelinePane_->seekToTime(0);
-                                         self->viewerPane_->seekToTime(0, 3, false);
+                                     self->editor().timeline()->deleteSources(removed);
+                                     self->editor().timeline()->updateSources(changed);
+                                     self->context_.player()->updateSources(changed);
+                                     self->context_.player()->updateSources(removed);
+                                     self->editor().rippleSource_.reset();
+                                     self->editor().updateSelectSource();
+                                     if (EditViewController::projectIsEmpty(*self->context_.project())) {
+                                         self->editor().setCurrentTime(0);
+                                         self->editor().timeline()->seekToTime(0);
+                                         self->context_.player()->seekToTime(0, 3, false);
                                      } else {
-                                         self->seekViewerToPlayhead();
+                                         self->editor().seekViewerToPlayhead();
                                      }
-                                     self->updateProjectTotalTime();
-                                     self->editToolBar_->updateUndoRedoStatus();
+                                     self->editor().updateProjectTotalTime();
+                                     self->editor().editToolBar()->updateUndoRedoStatus();
                                  });
 }
 
-void EditViewController::cutSource(const std::shared_ptr<VESource>& source, double time)
+void EditTimelineController::cutSource(const std::shared_ptr<VESource>& source, double time)
 {
-    if (!source || !project_)
+    if (!source || !context_.project())
         return;
-    const VESourceList all = project_->allSources();
+    const VESourceList all = context_.project()->allSources();
     if (std::find(all.begin(), all.end(), source) == all.end())
         return;
     // A split lies strictly inside the clip.
     const double offset = time - source->startTime();
     if (!(offset > 0) || !(offset < source->duration()))
         return;
-    previewViewPause();
-    std::shared_ptr<VESource> second = project_->cutSource(source, offset, VEProject::kHandleTypeOverwrite);
+    editor().previewViewPause();
+    std::shared_ptr<VESource> second = context_.project()->cutSource(source, offset, VEProject::kHandleTypeOverwrite);
     if (!second)
         return;
-    if (std::shared_ptr<VESourceLink> link = project_->sourceLink()) {
+    if (std::shared_ptr<VESourceLink> link = context_.project()->sourceLink()) {
         const auto groups = link->fetchSourceGroupWithSources({source});
         if (groups.size() == 1)
             groups.front()->addSources({second});
     }
     VEUndoRedoManager::shareInstance().cutSource(source, second, time);
-    timelinePane_->updateSources({source});
-    viewerPane_->updateSources({source});
-    timelinePane_->addSources({second});
-    viewerPane_->updateSources({second});
-    setCurrentSource(second);
-    timelinePane_->cancelAllSelectedSourceView();
-    timelinePane_->didSelectedSource(second, true);
-    viewerPane_->selectSources({second});
-    updateSelectSource();
-    updateEditToolbarStatus();
-    editToolBar_->updateUndoRedoStatus();
+    editor().timeline()->updateSources({source});
+    context_.player()->updateSources({source});
+    editor().timeline()->addSources({second});
+    context_.player()->updateSources({second});
+    editor().setCurrentSource(second);
+    editor().timeline()->cancelAllSelectedSourceView();
+    editor().timeline()->didSelectedSource(second, true);
+    context_.player()->selectSources({second});
+    editor().updateSelectSource();
+    editor().updateEditToolbarStatus();
+    editor().editToolBar()->updateUndoRedoStatus();
 }
 
-void EditViewController::sourceMove(const std::shared_ptr<VESource>& source, const SourceList& multiSources,
+void EditTimelineController::sourceMove(const std::shared_ptr<VESource>& source, const SourceList& multiSources,
                                     double startTime, int64_t toTrackIndex, bool isUndoRedo)
 {
-    if (!source || !project_)
+    if (!source || !context_.project())
         return;
-    QPointer<EditViewController> self(this);
+    QPointer<EditTimelineController> self(this);
     // The clip's own track is the source track, whatever the gesture says.
     ProjectEditManager::projectEditManager().moveSource(
         source, multiSources, startTime, source->trackIndex(), toTrackIndex, isUndoRedo,
@@ -553,41 +546,41 @@ void EditViewController::sourceMove(const std::shared_ptr<VESource>& source, con
                 return;
             QTimer::singleShot(0, self, [self] {
                 if (self)
-                    self->updateProjectTotalTime();
+                    self->editor().updateProjectTotalTime();
             });
-            self->viewerPane_->updateSources(moved);
+            self->context_.player()->updateSources(moved);
             self->changeSourceState(source, changes, true);
-            self->viewerPane_->updateProjectDuration(self->project_->duration());
-            self->editToolBar_->updateUndoRedoStatus();
+            self->context_.player()->updateProjectDuration(self->context_.project()->duration());
+            self->editor().editToolBar()->updateUndoRedoStatus();
             QTimer::singleShot(300, self, [self] {
                 if (self)
-                    self->seekViewerToPlayhead();
+                    self->editor().seekViewerToPlayhead();
             });
         });
 }
 
-void EditViewController::sourceTrim(const std::shared_ptr<VESource>& source, double startTime, double trimTime,
+void EditTimelineController::sourceTrim(const std::shared_ptr<VESource>& source, double startTime, double trimTime,
                                     double duration, bool isUndoRedo)
 {
-    if (!source || !project_)
+    if (!source || !context_.project())
         return;
-    QPointer<EditViewController> self(this);
+    QPointer<EditTimelineController> self(this);
     ProjectEditManager::projectEditManager().trimSource(
         source, startTime, trimTime, duration, isUndoRedo,
         [self, source](bool success, const SourceList& trimmed, const std::shared_ptr<VETrackItem>&,
                        const std::optional<QVariantMap>& changes) {
             if (!self || !success)
                 return;
-            self->updateProjectTotalTime();
-            self->viewerPane_->updateSources(trimmed);
+            self->editor().updateProjectTotalTime();
+            self->context_.player()->updateSources(trimmed);
             self->changeSourceState(source, changes, true);
-            self->seekViewerToPlayhead();
-            self->viewerPane_->updateProjectDuration(self->project_->duration());
-            self->editToolBar_->updateUndoRedoStatus();
+            self->editor().seekViewerToPlayhead();
+            self->context_.player()->updateProjectDuration(self->context_.project()->duration());
+            self->editor().editToolBar()->updateUndoRedoStatus();
         });
 }
 
-void EditViewController::changeSourceState(const std::shared_ptr<VESource>& source,
+void EditTimelineController::changeSourceState(const std::shared_ptr<VESource>& source,
                                            const std::optional<QVariantMap>& changes, bool isRefreshPreview)
 {
     const SourceList added = recordSources(changes, "addSources");
@@ -595,18 +588,18 @@ void EditViewController::changeSourceState(const std::shared_ptr<VESource>& sour
     SourceList changed = recordSources(changes, "changeSources");
     if (source && std::find(changed.begin(), changed.end(), source) == changed.end())
         changed.push_back(source);
-    timelinePane_->addSources(added);
-    timelinePane_->deleteSources(removed);
-    timelinePane_->updateSources(changed);
+    editor().timeline()->addSources(added);
+    editor().timeline()->deleteSources(removed);
+    editor().timeline()->updateSources(changed);
     SourceList all = added;
     all.insert(all.end(), removed.begin(), removed.end());
     all.insert(all.end(), changed.begin(), changed.end());
     if (isRefreshPreview)
-        viewerPane_->updateSources(all);
-    updateTrackSourceLinkWithSources(all);
+        context_.player()->updateSources(all);
+    editor().updateTrackSourceLinkWithSources(all);
 }
 
-void EditViewController::changeTrackTransition(const std::shared_ptr<VETrackTransition>& transition, int32_t type,
+void EditTimelineController::changeTrackTransition(const std::shared_ptr<VETrackTransition>& transition, int32_t type,
                                                int64_t locationType)
 {
     if (!transition || transition->transitionSources.empty())
@@ -639,16 +632,16 @@ void EditViewController::changeTrackTransition(const std::shared_ptr<VETrackTran
 
 // ---- Menus ------------------------------------------------------------------------------------
 
-void EditViewController::sourceViewMenuWithSource(const std::shared_ptr<VESource>& source, int action)
+void EditTimelineController::sourceViewMenuWithSource(const std::shared_ptr<VESource>& source, int action)
 {
     if (action == 0)
         return;
     switch (action) {
     case 1:
-        if (!selectSources_.empty())
-            deleteSources(selectSources_, true);
-        else if (rippleSource_)
-            deleteRippleSource(rippleSource_, true);
+        if (!editor().selectSources_.empty())
+            deleteSources(editor().selectSources_, true);
+        else if (editor().rippleSource_)
+            deleteRippleSource(editor().rippleSource_, true);
         break;
     case 2:
         rippleDeleteWithSource(source);
@@ -660,7 +653,7 @@ void EditViewController::sourceViewMenuWithSource(const std::shared_ptr<VESource
         shortcutsShear();
         break;
     case 6:
-        cutSource(source, currentTime_);
+        cutSource(source, editor().currentTime_);
         break;
     case 7:
         removeSourceAnimation(source);
@@ -679,19 +672,19 @@ void EditViewController::sourceViewMenuWithSource(const std::shared_ptr<VESource
         break;
     case 15:
         if (source)
-            viewerPane_->showClipWithMarks(source);
+            context_.player()->showClipWithMarks(source);
         break;
     case 12:
         changeSourcesVisible(source);
         break;
     case 13:
     case 14:
-        openInspector();
+        editor().openInspector();
         showInspectorPageLater(action == 13);
         break;
     case 16:
-        addSourceLink(selectSources_);
-        updateEditToolbarStatus();
+        editor().addSourceLink(editor().selectSources_);
+        editor().updateEditToolbarStatus();
         break;
     default:
         // 5 (Paste) belongs to the track menu.
@@ -699,14 +692,14 @@ void EditViewController::sourceViewMenuWithSource(const std::shared_ptr<VESource
     }
 }
 
-void EditViewController::showInspectorPageLater(bool info)
+void EditTimelineController::showInspectorPageLater(bool info)
 {
     // The inspector just opened lays out its pages first.
-    QPointer<EditViewController> self(this);
+    QPointer<EditTimelineController> self(this);
     QTimer::singleShot(100, this, [self, info] {
-        if (!self || !self->inspectorPane_)
+        if (!self || !self->editor().inspector())
             return;
-        const std::shared_ptr<VESource>& clip = self->currentSource_;
+        const std::shared_ptr<VESource>& clip = self->editor().currentSource_;
         int page = info ? 7 : -1;
         if (!info) {
             if (std::dynamic_pointer_cast<VEVideoSource>(clip))
@@ -717,25 +710,25 @@ void EditViewController::showInspectorPageLater(bool info)
                 page = 5;
         }
         if (page >= 0)
-            self->inspectorPane_->changeEditViewsType(page);
+            self->editor().inspector()->changeEditViewsType(page);
     });
 }
 
-void EditViewController::removeSourceEffects(const std::shared_ptr<VESource>& source)
+void EditTimelineController::removeSourceEffects(const std::shared_ptr<VESource>& source)
 {
     std::shared_ptr<VERenderParameter> render = source ? source->renderParameter() : nullptr;
     if (!render || render->filters().empty())
         return;
     VEUndoRedoManager::shareInstance().removeFilter(source, render->filters());
     render->filters().clear();
-    timelinePane_->updateSources({source});
-    seekViewerToPlayhead();
-    if (inspectorPane_)
-        inspectorPane_->updateSourceState(3);
-    editToolBar_->updateUndoRedoStatus();
+    editor().timeline()->updateSources({source});
+    editor().seekViewerToPlayhead();
+    if (editor().inspector())
+        editor().inspector()->updateSourceState(3);
+    editor().editToolBar()->updateUndoRedoStatus();
 }
 
-void EditViewController::removeAllKeyframeWithSource(const std::shared_ptr<VESource>& source)
+void EditTimelineController::removeAllKeyframeWithSource(const std::shared_ptr<VESource>& source)
 {
     std::shared_ptr<VEKeyFramesParameter> keys = source ? source->keyFramesParameter() : nullptr;
     if (!keys || keys->keyframePoints().empty())
@@ -745,28 +738,28 @@ void EditViewController::removeAllKeyframeWithSource(const std::shared_ptr<VESou
     VEUndoRedoManager::shareInstance().removeKeyframe(source, points);
     for (const auto& point : points)
         keys->removeKeyframePoint(point);
-    seekViewerToPlayhead();
-    timelinePane_->updateSources({source});
-    editToolBar_->updateUndoRedoStatus();
+    editor().seekViewerToPlayhead();
+    editor().timeline()->updateSources({source});
+    editor().editToolBar()->updateUndoRedoStatus();
 }
 
-void EditViewController::removeSourceAnimation(const std::shared_ptr<VESource>& source)
+void EditTimelineController::removeSourceAnimation(const std::shared_ptr<VESource>& source)
 {
     if (!source || !source->animation())
         return;
     // The step keeps the animation as it was; the clip goes back to none.
     VEUndoRedoManager::shareInstance().removeAnimation(source, source->animation()->copy());
     source->setAnimation(std::make_shared<VEAnimation>());
-    timelinePane_->updateSources({source});
-    viewerPane_->updateSources({source});
-    if (inspectorPane_)
-        inspectorPane_->updateSourceState(3);
-    editToolBar_->updateUndoRedoStatus();
+    editor().timeline()->updateSources({source});
+    context_.player()->updateSources({source});
+    if (editor().inspector())
+        editor().inspector()->updateSourceState(3);
+    editor().editToolBar()->updateUndoRedoStatus();
 }
 
-void EditViewController::removeSourceTransitions(const std::shared_ptr<VESource>& source)
+void EditTimelineController::removeSourceTransitions(const std::shared_ptr<VESource>& source)
 {
-    if (!source || !project_)
+    if (!source || !context_.project())
         return;
     std::shared_ptr<VETransitionParameter> parameter = source->transitionParameter();
     if (!parameter)
@@ -777,7 +770,7 @@ void EditViewController::removeSourceTransitions(const std::shared_ptr<VESource>
                                                     head ? head->transitionType() : 0,
                                                     tail ? tail->copy() : nullptr, tail ? tail->transitionType() : 0);
     std::shared_ptr<VETrackItem> track;
-    for (const auto& item : project_->tracks())
+    for (const auto& item : context_.project()->tracks())
         if (item && item->trackIndex() == source->trackIndex())
             track = item;
     const auto& clips = track ? track->sources() : std::vector<std::shared_ptr<VESource>>{};
@@ -805,28 +798,28 @@ void EditViewController::removeSourceTransitions(const std::shared_ptr<VESource>
                 half->setTransitionType(0);
         tail->setTransitionType(0);
     }
-    timelinePane_->updateSources({source});
-    viewerPane_->updateSources({source});
-    if (inspectorPane_)
-        inspectorPane_->updateSourceState(3);
+    editor().timeline()->updateSources({source});
+    context_.player()->updateSources({source});
+    if (editor().inspector())
+        editor().inspector()->updateSourceState(3);
 }
 
-void EditViewController::changeSourcesVisible(const std::shared_ptr<VESource>& clicked)
+void EditTimelineController::changeSourcesVisible(const std::shared_ptr<VESource>& clicked)
 {
-    if (selectSources_.empty() || !clicked)
+    if (editor().selectSources_.empty() || !clicked)
         return;
     std::vector<bool> hidden;
-    for (const auto& clip : selectSources_)
+    for (const auto& clip : editor().selectSources_)
         hidden.push_back(clip->ownHidden());
-    VEUndoRedoManager::shareInstance().changeSourcesVisible(selectSources_, hidden);
-    for (const auto& clip : selectSources_)
+    VEUndoRedoManager::shareInstance().changeSourcesVisible(editor().selectSources_, hidden);
+    for (const auto& clip : editor().selectSources_)
         clip->setHidden(!clip->ownHidden());
-    timelinePane_->updateSources(selectSources_);
-    viewerPane_->updateSources(selectSources_);
-    seekViewerToPlayhead();
+    editor().timeline()->updateSources(editor().selectSources_);
+    context_.player()->updateSources(editor().selectSources_);
+    editor().seekViewerToPlayhead();
 }
 
-void EditViewController::trackViewMenuWithTrackItem(const std::shared_ptr<VETrackItem>& track,
+void EditTimelineController::trackViewMenuWithTrackItem(const std::shared_ptr<VETrackItem>& track,
                                                     const SourceList& sources, int action, double pasteTime)
 {
     switch (action) {
@@ -835,7 +828,7 @@ void EditViewController::trackViewMenuWithTrackItem(const std::shared_ptr<VETrac
     case 3:
     case 4:
         if (track)
-            addTracks({track}, true);
+            editor().addTracks({track}, true);
         break;
     case 5:
     case 6:
@@ -843,16 +836,16 @@ void EditViewController::trackViewMenuWithTrackItem(const std::shared_ptr<VETrac
             const int64_t from = track->trackIndex();
             const int64_t to = action == 5 ? from + 1 : from - 1;
             ProjectEditManager::projectEditManager().exchangeTrackIndex(from, to, true, nullptr);
-            timelinePane_->reloadData();
-            viewerPane_->moveTrackIndex(from, to);
+            editor().timeline()->reloadData();
+            context_.player()->moveTrackIndex(from, to);
         }
         break;
     case 7:
         if (track)
-            deleteTracks({track}, true);
+            editor().deleteTracks({track}, true);
         break;
     case 8:
-        removeEmptyTrack();
+        editor().removeEmptyTrack();
         break;
     case 10:
         // At the time under the pointer, on the row the menu was opened on.
@@ -865,32 +858,32 @@ void EditViewController::trackViewMenuWithTrackItem(const std::shared_ptr<VETrac
 
 // ---- Clipboard --------------------------------------------------------------------------------
 
-void EditViewController::shortcutsShear()
+void EditTimelineController::shortcutsShear()
 {
-    if (selectSources_.empty())
+    if (editor().selectSources_.empty())
         return;
-    pasteSources_ = selectSources_;
-    timelinePane_->setPasteSources(pasteSources_);
-    deleteSources(selectSources_, true);
-    updateTrackSourceLinkWithSources(pasteSources_);
+    pasteSources_ = editor().selectSources_;
+    editor().timeline()->setPasteSources(pasteSources_);
+    deleteSources(editor().selectSources_, true);
+    editor().updateTrackSourceLinkWithSources(pasteSources_);
 }
 
-void EditViewController::shortcutsCopy()
+void EditTimelineController::shortcutsCopy()
 {
-    if (selectSources_.empty())
+    if (editor().selectSources_.empty())
         return;
-    pasteSources_ = selectSources_;
-    timelinePane_->setPasteSources(pasteSources_);
+    pasteSources_ = editor().selectSources_;
+    editor().timeline()->setPasteSources(pasteSources_);
 }
 
-void EditViewController::shortcutsPaste(const SourceList& sources, double startTime, int64_t trackIndex)
+void EditTimelineController::shortcutsPaste(const SourceList& sources, double startTime, int64_t trackIndex)
 {
-    if (!project_)
+    if (!context_.project())
         return;
     SourceList pending = sources.empty() ? pasteSources_ : sources;
     SourceList copies;
     // Copies keep their links among themselves.
-    if (std::shared_ptr<VESourceLink> link = project_->sourceLink()) {
+    if (std::shared_ptr<VESourceLink> link = context_.project()->sourceLink()) {
         for (const auto& group : link->fetchSourceGroupWithSources(pending)) {
             auto fresh = std::make_shared<VESourceGroup>();
             SourceList members;
@@ -918,8 +911,8 @@ void EditViewController::shortcutsPaste(const SourceList& sources, double startT
         copy->setStartTime(startTime);
         if (trackIndex >= 0) {
             copy->setTrackIndex(trackIndex);
-        } else if (const std::shared_ptr<VETrackItem> selected = timelinePane_->currentTrackItem()) {
-            const auto& tracks = project_->tracks();
+        } else if (const std::shared_ptr<VETrackItem> selected = editor().timeline()->currentTrackItem()) {
+            const auto& tracks = context_.project()->tracks();
             const int64_t own = copy->trackIndex();
             if (own >= 0 && own < int64_t(tracks.size()) && tracks[size_t(own)] &&
                 tracks[size_t(own)]->trackType() == selected->trackType())
@@ -933,32 +926,32 @@ void EditViewController::shortcutsPaste(const SourceList& sources, double startT
         for (const auto& copy : copies)
             copy->setStartTime(copy->startTime() + startTime - earliest);
     }
-    QPointer<EditViewController> self(this);
+    QPointer<EditTimelineController> self(this);
     ProjectEditManager::projectEditManager().addSources(
         copies, nullptr, true,
         [self, copies](bool, const SourceList&, const std::shared_ptr<VETrackItem>&,
                        const std::optional<QVariantMap>& changes) {
             if (!self)
                 return;
-            self->viewerPane_->updateSources(copies);
-            self->timelinePane_->addSources(copies);
+            self->context_.player()->updateSources(copies);
+            self->editor().timeline()->addSources(copies);
             self->changeSourceState(nullptr, changes, true);
             self->updateAddSources(copies);
             if (copies.size() == 1) {
-                self->timelinePane_->cancelAllSelectedSourceView();
-                self->timelinePane_->didSelectedSource(copies.front(), true);
-                self->viewerPane_->selectSources(copies);
-                self->updateSelectSource();
+                self->editor().timeline()->cancelAllSelectedSourceView();
+                self->editor().timeline()->didSelectedSource(copies.front(), true);
+                self->context_.player()->selectSources(copies);
+                self->editor().updateSelectSource();
             }
         });
 }
 
 // ---- Sound separation ---------------------------------------------------------------------------
 
-void EditViewController::separateVideoSource(const std::shared_ptr<VESource>& source)
+void EditTimelineController::separateVideoSource(const std::shared_ptr<VESource>& source)
 {
     auto video = std::dynamic_pointer_cast<VEVideoSource>(source);
-    if (!video || !project_ || video->sourceType() != VESourceTypeVideo || video->isSeparateAudio() ||
+    if (!video || !context_.project() || video->sourceType() != VESourceTypeVideo || video->isSeparateAudio() ||
         !foundation::isRegularFile(video->filePath()) || isSeparating)
         return;
     isSeparating = true;
@@ -974,24 +967,24 @@ void EditViewController::separateVideoSource(const std::shared_ptr<VESource>& so
         display = QFileInfo(video->filePath()).fileName();
     // The display name may hold anything; the file name is one plain component inside the project.
     const QString outputName = safeComponent(QFileInfo(display).completeBaseName()) + outputExtension;
-    const QDir folder(QDir(project_->projectPath()).filePath(QStringLiteral("SeparateAudio")));
+    const QDir folder(QDir(context_.project()->projectPath()).filePath(QStringLiteral("SeparateAudio")));
     QDir().mkpath(folder.path());
     const QString outputPath =
         folder.filePath(safeComponent(QStringLiteral("%1_%2").arg(video->sourceID(), outputName)));
-    QPointer<EditViewController> self(this);
+    QPointer<EditTimelineController> self(this);
     std::weak_ptr<VEVideoSource> weakVideo = video;
     auto finish = [self](bool added) {
         isSeparating = false;
         if (self) {
-            self->updateEditToolbarStatus();
-            if (self->separationFinished)
-                self->separationFinished(added);
+            self->editor().updateEditToolbarStatus();
+            if (self->editor().separationFinished)
+                self->editor().separationFinished(added);
         }
     };
     AudioExportManager::separateWithVideoPath(
         video->filePath(), outputPath, [self, weakVideo, outputName, finish](const QString& path) {
             std::shared_ptr<VEVideoSource> video = weakVideo.lock();
-            if (!self || self->closed_ || !video || path.isEmpty() || !self->project_) {
+            if (!self || self->context_.isClosed() || !video || path.isEmpty() || !self->context_.project()) {
                 finish(false);
                 return;
             }
@@ -1007,7 +1000,7 @@ void EditViewController::separateVideoSource(const std::shared_ptr<VESource>& so
             audio->setTrimLocation(video->trimLocation());
             audio->setDuration(video->duration());
             std::shared_ptr<VESourceGroup> group;
-            if (std::shared_ptr<VESourceLink> link = self->project_->sourceLink()) {
+            if (std::shared_ptr<VESourceLink> link = self->context_.project()->sourceLink()) {
                 const auto groups = link->fetchSourceGroupWithSources({video});
                 if (!groups.empty())
                     group = groups.front();
@@ -1024,22 +1017,22 @@ void EditViewController::separateVideoSource(const std::shared_ptr<VESource>& so
                     if (group)
                         group->addSources({audio});
                     if (track) {
-                        self->timelinePane_->addTracks({track});
-                        self->viewerPane_->updateTracks({track});
+                        self->editor().timeline()->addTracks({track});
+                        self->context_.player()->updateTracks({track});
                     }
                     video->setIsSeparateAudio(true);
-                    self->viewerPane_->updateSources({audio});
-                    self->timelinePane_->addSources({audio});
-                    self->viewerPane_->updateSources({video});
-                    self->timelinePane_->updateSources({video});
+                    self->context_.player()->updateSources({audio});
+                    self->editor().timeline()->addSources({audio});
+                    self->context_.player()->updateSources({video});
+                    self->editor().timeline()->updateSources({video});
                     for (const auto& clip : handed) {
-                        self->viewerPane_->updateSources({clip});
-                        self->timelinePane_->updateSources({clip});
+                        self->context_.player()->updateSources({clip});
+                        self->editor().timeline()->updateSources({clip});
                     }
                     VEUndoRedoManager::shareInstance().separateVideoSource(video, audio, audio->trackIndex(),
                                                                            track != nullptr);
-                    self->projectSourceInfoDidUpdate();
-                    self->editToolBar_->updateUndoRedoStatus();
+                    self->editor().projectSourceInfoDidUpdate();
+                    self->editor().editToolBar()->updateUndoRedoStatus();
                     finish(true);
                 });
         });

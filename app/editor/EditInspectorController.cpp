@@ -1,10 +1,5 @@
-// The clip inspector's edits: every change is written into the clip's
-// parameter objects at once, under the project's edit lock (the render and
-// sound threads read them for every frame and buffer), the views refresh,
-// and the end of a gesture leaves exactly one undo step holding the value
-// the clip had when that gesture began. An end that arrives without its
-// begin keeps the value from before its own change, never one left over
-// from an earlier gesture.
+#include "editor/EditInspectorController.h"
+
 #include "editor/EditViewController.h"
 #include "shell/TLMediaModel.h"
 #include "editing/ClipEditLock.h"
@@ -81,24 +76,24 @@ constexpr int32_t kCustomPreset = 11;
 
 // ---- The shared gesture steps --------------------------------------------------------------
 
-void EditViewController::beginGesture()
+void EditInspectorController::beginGesture()
 {
-    actionAutoPlay_ = false;
-    if (viewerPane_ && viewerPane_->playerState() == 1) {
-        previewViewPause();
-        actionAutoPlay_ = true;
+    editor().actionAutoPlay_ = false;
+    if (context_.player() && context_.player()->playerState() == 1) {
+        editor().previewViewPause();
+        editor().actionAutoPlay_ = true;
     }
 }
 
-void EditViewController::endGesture()
+void EditInspectorController::endGesture()
 {
-    if (actionAutoPlay_) {
-        previewViewPlay();
-        actionAutoPlay_ = false;
+    if (editor().actionAutoPlay_) {
+        editor().previewViewPlay();
+        editor().actionAutoPlay_ = false;
     }
 }
 
-bool EditViewController::gestureBegins(int state)
+bool EditInspectorController::gestureBegins(int state)
 {
     // An end without its begin keeps the value from before its own change.
     const bool begins = state == 1 || (state == 3 && !gestureOpen_);
@@ -109,49 +104,49 @@ bool EditViewController::gestureBegins(int state)
     return begins;
 }
 
-void EditViewController::refreshSource(const std::shared_ptr<VESource>& source, bool viewer, bool timeline)
+void EditInspectorController::refreshSource(const std::shared_ptr<VESource>& source, bool viewer, bool timeline)
 {
     if (!source)
         return;
-    if (viewer && viewerPane_)
-        viewerPane_->updateSources({source});
-    if (timeline && timelinePane_)
-        timelinePane_->updateSources({source});
+    if (viewer && context_.player())
+        context_.player()->updateSources({source});
+    if (timeline && editor().timeline())
+        editor().timeline()->updateSources({source});
 }
 
-void EditViewController::seekState(int state)
+void EditInspectorController::seekState(int state)
 {
-    if (viewerPane_)
-        viewerPane_->seekToTime(currentTime_, state, false);
+    if (context_.player())
+        context_.player()->seekToTime(context_.playhead(), state, false);
 }
 
-std::shared_ptr<VESource> EditViewController::keyframeSource(const std::shared_ptr<VEKeyFramesPoint>& point) const
+std::shared_ptr<VESource> EditInspectorController::keyframeSource(const std::shared_ptr<VEKeyFramesPoint>& point) const
 {
     if (point && point->source())
         return point->source();
-    return inspectorPane_ ? inspectorPane_->source() : nullptr;
+    return editor().inspector() ? editor().inspector()->source() : nullptr;
 }
 
-void EditViewController::writeKeyframe(const std::shared_ptr<VEKeyFramesPoint>& point,
+void EditInspectorController::writeKeyframe(const std::shared_ptr<VEKeyFramesPoint>& point,
                                        const std::shared_ptr<VESource>& source, int part, const QString& throttleKey)
 {
     if (!point || !source)
         return;
     if (!throttleKey.isEmpty() && throttled(throttleKey))
         return;
-    ClipEditLock write(source, project_);
+    ClipEditLock write(source, context_.project());
     KeyValuesModel::setKeyFrameParameterTime(point->time(), *source, part, point, true);
 }
 
-void EditViewController::saveProjectInfo()
+void EditInspectorController::saveProjectInfo()
 {
-    if (project_)
-        project_->save(true);
+    if (context_.project())
+        context_.project()->save(true);
 }
 
 // ---- Transform ------------------------------------------------------------------------------
 
-void EditViewController::videoEditsViewDidUpdateSourceLocationInfo(const std::shared_ptr<VESource>& source,
+void EditInspectorController::videoEditsViewDidUpdateSourceLocationInfo(const std::shared_ptr<VESource>& source,
                                                                    QPointF location, int state)
 {
     if (gestureBegins(state)) {
@@ -160,7 +155,7 @@ void EditViewController::videoEditsViewDidUpdateSourceLocationInfo(const std::sh
             beginGesture();
     }
     if (source) {
-        ClipEditLock write(source, project_);
+        ClipEditLock write(source, context_.project());
         QRectF frame = source->baseFrame();
         frame.moveTopLeft(location);
         source->setBaseFrame(frame);
@@ -172,8 +167,8 @@ void EditViewController::videoEditsViewDidUpdateSourceLocationInfo(const std::sh
     }
 }
 
-void EditViewController::videoEditsViewDidUpdateSourceScalePoint(const std::shared_ptr<VESource>& source, QPointF scale,
-                                                                 const QRectF& baseFrame, int state)
+void EditInspectorController::videoEditsViewDidUpdateSourceScalePoint(const std::shared_ptr<VESource>& source,
+                                                                      QPointF scale, const QRectF& baseFrame, int state)
 {
     if (gestureBegins(state)) {
         // The first call brings the value from mouse-down; a lone end keeps the clip's own.
@@ -183,14 +178,14 @@ void EditViewController::videoEditsViewDidUpdateSourceScalePoint(const std::shar
             beginGesture();
     }
     if (source) {
-        ClipEditLock write(source, project_);
+        ClipEditLock write(source, context_.project());
         source->transformParameter()->setScalePoint(scale);
         source->setBaseFrame(baseFrame);
     }
     refreshSource(source, true, false);
     if (state != 3)
         return;
-    const double time = currentTime_ - (source ? source->startTime() : 0);
+    const double time = context_.playhead() - (source ? source->startTime() : 0);
     std::shared_ptr<VEKeyFramesPoint> point =
         source ? source->keyFramesParameter()->fetchKeyframePointWithTime(time, VEKeyFramesParameter::kKindTransform)
                : nullptr;
@@ -203,8 +198,8 @@ void EditViewController::videoEditsViewDidUpdateSourceScalePoint(const std::shar
                                                               rotation, hasKeyframe);
 }
 
-void EditViewController::videoEditsViewDidUpdateSourceRotateInfo(const std::shared_ptr<VESource>& source, double rotate,
-                                                                  int state)
+void EditInspectorController::videoEditsViewDidUpdateSourceRotateInfo(const std::shared_ptr<VESource>& source,
+                                                                      double rotate, int state)
 {
     if (gestureBegins(state)) {
         staticEditValue_ = source ? source->transformParameter()->rotate() : 0;
@@ -213,7 +208,7 @@ void EditViewController::videoEditsViewDidUpdateSourceRotateInfo(const std::shar
     }
     if (source) {
         // The inspector shows the negative of the stored angle.
-        ClipEditLock write(source, project_);
+        ClipEditLock write(source, context_.project());
         source->transformParameter()->setRotate(float(-rotate));
     }
     refreshSource(source, true, false);
@@ -223,7 +218,7 @@ void EditViewController::videoEditsViewDidUpdateSourceRotateInfo(const std::shar
     }
 }
 
-void EditViewController::videoEditsViewDidUpdateSourceOpacityInfo(const std::shared_ptr<VESource>& source,
+void EditInspectorController::videoEditsViewDidUpdateSourceOpacityInfo(const std::shared_ptr<VESource>& source,
                                                                   double opacity, int state)
 {
     if (gestureBegins(state)) {
@@ -232,7 +227,7 @@ void EditViewController::videoEditsViewDidUpdateSourceOpacityInfo(const std::sha
             beginGesture();
     }
     if (source) {
-        ClipEditLock write(source, project_);
+        ClipEditLock write(source, context_.project());
         source->transformParameter()->setOpacity(float(opacity));
     }
     seekState(state);
@@ -243,17 +238,17 @@ void EditViewController::videoEditsViewDidUpdateSourceOpacityInfo(const std::sha
     }
 }
 
-void EditViewController::videoEditsViewDidUpdateKeyFramesPointLocationInfo(const std::shared_ptr<VEKeyFramesPoint>& point,
-                                                                           QPointF location, bool needUndo, int state)
+void EditInspectorController::videoEditsViewDidUpdateKeyFramesPointLocationInfo(
+    const std::shared_ptr<VEKeyFramesPoint>& point, QPointF location, bool needUndo, int state)
 {
     const auto source = keyframeSource(point);
     if (gestureBegins(state))
         staticEditPoint_ = state == 1 || !point ? location : point->transform()->position;
     if (point && source) {
         {
-            ClipEditLock write(source, project_);
+            ClipEditLock write(source, context_.project());
             point->transform()->position = location;
-            point->setTime(currentTime_ - source->startTime());
+            point->setTime(context_.playhead() - source->startTime());
         }
         // The last step always reaches the keyframe: a typed value ends its
         // gesture within the throttle's interval of the keystrokes before it.
@@ -267,8 +262,8 @@ void EditViewController::videoEditsViewDidUpdateKeyFramesPointLocationInfo(const
     seekState(state);
 }
 
-void EditViewController::videoEditsViewDidUpdateKeyFramesPointScalePoint(const std::shared_ptr<VEKeyFramesPoint>& point,
-                                                                         QPointF scale, bool needUndo, int state)
+void EditInspectorController::videoEditsViewDidUpdateKeyFramesPointScalePoint(
+    const std::shared_ptr<VEKeyFramesPoint>& point, QPointF scale, bool needUndo, int state)
 {
     if (gestureBegins(state))
         staticEditPoint_ = state == 1 || !point ? scale : point->transform()->scale;
@@ -277,20 +272,20 @@ void EditViewController::videoEditsViewDidUpdateKeyFramesPointScalePoint(const s
     seekState(state);
 }
 
-void EditViewController::videoEditsViewDidUpdateRotateKeyPoint(const std::shared_ptr<VEKeyFramesPoint>& point,
+void EditInspectorController::videoEditsViewDidUpdateRotateKeyPoint(const std::shared_ptr<VEKeyFramesPoint>& point,
                                                                double rotate, bool needUndo, int state)
 {
     keyframeValueGesture(point, state, needUndo, 19, [&] { point->transform()->rotate = -rotate; });
 }
 
-void EditViewController::videoEditsViewDidUpdateOpacityKeyPoint(const std::shared_ptr<VEKeyFramesPoint>& point,
+void EditInspectorController::videoEditsViewDidUpdateOpacityKeyPoint(const std::shared_ptr<VEKeyFramesPoint>& point,
                                                                 double opacity, bool needUndo, int state)
 {
     keyframeValueGesture(point, state, needUndo, 20, [&] { point->transform()->opacity = opacity; });
 }
 
-void EditViewController::keyframeValueGesture(const std::shared_ptr<VEKeyFramesPoint>& point, int state, bool needUndo,
-                                              int64_t type, const std::function<void()>& apply)
+void EditInspectorController::keyframeValueGesture(const std::shared_ptr<VEKeyFramesPoint>& point, int state,
+                                                   bool needUndo, int64_t type, const std::function<void()>& apply)
 {
     const auto source = keyframeSource(point);
     if (gestureBegins(state)) {
@@ -299,8 +294,8 @@ void EditViewController::keyframeValueGesture(const std::shared_ptr<VEKeyFramesP
             beginGesture();
     }
     if (point && source) {
-        ClipEditLock write(source, project_);
-        point->setTime(currentTime_ - source->startTime());
+        ClipEditLock write(source, context_.project());
+        point->setTime(context_.playhead() - source->startTime());
         apply();
     }
     seekState(state);
@@ -316,13 +311,13 @@ void EditViewController::keyframeValueGesture(const std::shared_ptr<VEKeyFramesP
     }
 }
 
-void EditViewController::videoEditsViewDidTransfromHorizontalMirrorChanged(const std::shared_ptr<VESource>& source)
+void EditInspectorController::videoEditsViewDidTransfromHorizontalMirrorChanged(const std::shared_ptr<VESource>& source)
 {
     if (!source)
         return;
     bool now = false;
     {
-        ClipEditLock write(source, project_);
+        ClipEditLock write(source, context_.project());
         now = !source->renderParameter()->isHorizontalMirror();
         source->renderParameter()->setIsHorizontalMirror(now);
     }
@@ -330,13 +325,13 @@ void EditViewController::videoEditsViewDidTransfromHorizontalMirrorChanged(const
     VEUndoRedoManager::shareInstance().updateSource(source, 9, !now);
 }
 
-void EditViewController::videoEditsViewDidTransfromVerticalMirrorChanged(const std::shared_ptr<VESource>& source)
+void EditInspectorController::videoEditsViewDidTransfromVerticalMirrorChanged(const std::shared_ptr<VESource>& source)
 {
     if (!source)
         return;
     bool now = false;
     {
-        ClipEditLock write(source, project_);
+        ClipEditLock write(source, context_.project());
         now = !source->renderParameter()->isVerticalMirror();
         source->renderParameter()->setIsVerticalMirror(now);
     }
@@ -344,7 +339,7 @@ void EditViewController::videoEditsViewDidTransfromVerticalMirrorChanged(const s
     VEUndoRedoManager::shareInstance().updateSource(source, 10, !now);
 }
 
-void EditViewController::videoEditsViewEditSourceAddNewKeyframePoint(const std::shared_ptr<VESource>& source,
+void EditInspectorController::videoEditsViewEditSourceAddNewKeyframePoint(const std::shared_ptr<VESource>& source,
                                                                      const std::shared_ptr<VEKeyFramesPoint>& point,
                                                                      int type)
 {
@@ -354,12 +349,12 @@ void EditViewController::videoEditsViewEditSourceAddNewKeyframePoint(const std::
     saveProjectInfo();
 }
 
-void EditViewController::videoEditsViewEditSourceRemoveKeyframePoint(const std::shared_ptr<VESource>& source,
+void EditInspectorController::videoEditsViewEditSourceRemoveKeyframePoint(const std::shared_ptr<VESource>& source,
                                                                      const std::shared_ptr<VEKeyFramesPoint>& point,
                                                                      int type)
 {
     if (source && point) {
-        ClipEditLock write(source, project_);
+        ClipEditLock write(source, context_.project());
         source->keyFramesParameter()->removeKeyframePoint(point, type);
     }
     refreshSource(source, true, true);
@@ -370,12 +365,12 @@ void EditViewController::videoEditsViewEditSourceRemoveKeyframePoint(const std::
 
 // ---- Crop ------------------------------------------------------------------------------------
 
-void EditViewController::applyCropTypeRule(const std::shared_ptr<VESource>& source, bool keyframeGesture)
+void EditInspectorController::applyCropTypeRule(const std::shared_ptr<VESource>& source, bool keyframeGesture)
 {
-    if (!source || !viewerPane_)
+    if (!source || !context_.player())
         return;
-    const int64_t mode = viewerPane_->handleModelState();
-    ClipEditLock write(source, project_);
+    const int64_t mode = context_.player()->handleModelState();
+    ClipEditLock write(source, context_.project());
     const auto crop = source->renderParameter()->cropFilter();
     if (!crop)
         return;
@@ -385,7 +380,7 @@ void EditViewController::applyCropTypeRule(const std::shared_ptr<VESource>& sour
         crop->setCropType(2);
 }
 
-void EditViewController::videoEditsViewDidUpdateSourceCropRect(const std::shared_ptr<VESource>& source,
+void EditInspectorController::videoEditsViewDidUpdateSourceCropRect(const std::shared_ptr<VESource>& source,
                                                                const QRectF& rect, int state)
 {
     const auto crop = source ? source->renderParameter()->cropFilter() : nullptr;
@@ -398,7 +393,7 @@ void EditViewController::videoEditsViewDidUpdateSourceCropRect(const std::shared
         }
     }
     if (crop) {
-        ClipEditLock write(source, project_);
+        ClipEditLock write(source, context_.project());
         crop->setCropRect(rect);
     }
     if (!throttled(kCropKey)) {
@@ -412,12 +407,12 @@ void EditViewController::videoEditsViewDidUpdateSourceCropRect(const std::shared
     }
 }
 
-void EditViewController::videoEditsViewDidResetSourceCropRect(const std::shared_ptr<VESource>& source)
+void EditInspectorController::videoEditsViewDidResetSourceCropRect(const std::shared_ptr<VESource>& source)
 {
     if (const auto crop = source ? source->renderParameter()->cropFilter() : nullptr) {
         const QRectF before = crop->cropRect();
         {
-            ClipEditLock write(source, project_);
+            ClipEditLock write(source, context_.project());
             crop->setCropRect(QRectF(0, 0, 1, 1));
         }
         // The reset is a step of its own, undone to the crop it replaced.
@@ -428,15 +423,15 @@ void EditViewController::videoEditsViewDidResetSourceCropRect(const std::shared_
     seekState(3);
 }
 
-void EditViewController::videoEditsViewDidUpdateTailorKeyFramesPoint(const std::shared_ptr<VEKeyFramesPoint>& point,
-                                                                     const QRectF& rect, int state)
+void EditInspectorController::videoEditsViewDidUpdateTailorKeyFramesPoint(
+    const std::shared_ptr<VEKeyFramesPoint>& point, const QRectF& rect, int state)
 {
     const auto source = keyframeSource(point);
     if (gestureBegins(state))
         staticEditRect_ = point && point->tailor() ? point->tailor()->tailor : QRectF();
     if (point && point->tailor()) {
         {
-            ClipEditLock write(source, project_);
+            ClipEditLock write(source, context_.project());
             point->tailor()->tailor = rect;
         }
         // As for the position: the last step always reaches the keyframe.
@@ -445,17 +440,17 @@ void EditViewController::videoEditsViewDidUpdateTailorKeyFramesPoint(const std::
     seekState(3);
     if (state == 3) {
         VEUndoRedoManager::shareInstance().updateSource(source, point, 21, staticEditRect_);
-        if (inspectorPane_)
-            inspectorPane_->updateSourceState(0);
+        if (editor().inspector())
+            editor().inspector()->updateSourceState(0);
         saveProjectInfo();
     }
 }
 
-void EditViewController::videoEditsViewDidAddedTailorKeyFramesPoint(const std::shared_ptr<VEKeyFramesPoint>& point)
+void EditInspectorController::videoEditsViewDidAddedTailorKeyFramesPoint(const std::shared_ptr<VEKeyFramesPoint>& point)
 {
     const auto source = keyframeSource(point);
     if (point && source) {
-        point->setTime(currentTime_ - source->startTime());
+        point->setTime(context_.playhead() - source->startTime());
         writeKeyframe(point, source, VEKeyFramesParameter::kKindCrop, QString());
         VEUndoRedoManager::shareInstance().addKeyframe(source, point, VEKeyFramesParameter::kKindCrop);
     }
@@ -464,11 +459,11 @@ void EditViewController::videoEditsViewDidAddedTailorKeyFramesPoint(const std::s
     saveProjectInfo();
 }
 
-void EditViewController::videoEditsViewDidResetTailorKeyFramesPoint(const std::shared_ptr<VEKeyFramesPoint>& point)
+void EditInspectorController::videoEditsViewDidResetTailorKeyFramesPoint(const std::shared_ptr<VEKeyFramesPoint>& point)
 {
     const auto source = keyframeSource(point);
     if (point && source) {
-        const double time = currentTime_ - source->startTime();
+        const double time = context_.playhead() - source->startTime();
         point->setTime(time);
         // The keyframe already on this frame takes the reset crop; its crop
         // from before, or the crop part the reset added, is the undo step.
@@ -487,7 +482,7 @@ void EditViewController::videoEditsViewDidResetTailorKeyFramesPoint(const std::s
     saveProjectInfo();
 }
 
-void EditViewController::videoEditsViewDidUpdateTailorRect(const std::shared_ptr<VESource>& source, int state)
+void EditInspectorController::videoEditsViewDidUpdateTailorRect(const std::shared_ptr<VESource>& source, int state)
 {
     if (state != 1)
         return;
@@ -495,14 +490,14 @@ void EditViewController::videoEditsViewDidUpdateTailorRect(const std::shared_ptr
     refreshSource(source, true, false);
 }
 
-void EditViewController::videoEditsViewDidUpdateSourceKeyFramePointsInfo(const std::shared_ptr<VESource>& source,
+void EditInspectorController::videoEditsViewDidUpdateSourceKeyFramePointsInfo(const std::shared_ptr<VESource>& source,
                                                                          int state)
 {
     if (state == 1) {
         applyCropTypeRule(source, true);
         beginGesture();
-    } else if (state == 2 && viewerPane_ && viewerPane_->handleModelState() == 3) {
-        viewerPane_->update();
+    } else if (state == 2 && context_.player() && context_.player()->handleModelState() == 3) {
+        context_.player()->update();
     } else if (state == 3) {
         refreshSource(source, false, true);
         endGesture();
@@ -510,27 +505,27 @@ void EditViewController::videoEditsViewDidUpdateSourceKeyFramePointsInfo(const s
     seekState(state);
 }
 
-void EditViewController::videoEditsViewDidUpdateSourceTransformInfo(const std::shared_ptr<VESource>&, int state)
+void EditInspectorController::videoEditsViewDidUpdateSourceTransformInfo(const std::shared_ptr<VESource>&, int state)
 {
     seekState(state);
-    if (!viewerPane_)
+    if (!context_.player())
         return;
     if (state == 1) {
         beginGesture();
-        if (actionAutoPlay_ || viewerPane_->handleModelState() == 3)
+        if (editor().actionAutoPlay_ || context_.player()->handleModelState() == 3)
             return;
         // This gesture's own saved mode, handed back at its end.
-        gestureHandleMode_ = viewerPane_->handleModelState();
+        gestureHandleMode_ = context_.player()->handleModelState();
         savedHandleMode_ = int(gestureHandleMode_);
-        viewerPane_->setHandleModelState(3);
+        context_.player()->setHandleModelState(3);
         cropModeShown_ = true;
     } else if (state == 3) {
-        if (actionAutoPlay_) {
+        if (editor().actionAutoPlay_) {
             endGesture();
             return;
         }
         if (cropModeShown_) {
-            viewerPane_->setHandleModelState(gestureHandleMode_);
+            context_.player()->setHandleModelState(gestureHandleMode_);
             cropModeShown_ = false;
         }
     }
@@ -538,14 +533,14 @@ void EditViewController::videoEditsViewDidUpdateSourceTransformInfo(const std::s
 
 // ---- Sound -----------------------------------------------------------------------------------
 
-void EditViewController::videoEditsViewDidUpdateSourceVolume(const std::shared_ptr<VESource>& source, double volume,
-                                                             int state)
+void EditInspectorController::videoEditsViewDidUpdateSourceVolume(const std::shared_ptr<VESource>& source,
+                                                                  double volume, int state)
 {
     const auto audio = audioOf(source);
     if (gestureBegins(state))
         staticEditValue_ = audio ? audio->volume() : 0;
     if (audio) {
-        ClipEditLock write(source, project_);
+        ClipEditLock write(source, context_.project());
         audio->setVolume(float(volume));
     }
     // An entry that ends where it began (a field left again without a change) files no step,
@@ -554,25 +549,25 @@ void EditViewController::videoEditsViewDidUpdateSourceVolume(const std::shared_p
         VEUndoRedoManager::shareInstance().updateSource(source, 5, staticEditValue_);
 }
 
-void EditViewController::keepAudioDictionary(const std::shared_ptr<VESource>& source)
+void EditInspectorController::keepAudioDictionary(const std::shared_ptr<VESource>& source)
 {
     const auto audio = audioOf(source);
     staticEditDict_ = audio ? audio->dictionaryOfParameter() : QVariantMap();
 }
 
-void EditViewController::videoEditsViewDidUpdateSourceGainInfo(const std::shared_ptr<VESource>& source, int band,
+void EditInspectorController::videoEditsViewDidUpdateSourceGainInfo(const std::shared_ptr<VESource>& source, int band,
                                                                double fraction, int state)
 {
     const auto audio = audioOf(source);
     if (gestureBegins(state)) {
         keepAudioDictionary(source);
         if (audio && audio->audioPeakEffectType() != kCustomPreset) {
-            ClipEditLock write(source, project_);
+            ClipEditLock write(source, context_.project());
             audio->setAudioPeakEffectType(kCustomPreset);
         }
     }
     if (audio && band >= 0 && band < 10) {
-        ClipEditLock write(source, project_);
+        ClipEditLock write(source, context_.project());
         std::array<float, 10> gains = audio->gains();
         gains[size_t(band)] = float(fraction * 40 - 20);
         audio->setGains(gains);
@@ -584,8 +579,8 @@ void EditViewController::videoEditsViewDidUpdateSourceGainInfo(const std::shared
     }
 }
 
-void EditViewController::videoEditsViewDidUpdateSourceFadeTime(const std::shared_ptr<VESource>& source, double seconds,
-                                                               int status, int state)
+void EditInspectorController::videoEditsViewDidUpdateSourceFadeTime(const std::shared_ptr<VESource>& source,
+                                                                    double seconds, int status, int state)
 {
     if (status != 0 && status != 1)
         return;
@@ -600,7 +595,7 @@ void EditViewController::videoEditsViewDidUpdateSourceFadeTime(const std::shared
             status == 0 ? playback->audioTailTransitionDuration() : playback->audioHeadTransitionDuration();
         const double limit = std::max(0.0, source->duration() - other);
         const double value = std::isfinite(seconds) ? std::clamp(seconds, 0.0, limit) : 0.0;
-        ClipEditLock write(source, project_);
+        ClipEditLock write(source, context_.project());
         if (status == 0 && playback->audioHeadTransitionEnabled())
             playback->setAudioHeadTransitionDuration(float(value));
         else if (status == 1 && playback->audioTailTransitionEnabled())
@@ -610,45 +605,45 @@ void EditViewController::videoEditsViewDidUpdateSourceFadeTime(const std::shared
         VEUndoRedoManager::shareInstance().updateSource(source, status == 0 ? 14 : 15, staticEditValue_);
 }
 
-void EditViewController::videoEditsViewDidUpdateSourceBackNoiceLevel(const std::shared_ptr<VESource>& source, int level,
-                                                                     int state)
+void EditInspectorController::videoEditsViewDidUpdateSourceBackNoiceLevel(const std::shared_ptr<VESource>& source,
+                                                                          int level, int state)
 {
     const auto audio = audioOf(source);
     if (gestureBegins(state))
         keepAudioDictionary(source);
     if (audio) {
-        ClipEditLock write(source, project_);
+        ClipEditLock write(source, context_.project());
         audio->setDenoiseLevel(level);
     }
     if (state == 3)
         VEUndoRedoManager::shareInstance().updateSource(source, 11, staticEditDict_);
 }
 
-void EditViewController::videoEditsViewDidUpdateSourcePitchValue(const std::shared_ptr<VESource>& source,
+void EditInspectorController::videoEditsViewDidUpdateSourcePitchValue(const std::shared_ptr<VESource>& source,
                                                                  double fraction, int state)
 {
     const auto audio = audioOf(source);
     if (gestureBegins(state))
         keepAudioDictionary(source);
     if (audio) {
-        ClipEditLock write(source, project_);
+        ClipEditLock write(source, context_.project());
         audio->setShiftDegree(float(fraction * 24 - 12));
     }
     if (state == 3)
         VEUndoRedoManager::shareInstance().updateSource(source, 11, staticEditDict_);
 }
 
-void EditViewController::videoEditsViewDidUpdateKeyFramesPointVolumeInfo(const std::shared_ptr<VEKeyFramesPoint>& point,
-                                                                         double volume, bool needUndo, int state)
+void EditInspectorController::videoEditsViewDidUpdateKeyFramesPointVolumeInfo(
+    const std::shared_ptr<VEKeyFramesPoint>& point, double volume, bool needUndo, int state)
 {
     const auto source = keyframeSource(point);
     if (gestureBegins(state))
         staticEditValue_ = point && point->audio() ? point->audio()->volume : 0;
     if (point && point->audio() && source) {
         {
-            ClipEditLock write(source, project_);
+            ClipEditLock write(source, context_.project());
             point->audio()->volume = volume;
-            point->setTime(currentTime_ - source->startTime());
+            point->setTime(context_.playhead() - source->startTime());
         }
         writeKeyframe(point, source, VEKeyFramesParameter::kKindAudio, QString());
     }
@@ -658,7 +653,7 @@ void EditViewController::videoEditsViewDidUpdateKeyFramesPointVolumeInfo(const s
         VEUndoRedoManager::shareInstance().updateSource(source, point, 22, staticEditValue_);
 }
 
-void EditViewController::videoEditsViewDidUpdateSourceGainType(const std::shared_ptr<VESource>& source, int preset)
+void EditInspectorController::videoEditsViewDidUpdateSourceGainType(const std::shared_ptr<VESource>& source, int preset)
 {
     const auto audio = audioOf(source);
     keepAudioDictionary(source);
@@ -666,21 +661,22 @@ void EditViewController::videoEditsViewDidUpdateSourceGainType(const std::shared
         const auto catalogue = VEEffectManager::defaultManager().paramsWithEffectType(preset);
         const std::array<float, 10> gains =
             preset == kCustomPreset ? customGains() : (catalogue ? catalogue->gains() : std::array<float, 10>{});
-        ClipEditLock write(source, project_);
+        ClipEditLock write(source, context_.project());
         audio->setAudioPeakEffectType(preset);
         audio->setGains(gains);
     }
     VEUndoRedoManager::shareInstance().updateSource(source, 11, staticEditDict_);
 }
 
-void EditViewController::videoEditsViewDidUpdateSourceFadeStatus(const std::shared_ptr<VESource>& source, int status)
+void EditInspectorController::videoEditsViewDidUpdateSourceFadeStatus(const std::shared_ptr<VESource>& source,
+                                                                      int status)
 {
     if (status != 0 && status != 1)
         return;
     auto* playback = playbackOf(source);
     bool now = false;
     if (playback) {
-        ClipEditLock write(source, project_);
+        ClipEditLock write(source, context_.project());
         if (status == 0) {
             now = !playback->audioHeadTransitionEnabled();
             playback->setAudioHeadTransitionEnabled(now);
@@ -692,36 +688,36 @@ void EditViewController::videoEditsViewDidUpdateSourceFadeStatus(const std::shar
     VEUndoRedoManager::shareInstance().updateSource(source, status == 0 ? 12 : 13, !now);
 }
 
-void EditViewController::videoEditsViewDidUpdateSourceBackNoice(const std::shared_ptr<VESource>& source)
+void EditInspectorController::videoEditsViewDidUpdateSourceBackNoice(const std::shared_ptr<VESource>& source)
 {
     const auto audio = audioOf(source);
     keepAudioDictionary(source);
     if (audio) {
-        ClipEditLock write(source, project_);
+        ClipEditLock write(source, context_.project());
         audio->setEnableDenoise(!audio->enableDenoise());
     }
     trackTool("Denoise");
     VEUndoRedoManager::shareInstance().updateSource(source, 11, staticEditDict_);
 }
 
-void EditViewController::videoEditsViewDidUpdateSourcePitchStatus(const std::shared_ptr<VESource>& source)
+void EditInspectorController::videoEditsViewDidUpdateSourcePitchStatus(const std::shared_ptr<VESource>& source)
 {
     const auto audio = audioOf(source);
     keepAudioDictionary(source);
     if (audio) {
-        ClipEditLock write(source, project_);
+        ClipEditLock write(source, context_.project());
         audio->setEnablePitchShift(!audio->enablePitchShift());
     }
     trackTool("Tone");
     VEUndoRedoManager::shareInstance().updateSource(source, 11, staticEditDict_);
 }
 
-void EditViewController::videoEditsViewDidAddVolumeKeyFramesPoint(const std::shared_ptr<VEKeyFramesPoint>& point)
+void EditInspectorController::videoEditsViewDidAddVolumeKeyFramesPoint(const std::shared_ptr<VEKeyFramesPoint>& point)
 {
     trackTool("Keyframe");
     const auto source = keyframeSource(point);
     if (point && source) {
-        point->setTime(currentTime_ - source->startTime());
+        point->setTime(context_.playhead() - source->startTime());
         writeKeyframe(point, source, VEKeyFramesParameter::kKindAudio, QString());
         VEUndoRedoManager::shareInstance().addKeyframe(source, point, VEKeyFramesParameter::kKindAudio);
     }
@@ -729,13 +725,14 @@ void EditViewController::videoEditsViewDidAddVolumeKeyFramesPoint(const std::sha
     seekState(3);
 }
 
-void EditViewController::videoEditsViewDidRemoveVolumeKeyFramesPoint(const std::shared_ptr<VEKeyFramesPoint>& point)
+void EditInspectorController::videoEditsViewDidRemoveVolumeKeyFramesPoint(
+    const std::shared_ptr<VEKeyFramesPoint>& point)
 {
     const auto source = keyframeSource(point);
     // Recorded while the point is still in the clip.
     VEUndoRedoManager::shareInstance().removeKeyframe(source, point, VEKeyFramesParameter::kKindAudio);
     if (point && source) {
-        ClipEditLock write(source, project_);
+        ClipEditLock write(source, context_.project());
         source->keyFramesParameter()->removeKeyframePoint(point, VEKeyFramesParameter::kKindAudio);
     }
     refreshSource(source, true, true);
@@ -744,7 +741,7 @@ void EditViewController::videoEditsViewDidRemoveVolumeKeyFramesPoint(const std::
 
 // ---- Speed -------------------------------------------------------------------------------------
 
-void EditViewController::videoEditsViewDidUpdateSourceSpeed(const std::shared_ptr<VESource>& source, double speed,
+void EditInspectorController::videoEditsViewDidUpdateSourceSpeed(const std::shared_ptr<VESource>& source, double speed,
                                                             int state)
 {
     auto* playback = playbackOf(source);
@@ -757,24 +754,24 @@ void EditViewController::videoEditsViewDidUpdateSourceSpeed(const std::shared_pt
         return;
     // Only a positive, finite speed is a speed; anything else changes nothing and records nothing.
     const bool usable = std::isfinite(speed) && speed > 0;
-    if (playback && project_ && usable && speed != staticEditValue_) {
+    if (playback && context_.project() && usable && speed != staticEditValue_) {
         SourceChangeSet set;
         {
-            ClipEditLock write(source, project_);
+            ClipEditLock write(source, context_.project());
             playback->setSpeed(speed);
-            project_->moveSource(source, source->startTime(), source->trackIndex(), source->trackIndex(),
+            context_.project()->moveSource(source, source->startTime(), source->trackIndex(), source->trackIndex(),
                                  VEProject::kHandleTypeOverwrite, true,
                                  [&set](const SourceChangeList& added, const SourceChangeList& removed,
                                         const SourceChangeList& changed) { set.merge(added, removed, changed); });
         }
         const QVariantMap changes = set.dictionary();
         VEUndoRedoManager::shareInstance().changeSpeed(source, staticEditValue_, changes);
-        changeSourceState(source, changes, false);
+        editor().changeSourceState(source, changes, false);
     }
-    updateProjectTotalTime();
-    if (inspectorPane_)
-        inspectorPane_->setSource(source);
-    if (actionAutoPlay_) {
+    editor().updateProjectTotalTime();
+    if (editor().inspector())
+        editor().inspector()->setSource(source);
+    if (editor().actionAutoPlay_) {
         endGesture();
     } else {
         refreshSource(source, true, false);
@@ -784,23 +781,24 @@ void EditViewController::videoEditsViewDidUpdateSourceSpeed(const std::shared_pt
 
 // ---- Resets, text box, mosaic ---------------------------------------------------------------------
 
-void EditViewController::fitTextBox(const std::shared_ptr<VESource>& source)
+void EditInspectorController::fitTextBox(const std::shared_ptr<VESource>& source)
 {
     auto text = std::dynamic_pointer_cast<VETextSource>(source);
-    if (!text || !project_)
+    if (!text || !context_.project())
         return;
-    const double scale = project_->scale() > 0 ? project_->scale() : 1.0;
+    const double scale = context_.project()->scale() > 0 ? context_.project()->scale() : 1.0;
     const QSizeF size = text->textSizeWithScale(scale);
     const double width = size.width() / scale;
     const double height = size.height() / scale;
-    ClipEditLock write(source, project_);
+    ClipEditLock write(source, context_.project());
     QRectF frame = text->baseFrame();
     // The bottom edge stays; the box grows or shrinks toward the top.
     frame = QRectF(frame.x(), frame.y() + frame.height() - height, width, height);
     text->setBaseFrame(frame);
 }
 
-void EditViewController::videoEditsViewDidUpdateSourceRebackWithType(const std::shared_ptr<VESource>& source, int type)
+void EditInspectorController::videoEditsViewDidUpdateSourceRebackWithType(const std::shared_ptr<VESource>& source,
+                                                                          int type)
 {
     const auto audio = audioOf(source);
     auto* playback = playbackOf(source);
@@ -812,7 +810,7 @@ void EditViewController::videoEditsViewDidUpdateSourceRebackWithType(const std::
     const QVariantMap styleBefore = style ? style->dictionaryOfParameter() : QVariantMap();
     const QRectF boxBefore = text ? text->baseFrame() : QRectF();
     {
-        ClipEditLock write(source, project_);
+        ClipEditLock write(source, context_.project());
         if (type >= 1 && type <= 5 && playback && audio) {
             switch (type) {
             case 1: {
@@ -860,7 +858,7 @@ void EditViewController::videoEditsViewDidUpdateSourceRebackWithType(const std::
         recordTextStyle(text, styleBefore, boxBefore);
 }
 
-void EditViewController::videoEditsViewDidTextSourceUpdated(const std::shared_ptr<VESource>&, int state)
+void EditInspectorController::videoEditsViewDidTextSourceUpdated(const std::shared_ptr<VESource>&, int state)
 {
     if (state == 1)
         beginGesture();
@@ -869,16 +867,16 @@ void EditViewController::videoEditsViewDidTextSourceUpdated(const std::shared_pt
         endGesture();
 }
 
-void EditViewController::videoEditsViewDidUpdateTextSourceString(const std::shared_ptr<VESource>& source, int)
+void EditInspectorController::videoEditsViewDidUpdateTextSourceString(const std::shared_ptr<VESource>& source, int)
 {
     // Typing pauses the viewer and leaves it paused.
-    if (viewerPane_ && viewerPane_->playerState() == 1)
-        previewViewPause();
+    if (context_.player() && context_.player()->playerState() == 1)
+        editor().previewViewPause();
     fitTextBox(source);
     refreshSource(source, true, true);
 }
 
-void EditViewController::videoEditsViewDidUpdateMosaicSourceStrength(const std::shared_ptr<VEMosaicFilter>& source,
+void EditInspectorController::videoEditsViewDidUpdateMosaicSourceStrength(const std::shared_ptr<VEMosaicFilter>& source,
                                                                      double strength, int state)
 {
     if (gestureBegins(state)) {
@@ -887,7 +885,7 @@ void EditViewController::videoEditsViewDidUpdateMosaicSourceStrength(const std::
             beginGesture();
     }
     if (source) {
-        ClipEditLock write(source, project_);
+        ClipEditLock write(source, context_.project());
         source->setStrength(float(strength));
     }
     refreshSource(source, false, true);
@@ -899,13 +897,13 @@ void EditViewController::videoEditsViewDidUpdateMosaicSourceStrength(const std::
     }
 }
 
-void EditViewController::videoEditsViewDidUpdateMosaicSourceType(const std::shared_ptr<VEMosaicFilter>& source,
+void EditInspectorController::videoEditsViewDidUpdateMosaicSourceType(const std::shared_ptr<VEMosaicFilter>& source,
                                                                  int mosaicType)
 {
     const int32_t old = source ? source->mosaicType() : 0;
     if (source) {
         {
-            ClipEditLock write(source, project_);
+            ClipEditLock write(source, context_.project());
             source->setMosaicType(mosaicType);
         }
         refreshSource(source, false, true);
@@ -945,7 +943,7 @@ const ColourRow* colourRow(int row)
 
 } // namespace
 
-void EditViewController::videoEditsViewDidUpdateSourceRenderParameterInfo(const std::shared_ptr<VESource>& source,
+void EditInspectorController::videoEditsViewDidUpdateSourceRenderParameterInfo(const std::shared_ptr<VESource>& source,
                                                                           int row, double fraction, int state)
 {
     const ColourRow* entry = colourRow(row);
@@ -954,7 +952,7 @@ void EditViewController::videoEditsViewDidUpdateSourceRenderParameterInfo(const 
         if (gestureBegins(state))
             staticEditValue_ = (render.get()->*entry->get)();
         {
-            ClipEditLock write(source, project_);
+            ClipEditLock write(source, context_.project());
             (render.get()->*entry->set)(entry->scale * fraction + entry->offset);
         }
         if (state == 3)
@@ -963,13 +961,13 @@ void EditViewController::videoEditsViewDidUpdateSourceRenderParameterInfo(const 
     seekState(state);
 }
 
-void EditViewController::videoEditsViewDidRebackSourceRenderParameterInfo(const std::shared_ptr<VESource>& source,
+void EditInspectorController::videoEditsViewDidRebackSourceRenderParameterInfo(const std::shared_ptr<VESource>& source,
                                                                           int row)
 {
     const auto render = source ? source->renderParameter() : nullptr;
     if (render && (row == 1 || colourRow(row))) {
         const auto defaults = VERenderParameter::defaultRenderParameter();
-        ClipEditLock write(source, project_);
+        ClipEditLock write(source, context_.project());
         for (int each = 2; each <= 9; ++each)
             if (row == 1 || row == each)
                 (render.get()->*colourRow(each)->set)((defaults.get()->*colourRow(each)->get)());
@@ -1004,36 +1002,36 @@ std::shared_ptr<VETransition> tailOf(const std::shared_ptr<VESource>& clip)
 
 } // namespace
 
-void EditViewController::rebuildTrackTransition(const std::shared_ptr<VETrackTransition>& transition, int32_t type)
+void EditInspectorController::rebuildTrackTransition(const std::shared_ptr<VETrackTransition>& transition, int32_t type)
 {
-    ClipEditLock write(transition->transitionSources.front(), project_);
-    changeTrackTransition(transition, type, transition->transitionLocationType);
+    ClipEditLock write(transition->transitionSources.front(), context_.project());
+    editor().changeTrackTransition(transition, type, transition->transitionLocationType);
 }
 
-void EditViewController::videoEditsViewDidDeleteTransition(const std::shared_ptr<VETrackTransition>& transition)
+void EditInspectorController::videoEditsViewDidDeleteTransition(const std::shared_ptr<VETrackTransition>& transition)
 {
     if (!transition || !holdsItsClips(*transition))
         return;
     // The step keeps the kind; the clips keep halves of kind 0 with their split duration.
     const int32_t kind = transition->transitionType;
     rebuildTrackTransition(transition, 0);
-    if (timelinePane_)
-        timelinePane_->updateSources({transition->transitionSources.front()});
+    if (editor().timeline())
+        editor().timeline()->updateSources({transition->transitionSources.front()});
     seekState(3);
     EditorSelectManager::manager().setSelectedData(std::monostate{});
-    if (inspectorPane_)
-        inspectorPane_->setSource(inspectorPane_->source());
+    if (editor().inspector())
+        editor().inspector()->setSource(editor().inspector()->source());
     VEUndoRedoManager::shareInstance().removeTrackTransition(transition, kind);
 }
 
-void EditViewController::videoEditsViewDidTransitionVisiableStatusUpdate(
+void EditInspectorController::videoEditsViewDidTransitionVisiableStatusUpdate(
     const std::shared_ptr<VETrackTransition>& transition)
 {
     if (!transition || !holdsItsClips(*transition))
         return;
     const auto& clips = transition->transitionSources;
     {
-        ClipEditLock write(clips.front(), project_);
+        ClipEditLock write(clips.front(), context_.project());
         if (transition->transitionLocationType == VETrackTransition::kBetweenSources) {
             const auto tail = tailOf(clips.front());
             if (tail) {
@@ -1049,11 +1047,11 @@ void EditViewController::videoEditsViewDidTransitionVisiableStatusUpdate(
         }
     }
     seekState(3);
-    if (inspectorPane_)
-        inspectorPane_->updateSourceState(3);
+    if (editor().inspector())
+        editor().inspector()->updateSourceState(3);
 }
 
-void EditViewController::videoEditsViewDidTransitionDurationChanged(
+void EditInspectorController::videoEditsViewDidTransitionDurationChanged(
     const std::shared_ptr<VETrackTransition>& transition, double duration, int state)
 {
     if (!transition || !holdsItsClips(*transition) || !(duration > 0))
@@ -1063,13 +1061,13 @@ void EditViewController::videoEditsViewDidTransitionDurationChanged(
     transition->duration = duration;
     rebuildTrackTransition(transition, transition->transitionType);
     seekState(state);
-    if (inspectorPane_)
-        inspectorPane_->updateSourceState(state);
+    if (editor().inspector())
+        editor().inspector()->updateSourceState(state);
     if (state == 3 && duration != staticEditValue_)
         VEUndoRedoManager::shareInstance().updateTrackTransition(transition, 47, staticEditValue_);
 }
 
-double EditViewController::transitionResetDuration(const VETrackTransition& transition)
+double EditInspectorController::transitionResetDuration(const VETrackTransition& transition)
 {
     // 1 s, but never longer than the clips it lies on.
     double bound = 1.0;
@@ -1079,15 +1077,16 @@ double EditViewController::transitionResetDuration(const VETrackTransition& tran
     return bound;
 }
 
-void EditViewController::videoEditsViewDidTransitionDurationReback(const std::shared_ptr<VETrackTransition>& transition)
+void EditInspectorController::videoEditsViewDidTransitionDurationReback(
+    const std::shared_ptr<VETrackTransition>& transition)
 {
     if (!transition || !holdsItsClips(*transition))
         return;
     transition->duration = transitionResetDuration(*transition);
     rebuildTrackTransition(transition, transition->transitionType);
     seekState(3);
-    if (inspectorPane_)
-        inspectorPane_->updateSourceState(3);
+    if (editor().inspector())
+        editor().inspector()->updateSourceState(3);
 }
 
 // ---- A clip's own transitions, from its Effects tab ----
@@ -1103,7 +1102,7 @@ std::shared_ptr<VETransition> sideOf(const std::shared_ptr<VESource>& clip, int6
 } // namespace
 
 // These act on the one clip: the neighbour's half of a pair keeps its kind, length and flag.
-void EditViewController::videoEditsViewDidUpdateSourceTransitionDuration(const std::shared_ptr<VESource>& clip,
+void EditInspectorController::videoEditsViewDidUpdateSourceTransitionDuration(const std::shared_ptr<VESource>& clip,
                                                                          unsigned side, double seconds, int state)
 {
     const auto transition = sideOf(clip, side);
@@ -1112,7 +1111,7 @@ void EditViewController::videoEditsViewDidUpdateSourceTransitionDuration(const s
     if (gestureBegins(state))
         staticEditValue_ = transition->duration();
     {
-        ClipEditLock write(clip, project_);
+        ClipEditLock write(clip, context_.project());
         transition->setDuration(seconds);
     }
     seekState(3);
@@ -1120,20 +1119,20 @@ void EditViewController::videoEditsViewDidUpdateSourceTransitionDuration(const s
         VEUndoRedoManager::shareInstance().updateSource(clip, side == 1 ? 30 : 31, staticEditValue_);
 }
 
-void EditViewController::videoEditsViewDidDeleteSourceTransition(int64_t side)
+void EditInspectorController::videoEditsViewDidDeleteSourceTransition(int64_t side)
 {
-    const auto clip = inspectorPane_ ? inspectorPane_->source() : nullptr;
+    const auto clip = editor().inspector() ? editor().inspector()->source() : nullptr;
     if (const auto transition = sideOf(clip, side)) {
-        ClipEditLock write(clip, project_);
+        ClipEditLock write(clip, context_.project());
         transition->setTransitionType(0);
     }
-    if (clip && timelinePane_)
-        timelinePane_->updateSources({clip});
+    if (clip && editor().timeline())
+        editor().timeline()->updateSources({clip});
     seekState(3);
 }
 
-void EditViewController::videoEditsViewDidSourceTransitionVisiableStatusUpdated(const std::shared_ptr<VESource>& clip,
-                                                                                bool tail)
+void EditInspectorController::videoEditsViewDidSourceTransitionVisiableStatusUpdated(
+    const std::shared_ptr<VESource>& clip, bool tail)
 {
     const auto transition = sideOf(clip, tail ? 2 : 1);
     if (!transition)
@@ -1143,7 +1142,7 @@ void EditViewController::videoEditsViewDidSourceTransitionVisiableStatusUpdated(
     seekState(3);
 }
 
-void EditViewController::replayTrackTransitionStep(const VEUndoRedoModel& model)
+void EditInspectorController::replayTrackTransitionStep(const VEUndoRedoModel& model)
 {
     // The history put the timeline transition's kind or length back; its clips follow here.
     const bool kind = model.undoRedoModelSourceHandleType == VEUndoRedoModel::kTrackTransition;
@@ -1154,15 +1153,15 @@ void EditViewController::replayTrackTransitionStep(const VEUndoRedoModel& model)
     if (!transition || !holdsItsClips(*transition))
         return;
     rebuildTrackTransition(transition, transition->transitionType);
-    if (viewerPane_)
-        viewerPane_->updateSources(transition->transitionSources);
-    if (timelinePane_)
-        timelinePane_->updateSources(transition->transitionSources);
+    if (context_.player())
+        context_.player()->updateSources(transition->transitionSources);
+    if (editor().timeline())
+        editor().timeline()->updateSources(transition->transitionSources);
 }
 
 // ---- Text style ----
 
-void EditViewController::recordTextStyle(const std::shared_ptr<VETextSource>& text, const QVariantMap& style,
+void EditInspectorController::recordTextStyle(const std::shared_ptr<VETextSource>& text, const QVariantMap& style,
                                          const QRectF& frame)
 {
     // One step gives back the style and the box it was laid out in.
@@ -1171,7 +1170,7 @@ void EditViewController::recordTextStyle(const std::shared_ptr<VETextSource>& te
         VEUndoRedoManager::shareInstance().updateSource(text, 2, frame);
 }
 
-void EditViewController::textStyleEdit(const std::shared_ptr<VETextSource>& text,
+void EditInspectorController::textStyleEdit(const std::shared_ptr<VETextSource>& text,
                                        const std::function<void(VETextParameter&)>& change, bool fit)
 {
     const auto style = text ? text->textParameter() : nullptr;
@@ -1180,7 +1179,7 @@ void EditViewController::textStyleEdit(const std::shared_ptr<VETextSource>& text
     const QVariantMap before = style->dictionaryOfParameter();
     const QRectF frame = text->baseFrame();
     {
-        ClipEditLock write(text, project_);
+        ClipEditLock write(text, context_.project());
         change(*style);
     }
     if (fit)
@@ -1189,7 +1188,7 @@ void EditViewController::textStyleEdit(const std::shared_ptr<VETextSource>& text
     recordTextStyle(text, before, frame);
 }
 
-void EditViewController::textStyleGesture(const std::shared_ptr<VETextSource>& text, int state,
+void EditInspectorController::textStyleGesture(const std::shared_ptr<VETextSource>& text, int state,
                                           const std::function<double(const VETextParameter&)>& read,
                                           const std::function<void(VETextParameter&)>& change, bool fit)
 {
@@ -1202,7 +1201,7 @@ void EditViewController::textStyleGesture(const std::shared_ptr<VETextSource>& t
         staticEditRect_ = text->baseFrame();
     }
     {
-        ClipEditLock write(text, project_);
+        ClipEditLock write(text, context_.project());
         change(*style);
     }
     if (fit)
@@ -1213,7 +1212,7 @@ void EditViewController::textStyleGesture(const std::shared_ptr<VETextSource>& t
         recordTextStyle(text, staticEditDict_, staticEditRect_);
 }
 
-void EditViewController::videoEditsViewDidUpdateTextSource(const std::shared_ptr<VETextSource>& text,
+void EditInspectorController::videoEditsViewDidUpdateTextSource(const std::shared_ptr<VETextSource>& text,
                                                            const QVariantMap& originalStyle)
 {
     const auto style = text ? text->textParameter() : nullptr;
@@ -1229,7 +1228,7 @@ void EditViewController::videoEditsViewDidUpdateTextSource(const std::shared_ptr
         recordTextStyle(text, originalStyle, box);
 }
 
-void EditViewController::videoEditsViewDidUpdateTextStrokeEnabled(const std::shared_ptr<VETextSource>& text,
+void EditInspectorController::videoEditsViewDidUpdateTextStrokeEnabled(const std::shared_ptr<VETextSource>& text,
                                                                   const QColor& color, double thickness)
 {
     textStyleEdit(
@@ -1243,7 +1242,7 @@ void EditViewController::videoEditsViewDidUpdateTextStrokeEnabled(const std::sha
         false);
 }
 
-void EditViewController::videoEditsViewDidUpdateTextBackEnabled(const std::shared_ptr<VETextSource>& text,
+void EditInspectorController::videoEditsViewDidUpdateTextBackEnabled(const std::shared_ptr<VETextSource>& text,
                                                                 const QColor& color)
 {
     textStyleEdit(
@@ -1256,13 +1255,13 @@ void EditViewController::videoEditsViewDidUpdateTextBackEnabled(const std::share
         false);
 }
 
-void EditViewController::videoEditsViewDidUpdateSourceWithTextAlignment(const std::shared_ptr<VETextSource>& text,
+void EditInspectorController::videoEditsViewDidUpdateSourceWithTextAlignment(const std::shared_ptr<VETextSource>& text,
                                                                         int64_t alignment)
 {
     textStyleEdit(text, [alignment](VETextParameter& style) { style.setTextAligment(alignment); }, false);
 }
 
-void EditViewController::videoEditsViewDidSelectTextColor(const std::shared_ptr<VETextSource>& text,
+void EditInspectorController::videoEditsViewDidSelectTextColor(const std::shared_ptr<VETextSource>& text,
                                                           const QColor& color)
 {
     if (!text || !text->textParameter() || text->textParameter()->textColor() == color)
@@ -1270,19 +1269,19 @@ void EditViewController::videoEditsViewDidSelectTextColor(const std::shared_ptr<
     textStyleEdit(text, [color](VETextParameter& style) { style.setTextColor(color); }, false);
 }
 
-void EditViewController::videoEditsViewDidUpdateSourceTextStrokeColor(const std::shared_ptr<VETextSource>& text,
+void EditInspectorController::videoEditsViewDidUpdateSourceTextStrokeColor(const std::shared_ptr<VETextSource>& text,
                                                                       const QColor& color)
 {
     textStyleEdit(text, [color](VETextParameter& style) { style.setOutlineColor(color); }, false);
 }
 
-void EditViewController::videoEditsViewDidUpdateSourceTextBackgroundColor(const std::shared_ptr<VETextSource>& text,
-                                                                          const QColor& color)
+void EditInspectorController::videoEditsViewDidUpdateSourceTextBackgroundColor(
+    const std::shared_ptr<VETextSource>& text, const QColor& color)
 {
     textStyleEdit(text, [color](VETextParameter& style) { style.setFieldColor(color); }, false);
 }
 
-void EditViewController::videoEditsViewDidUpdateSourceTextLineHeight(const std::shared_ptr<VETextSource>& text,
+void EditInspectorController::videoEditsViewDidUpdateSourceTextLineHeight(const std::shared_ptr<VETextSource>& text,
                                                                      double spacing, int state)
 {
     textStyleGesture(
@@ -1290,15 +1289,15 @@ void EditViewController::videoEditsViewDidUpdateSourceTextLineHeight(const std::
         [spacing](VETextParameter& style) { style.setLineSpacing(spacing); }, true);
 }
 
-void EditViewController::videoEditsViewDidUpdateSourceTextKern(const std::shared_ptr<VETextSource>& text, double kern,
-                                                               int state)
+void EditInspectorController::videoEditsViewDidUpdateSourceTextKern(const std::shared_ptr<VETextSource>& text,
+                                                                    double kern, int state)
 {
     textStyleGesture(
         text, state, [](const VETextParameter& style) { return style.kern(); },
         [kern](VETextParameter& style) { style.setKern(kern); }, true);
 }
 
-void EditViewController::videoEditsViewDidUpdateSourceTextStrokeSize(const std::shared_ptr<VETextSource>& text,
+void EditInspectorController::videoEditsViewDidUpdateSourceTextStrokeSize(const std::shared_ptr<VETextSource>& text,
                                                                      double thickness, int state)
 {
     textStyleGesture(
@@ -1306,7 +1305,7 @@ void EditViewController::videoEditsViewDidUpdateSourceTextStrokeSize(const std::
         [thickness](VETextParameter& style) { style.setThickness(thickness); }, false);
 }
 
-void EditViewController::videoEditsViewDidUpdateSourceChangeTextFont(const std::shared_ptr<VETextSource>& text,
+void EditInspectorController::videoEditsViewDidUpdateSourceChangeTextFont(const std::shared_ptr<VETextSource>& text,
                                                                      const std::optional<QVariantMap>& originalStyle,
                                                                      int state)
 {

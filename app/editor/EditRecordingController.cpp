@@ -1,10 +1,5 @@
-// What the editor does with a finished recording: a video takes a name made
-// of the date and time (counted on when taken, never replacing a file), a
-// screen or camera video is joined with its separate sound first, and the result goes
-// through the media import and is shown; a sound recording keeps its name and
-// lands on the timeline where the playhead was when it started. A recording
-// that ends after its editor closed is named the same way and waits for the
-// next editor to import it.
+#include "editor/EditRecordingController.h"
+
 #include "editor/EditViewController.h"
 
 #include "editor/EditTimelinePane.h"
@@ -24,15 +19,18 @@
 #include "shell/GeneralSettings.h"
 #include "shell/LeftRecordings.h"
 #include "shell/RecordingNames.h"
+#include "recorders/devices/DeviceRecorderWindow.h"
 #include "shell/MainMenu.h"
 #include "shell/TLTrackEventManager.h"
 #include "uikit/Localized.h"
 
 #include "Core/Export/VEConvert.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QScreen>
@@ -91,17 +89,17 @@ void restoreEditWindow(QWidget* editor)
 
 } // namespace
 
-QString EditViewController::freeRecordingPath(const QString& path, const QString& stem)
+QString EditRecordingController::freeRecordingPath(const QString& path, const QString& stem)
 {
     return shell::freeRecordingPath(path, stem);
 }
 
-QString EditViewController::renameRecording(const QString& path, const QDateTime& when)
+QString EditRecordingController::renameRecording(const QString& path, const QDateTime& when)
 {
     return shell::renameRecording(path, when);
 }
 
-QString EditViewController::finishOrphanRecording(const QString& videoPath, const QString& soundPath)
+QString EditRecordingController::finishOrphanRecording(const QString& videoPath, const QString& soundPath)
 {
     const QDateTime now = QDateTime::currentDateTime();
     const QString video = renameRecording(videoPath, now);
@@ -112,9 +110,9 @@ QString EditViewController::finishOrphanRecording(const QString& videoPath, cons
     return video;
 }
 
-void EditViewController::importWaitingRecordings()
+void EditRecordingController::importWaitingRecordings()
 {
-    if (!project_ || closed_)
+    if (!context_.project() || context_.isClosed())
         return;
     QList<QUrl> urls;
     for (const QString& path : std::exchange(waitingRecordings(), {}))
@@ -122,7 +120,7 @@ void EditViewController::importWaitingRecordings()
             urls << QUrl::fromLocalFile(path);
     // What a run that was killed while it recorded for this project left: taken in, and the user told.
     QStringList kept, removed;
-    for (const shell::LeftRecording& left : shell::LeftRecordings::takeFor(project_->projectID())) {
+    for (const shell::LeftRecording& left : shell::LeftRecordings::takeFor(context_.project()->projectID())) {
         if (left.kept && exists(left.path)) {
             urls << QUrl::fromLocalFile(left.path);
             kept << QFileInfo(left.path).fileName();
@@ -131,7 +129,7 @@ void EditViewController::importWaitingRecordings()
         }
     }
     if (!urls.isEmpty())
-        mediaListViewDidImportFiles(mediaListView_, urls);
+        editor().mediaListViewDidImportFiles(editor().mediaListView(), urls);
     if (kept.isEmpty() && removed.isEmpty())
         return;
     QStringList told;
@@ -144,39 +142,40 @@ void EditViewController::importWaitingRecordings()
                                                       "that can be played and has been removed: %@"))
                     .replace(QStringLiteral("%@"), removed.join(QStringLiteral(", ")));
     auto* box = new QMessageBox(QMessageBox::Information, uikit::localizedString(QStringLiteral("Recordings")),
-                                told.join(QStringLiteral("\n\n")), QMessageBox::NoButton, editWindow());
+                                told.join(QStringLiteral("\n\n")), QMessageBox::NoButton, context_.window());
     box->addButton(uikit::localizedString(QStringLiteral("OK")), QMessageBox::AcceptRole);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
 }
 
-void EditViewController::recordingDidStart(int recorder)
+void EditRecordingController::recordingDidStart(int recorder)
 {
-    setRecodeType(recodeType_ | recorder);
-    if (recorder != 8 || !project_)
+    editor().setRecodeType(editor().recodeType() | recorder);
+    if (recorder != 8 || !context_.project())
         return;
-    audioStartTime_ = currentTime_;
-    audioStartVolume_ = project_->volume();
+    audioStartTime_ = context_.playhead();
+    audioStartVolume_ = context_.project()->volume();
     audioRecordingStarted_ = true;
     if (GeneralSettings::defaults().isProjectMuteRecording()) {
-        project_->setVolume(0);
-        if (viewerPane_)
-            viewerPane_->setProject(project_);
+        context_.project()->setVolume(0);
+        if (context_.player())
+            context_.player()->setProject(context_.project());
     }
     // The project plays under the voice-over.
-    previewViewPlay();
+    editor().previewViewPlay();
 }
 
-void EditViewController::recordingMuteDidChange(bool isRecording)
+void EditRecordingController::recordingMuteDidChange(bool isRecording)
 {
-    if (!isRecording || !project_)
+    if (!isRecording || !context_.project())
         return;
-    project_->setVolume(GeneralSettings::defaults().isProjectMuteRecording() ? 0.0F : float(audioStartVolume_));
-    if (viewerPane_)
-        viewerPane_->setProject(project_);
+    const bool mute = GeneralSettings::defaults().isProjectMuteRecording();
+    context_.project()->setVolume(mute ? 0.0F : float(audioStartVolume_));
+    if (context_.player())
+        context_.player()->setProject(context_.project());
 }
 
-void EditViewController::voiceOverVolumeDidChange(double volume)
+void EditRecordingController::voiceOverVolumeDidChange(double volume)
 {
     audioStartVolume_ = volume;
     if (volume > 0 && audioRecordWindow_ && audioRecordWindow_->isRecording()) {
@@ -185,23 +184,23 @@ void EditViewController::voiceOverVolumeDidChange(double volume)
     }
 }
 
-void EditViewController::recordingDidFinish(int recorder, const QString& videoPath, const QString& soundPath)
+void EditRecordingController::recordingDidFinish(int recorder, const QString& videoPath, const QString& soundPath)
 {
-    setRecodeType(recodeType_ & ~recorder);
+    editor().setRecodeType(editor().recodeType() & ~recorder);
     if (recorder == 8) {
         if (exists(soundPath)) {
             importRecording(soundPath, false);
-            QPointer<EditViewController> self(this);
+            QPointer<EditRecordingController> self(this);
             const QString path = soundPath;
             QTimer::singleShot(kSelectDelayMs, this, [self, path] {
                 if (self)
                     self->placeSoundRecording(path);
             });
         }
-        if (audioRecordingStarted_ && project_) {
-            project_->setVolume(float(audioStartVolume_));
-            if (viewerPane_)
-                viewerPane_->setProject(project_);
+        if (audioRecordingStarted_ && context_.project()) {
+            context_.project()->setVolume(float(audioStartVolume_));
+            if (context_.player())
+                context_.player()->setProject(context_.project());
         }
         audioRecordingStarted_ = false;
         return;
@@ -209,7 +208,7 @@ void EditViewController::recordingDidFinish(int recorder, const QString& videoPa
     if (!exists(videoPath))
         return;
     if ((recorder == 1 || recorder == 2) && exists(soundPath)) {
-        QPointer<EditViewController> self(this);
+        QPointer<EditRecordingController> self(this);
         const Joiner join = joiner_ ? joiner_ : [self](const QString& video, const QString& sound,
                                                        std::function<void(QString)> done) {
             if (self)
@@ -231,7 +230,7 @@ void EditViewController::recordingDidFinish(int recorder, const QString& videoPa
                 QFile::remove(videoPath);
                 QFile::remove(soundPath);
             }
-            if (self && self->project_ && !self->closed_)
+            if (self && self->context_.project() && !self->context_.isClosed())
                 self->importRecording(result, true);
             else if (exists(result))
                 waitingRecordings() << result;
@@ -245,8 +244,8 @@ void EditViewController::recordingDidFinish(int recorder, const QString& videoPa
     importRecording(video, true);
 }
 
-void EditViewController::combineVideo(const QString& videoPath, const QString& soundPath,
-                                      std::function<void(QString)> done)
+void EditRecordingController::combineVideo(const QString& videoPath, const QString& soundPath,
+                                           std::function<void(QString)> done)
 {
     const QFileInfo video(videoPath);
     const QString output = freeRecordingPath(videoPath, video.completeBaseName() + QStringLiteral("-joined"));
@@ -284,51 +283,51 @@ void EditViewController::combineVideo(const QString& videoPath, const QString& s
         });
 }
 
-void EditViewController::importRecording(const QString& path, bool select)
+void EditRecordingController::importRecording(const QString& path, bool select)
 {
-    if (sourceType_ != 1) {
-        setSourceType(1);
-        if (topBar_)
-            topBar_->setSourceType(1);
+    if (editor().sourceType() != 1) {
+        editor().setSourceType(1);
+        if (editor().topBar())
+            editor().topBar()->setSourceType(1);
     }
-    mediaListViewDidImportFiles(mediaListView_, {QUrl::fromLocalFile(path)});
+    editor().mediaListViewDidImportFiles(editor().mediaListView(), {QUrl::fromLocalFile(path)});
     if (!select)
         return;
-    QPointer<EditViewController> self(this);
+    QPointer<EditRecordingController> self(this);
     QTimer::singleShot(kSelectDelayMs, this, [self, path] {
-        if (!self || !self->project_)
+        if (!self || !self->context_.project())
             return;
-        for (const auto& item : ProjectEditorState::of(*self->project_).mediaSources)
+        for (const auto& item : ProjectEditorState::of(*self->context_.project()).mediaSources)
             if (item && item->filePath == path) {
-                self->mediaListViewDidSelectSources(self->mediaListView_, {item});
+                self->editor().mediaListViewDidSelectSources(self->editor().mediaListView(), {item});
                 return;
             }
     });
 }
 
-void EditViewController::placeSoundRecording(const QString& path)
+void EditRecordingController::placeSoundRecording(const QString& path)
 {
-    if (!project_)
+    if (!context_.project())
         return;
-    for (const auto& item : ProjectEditorState::of(*project_).mediaSources) {
+    for (const auto& item : ProjectEditorState::of(*context_.project()).mediaSources) {
         if (!item || item->filePath != path)
             continue;
-        addSourceFilePath(item->filePath, VESourceSubTypeMusic, nullptr, audioStartTime_);
-        setCurrentTime(audioStartTime_);
-        if (timelinePane_)
-            timelinePane_->seekToTime(audioStartTime_);
-        if (viewerPane_)
-            viewerPane_->seekToTime(audioStartTime_, 3, false);
+        editor().addSourceFilePath(item->filePath, VESourceSubTypeMusic, nullptr, audioStartTime_);
+        editor().setCurrentTime(audioStartTime_);
+        if (editor().timeline())
+            editor().timeline()->seekToTime(audioStartTime_);
+        if (context_.player())
+            context_.player()->seekToTime(audioStartTime_, 3, false);
         return;
     }
 }
 
-ScreenRecorderWindow* EditViewController::screenRecordWindow() const
+ScreenRecorderWindow* EditRecordingController::screenRecordWindow() const
 {
     return screenRecordWindow_;
 }
 
-QWidget* EditViewController::recordingWindow() const
+QWidget* EditRecordingController::recordingWindow() const
 {
     QWidget* found = nullptr;
     int foundRank = 0;
@@ -347,10 +346,10 @@ QWidget* EditViewController::recordingWindow() const
     return found;
 }
 
-void EditViewController::screenRecord()
+void EditRecordingController::screenRecord()
 {
     TLTrackEventManager::manager().trackOnceEvent(QStringLiteral("RecScr"), std::nullopt);
-    if (recodeType_ & 1)
+    if (editor().recodeType() & 1)
         return;
     ScreenRecorderWindow* window = ScreenRecorderWindow::window();
     screenRecordWindow_ = window;
@@ -361,10 +360,10 @@ void EditViewController::screenRecord()
     });
 }
 
-void EditViewController::cameraRecord()
+void EditRecordingController::cameraRecord()
 {
     TLTrackEventManager::manager().trackOnceEvent(QStringLiteral("RecCam"), std::nullopt);
-    if (recodeType_ & 2) {
+    if (editor().recodeType() & 2) {
         // The running camera recorder comes to the front, also when it was minimised.
         for (const QPointer<QWidget>& window : recorderWindows_)
             if (window && window->property("recorderKind").toInt() == 2) {
@@ -379,10 +378,10 @@ void EditViewController::cameraRecord()
     openRecorderWindow(window, window, 2, nullptr);
 }
 
-bool EditViewController::airplayRecord(const std::shared_ptr<AirDevice>& sender)
+bool EditRecordingController::airplayRecord(const std::shared_ptr<AirDevice>& sender)
 {
     auto* connection = sender ? qobject_cast<airplay::AirDevice*>(sender->connection.data()) : nullptr;
-    if (!connection || (recodeType_ & 4))
+    if (!connection || (editor().recodeType() & 4))
         return false;
     auto* window = airplay::AirDeviceRecorderWindow::window();
     QPointer<airplay::AirDeviceRecorderWindow> shown(window);
@@ -394,7 +393,7 @@ bool EditViewController::airplayRecord(const std::shared_ptr<AirDevice>& sender)
     return true;
 }
 
-QMessageBox* EditViewController::reportRecordingFailure(int recorder, const QString& error)
+QMessageBox* EditRecordingController::reportRecordingFailure(int recorder, const QString& error)
 {
     const char* title = recorder == 1 ? "Screen Recording"
                         : recorder == 2 ? "Video Recording"
@@ -402,42 +401,43 @@ QMessageBox* EditViewController::reportRecordingFailure(int recorder, const QStr
                                         : "Audio Recording";
     const QString text = uikit::localizedString(QStringLiteral("The recording could not be finished: %@"));
     QMessageBox* box = uikit::warningBox(uikit::localizedString(QString::fromLatin1(title)),
-                                         QString(text).replace(QStringLiteral("%@"), error), editWindow());
+                                         QString(text).replace(QStringLiteral("%@"), error), context_.window());
     box->open();
     return box;
 }
 
-void EditViewController::openRecorderWindow(QWidget* window, Recorder* recorder, int kind, std::function<void()> pause,
-                                            std::function<void()> start)
+void EditRecordingController::openRecorderWindow(QWidget* window, Recorder* recorder, int kind,
+                                                 std::function<void()> pause, std::function<void()> start)
 {
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setProperty("recorderKind", kind);
     // Kept with the recording while it is made, so that one cut off by a kill comes back to this project.
-    window->setProperty("recordingProject", project_ ? project_->projectID() : QString());
+    window->setProperty("recordingProject", context_.project() ? context_.project()->projectID() : QString());
     recorderWindows_.append(window);
-    setRecodeType(recodeType_ | kind);
+    editor().setRecodeType(editor().recodeType() | kind);
     // The screen recorder keeps the editor out of the picture it records; the
     // camera's and the device's leave it where it is.
-    if (EditWindow* editor = kind == 1 ? editWindow() : nullptr)
+    if (EditWindow* editor = kind == 1 ? context_.window() : nullptr)
         minimiseEditWindow(editor);
-    QPointer<EditViewController> self(this);
+    QPointer<EditRecordingController> self(this);
     QPointer<QWidget> shown(window);
     // The status item's pause and stop; the recorder is the window itself, alive while `shown` is.
-    connect(this, &EditViewController::recorderRequested, window, [shown, recorder, kind, pause](int which, int action) {
-        if (!shown || which != kind)
-            return;
-        if (action == 2)
-            recorder->finishWithComplention(nullptr);
-        else if (action == 1 && pause)
-            pause();
-    });
+    connect(&editor(), &EditViewController::recorderRequested, window,
+            [shown, recorder, kind, pause](int which, int action) {
+                if (!shown || which != kind)
+                    return;
+                if (action == 2)
+                    recorder->finishWithComplention(nullptr);
+                else if (action == 1 && pause)
+                    pause();
+            });
     // A recorder asks nothing when its recording fails (a full disk, a lost sound source, a join
     // that failed): the user hears of it here, after whatever it did leave has been imported.
     recorder->setComplention([self, shown, kind](const QUrl& video, const QUrl& sound, const QString& error) {
         hideThenClose(shown);
         // The editor comes back before anything is said over it: a message opened over the
         // minimised window would be all the user sees, and the window would stay minimised.
-        if (EditWindow* editor = self && kind == 1 ? self->editWindow() : nullptr)
+        if (EditWindow* editor = self && kind == 1 ? self->context_.window() : nullptr)
             restoreEditWindow(editor);
         if (self && !error.isEmpty())
             self->reportRecordingFailure(kind, error);
@@ -458,24 +458,25 @@ void EditViewController::openRecorderWindow(QWidget* window, Recorder* recorder,
         if (exists(video.toLocalFile()))
             self->recordingDidFinish(kind, video.toLocalFile(), sound.toLocalFile());
         else
-            self->setRecodeType(self->recodeType_ & ~kind);
+            self->editor().setRecodeType(self->editor().recodeType() & ~kind);
         if (!left.isEmpty() && error.isEmpty()) {
             QString text = uikit::localizedString(QStringLiteral("The recording has been added to the project. While "
                                                                  "it recorded, %@; it went on without it."));
             text.replace(QStringLiteral("%@"), left.join(QStringLiteral("; ")));
-            uikit::warningBox(uikit::localizedString(QStringLiteral("Screen Recording")), text, self->editWindow())->open();
+            uikit::warningBox(uikit::localizedString(QStringLiteral("Screen Recording")), text, self->context_.window())
+                ->open();
         }
     });
     start ? start() : recorder->start();
     MainMenu::menu().updateDevicesMenu();
 }
 
-AudioRecorderWindow* EditViewController::audioRecordWindow() const
+AudioRecorderWindow* EditRecordingController::audioRecordWindow() const
 {
     return audioRecordWindow_;
 }
 
-void EditViewController::audioRecord()
+void EditRecordingController::audioRecord()
 {
     TLTrackEventManager::manager().trackOnceEvent(QStringLiteral("RecAud"), std::nullopt);
     if (audioRecordWindow_) {
@@ -486,13 +487,13 @@ void EditViewController::audioRecord()
     AudioRecorderWindow* window = AudioRecorderWindow::window();
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setProperty("recorderKind", 8);
-    window->setProperty("recordingProject", project_ ? project_->projectID() : QString());
+    window->setProperty("recordingProject", context_.project() ? context_.project()->projectID() : QString());
     recorderWindows_.append(window);
     window->setWindowFlag(Qt::WindowStaysOnTopHint);
     audioRecordWindow_ = window;
-    QPointer<EditViewController> self(this);
+    QPointer<EditRecordingController> self(this);
     QPointer<AudioRecorderWindow> shown(window);
-    connect(this, &EditViewController::recorderRequested, window, [shown](int recorder, int action) {
+    connect(&editor(), &EditViewController::recorderRequested, window, [shown](int recorder, int action) {
         if (!shown || recorder != 8)
             return;
         if (action == 2)
@@ -522,4 +523,110 @@ void EditViewController::audioRecord()
         self->recordingDidFinish(8, QString(), sound.toLocalFile());
     });
     window->start();
+}
+
+namespace {
+
+constexpr int kNodeLookMs = 1000;
+
+CaptureDevice menuDevice(const MuxedDevice& device)
+{
+    return {device.video.uniqueID, device.video.localizedName};
+}
+
+} // namespace
+
+void EditRecordingController::setDevicePlatform(std::shared_ptr<DevicePlatform> platform)
+{
+    devicePlatform_ = std::move(platform);
+    if (deviceNodeTimer_)
+        deviceNodeTimer_->deleteLater();
+    registerDeviceNotifications();
+}
+
+void EditRecordingController::registerDeviceNotifications()
+{
+    if (!devicePlatform_)
+        devicePlatform_ = std::make_shared<DevicePlatform>(DevicePlatform::system());
+    reloadDevicesMenu();
+    if (!devicePlatform_->watchNodes)
+        return;
+    deviceNodes_ = DevicePlatform::videoNodeNames();
+    deviceNodeTimer_ = new QTimer(this);
+    deviceNodeTimer_->setInterval(kNodeLookMs);
+    connect(deviceNodeTimer_, &QTimer::timeout, this, [this] {
+        const QStringList now = DevicePlatform::videoNodeNames();
+        if (now == deviceNodes_)
+            return;
+        deviceNodes_ = now;
+        reloadDevicesMenu();
+    });
+    deviceNodeTimer_->start();
+}
+
+void EditRecordingController::reloadDevicesMenu()
+{
+    devices_.clear();
+    if (devicePlatform_ && devicePlatform_->muxedDevices)
+        for (const MuxedDevice& device : devicePlatform_->muxedDevices())
+            devices_.append(menuDevice(device));
+    MainMenu& menu = MainMenu::menu();
+    menu.setAirDevice(editor().airDevice());
+    menu.setDevices(devices_);
+    if (editor().mediaListView())
+        editor().mediaListView()->connectDeviceChanged();
+}
+
+void EditRecordingController::deviceRecord(const MediaRecordDevice& device)
+{
+    TLTrackEventManager::manager().trackOnceEvent(QStringLiteral("ReciOS"), std::nullopt);
+    if (device.airDevice) {
+        airplayRecord(device.airDevice);
+        return;
+    }
+    std::optional<MuxedDevice> chosen;
+    if (device.usbDevice && devicePlatform_ && devicePlatform_->muxedDevices)
+        for (const MuxedDevice& listed : devicePlatform_->muxedDevices())
+            if (listed.video.uniqueID == device.usbDevice->uniqueID)
+                chosen = listed;
+    if (chosen) {
+        if (deviceRecordWindow_)
+            return;
+        auto* window = new DeviceRecorderWindow(*devicePlatform_);
+        deviceRecordWindow_ = window;
+        window->setShowFilelistHandle([] {});
+        openRecorderWindow(window, window, 4, {}, [window, chosen] { window->startWithDevice(chosen); });
+        return;
+    }
+    // With no device given, the connected AirPlay sender is recorded when there is one.
+    if (!device.usbDevice && airplayRecord(editor().airDevice()))
+        return;
+    // A device that went away since the menu was made, or none: an open recorder comes forward.
+    if ((editor().recodeType() & 4) && deviceRecordWindow_) {
+        deviceRecordWindow_->show();
+        deviceRecordWindow_->raise();
+    }
+}
+
+void EditRecordingController::recordiOSAction(QAction* item)
+{
+    QMenu* submenu = MainMenu::menu().submenu(QStringLiteral("file_iOSItems"));
+    const QList<QAction*> items = submenu ? submenu->actions() : QList<QAction*>();
+    const int position = items.indexOf(item);
+    if (position == 0 && editor().airDevice()) {
+        deviceRecord({editor().airDevice(), std::nullopt});
+        return;
+    }
+    // Its place among the USB items is its device's place in the list; an
+    // item no longer in the submenu takes the last device.
+    int usb = -1;
+    for (int i = 0; i <= position; ++i)
+        if (!items.at(i)->isSeparator() && !(i == 0 && editor().airDevice()))
+            ++usb;
+    if (position < 0)
+        usb = int(devices_.size()) - 1;
+    MediaRecordDevice device;
+    if (usb >= 0 && usb < devices_.size())
+        device.usbDevice = devices_.at(usb);
+    deviceRecord(device);
 }

@@ -2,6 +2,8 @@
 // and the Effects tab's list of a clip's filters and animations: each change
 // applies under the project's edit lock and refreshes the viewer; a drag
 // records one undo step at its end with the value from its beginning.
+#include "editor/EditInspectorController.h"
+
 #include "editor/EditViewController.h"
 #include "shell/TLMediaModel.h"
 #include "editing/ClipEditLock.h"
@@ -130,9 +132,9 @@ void fileRepointStep(const std::shared_ptr<VEImageSource>& sticker, const std::s
 
 // ---- Blurred background and colours -------------------------------------------------------------------
 
-void EditViewController::videoEditsViewDidUpdateProjectFuzzy(double value, int state)
+void EditInspectorController::videoEditsViewDidUpdateProjectFuzzy(double value, int state)
 {
-    const auto source = inspectorPane_ ? inspectorPane_->source() : nullptr;
+    const auto source = editor().inspector() ? editor().inspector()->source() : nullptr;
     const auto background = backgroundOf(source);
     if (!background)
         return;
@@ -142,7 +144,7 @@ void EditViewController::videoEditsViewDidUpdateProjectFuzzy(double value, int s
             beginGesture();
     }
     {
-        ClipEditLock write(source, project_);
+        ClipEditLock write(source, context_.project());
         background->setEnableBackGround(true);
         background->setBlurRadius(value * 2.5);
     }
@@ -153,20 +155,20 @@ void EditViewController::videoEditsViewDidUpdateProjectFuzzy(double value, int s
     VEUndoRedoManager::shareInstance().updateSource(source, 16, staticEditValue_);
 }
 
-void EditViewController::videoEditsViewDidSelectColor(const QColor& color)
+void EditInspectorController::videoEditsViewDidSelectColor(const QColor& color)
 {
-    if (!project_ || !inspectorPane_ || inspectorPane_->selViewType() != 8)
+    if (!context_.project() || !editor().inspector() || editor().inspector()->selViewType() != 8)
         return;
     trackTool(QStringLiteral("Background Color"));
-    const auto source = inspectorPane_->source();
+    const auto source = editor().inspector()->source();
     {
-        ClipEditLock write(source, project_);
-        project_->setBackgroundColor(color);
+        ClipEditLock write(source, context_.project());
+        context_.project()->setBackgroundColor(color);
         if (const auto background = backgroundOf(source))
             background->setEnableBackGround(false);
     }
-    if (viewerPane_)
-        viewerPane_->update();
+    if (context_.player())
+        context_.player()->update();
     // A run of picks ends in one full render, 0.35 s after the last.
     auto* timer = findChild<QTimer*>(QStringLiteral("backgroundColourRender"));
     if (!timer) {
@@ -178,9 +180,10 @@ void EditViewController::videoEditsViewDidSelectColor(const QColor& color)
     timer->start(350);
 }
 
-void EditViewController::videoEditsViewDidSelectColorWithStickerImage(const QColor& color, const QImage& original)
+void EditInspectorController::videoEditsViewDidSelectColorWithStickerImage(const QColor& color, const QImage& original)
 {
-    const auto sticker = std::dynamic_pointer_cast<VEImageSource>(inspectorPane_ ? inspectorPane_->source() : nullptr);
+    EditInspectorPane* pane = editor().inspector();
+    const auto sticker = std::dynamic_pointer_cast<VEImageSource>(pane ? pane->source() : nullptr);
     if (!sticker || sticker->subType() != 2)
         return;
     QImage picture;
@@ -190,7 +193,7 @@ void EditViewController::videoEditsViewDidSelectColorWithStickerImage(const QCol
         picture = from.isEmpty() ? QImage() : QImage(from);
         if (picture.isNull()) {
             // Not in the catalogue: the uncoloured picture in memory only, until the clip loads again.
-            ClipEditLock write(sticker, project_);
+            ClipEditLock write(sticker, context_.project());
             sticker->setImage(original);
         }
     } else {
@@ -200,32 +203,33 @@ void EditViewController::videoEditsViewDidSelectColorWithStickerImage(const QCol
         // The clip's own file is never written over: the picture goes to a new file of the project,
         // and the clip points at it, one undo step back to the file it had.
         const QString oldPath = sticker->filePath();
-        const QString newPath = recolouredPath(oldPath, project_ ? project_->projectPath() : QString());
+        const auto& project = context_.project();
+        const QString newPath = recolouredPath(oldPath, project ? project->projectPath() : QString());
         if (!writePicture(picture, newPath)) {
-            showToast(QStringLiteral("The sticker's colour could not be saved."));
+            editor().showToast(QStringLiteral("The sticker's colour could not be saved."));
             return;
         }
-        repoint(sticker, project_, newPath);
-        fileRepointStep(sticker, project_, oldPath, newPath, this);
+        repoint(sticker, context_.project(), newPath);
+        fileRepointStep(sticker, context_.project(), oldPath, newPath, &editor());
     }
-    if (inspectorPane_)
-        inspectorPane_->updateSourceState(3);
+    if (editor().inspector())
+        editor().inspector()->updateSourceState(3);
     refreshSource(sticker, true, true);
-    QPointer<EditViewController> self(this);
+    QPointer<EditInspectorController> self(this);
     QTimer::singleShot(100, this, [self] {
         if (self)
             self->seekState(3);
     });
 }
 
-void EditViewController::videoEditsViewDidRebackWithColorWithStickerImage(const QColor&, const QImage& original)
+void EditInspectorController::videoEditsViewDidRebackWithColorWithStickerImage(const QColor&, const QImage& original)
 {
     videoEditsViewDidSelectColorWithStickerImage(QColor(Qt::transparent), original);
 }
 
 // ---- The Effects tab ------------------------------------------------------------------------------------
 
-void EditViewController::videoEditsViewDidSourceAllEffectDeleted(const std::shared_ptr<VESource>& source)
+void EditInspectorController::videoEditsViewDidSourceAllEffectDeleted(const std::shared_ptr<VESource>& source)
 {
     const auto render = source ? source->renderParameter() : nullptr;
     if (!render)
@@ -234,7 +238,7 @@ void EditViewController::videoEditsViewDidSourceAllEffectDeleted(const std::shar
     const QVariantMap parameters = animation ? animation->dictionaryOfParameter() : QVariantMap();
     VEUndoRedoManager::shareInstance().removeSourceEffect(source, render->filters(), parameters);
     {
-        ClipEditLock write(source, project_);
+        ClipEditLock write(source, context_.project());
         render->setFilters({});
         if (animation) {
             animation->setAnimationTypeCycleType(0);
@@ -244,11 +248,11 @@ void EditViewController::videoEditsViewDidSourceAllEffectDeleted(const std::shar
         }
     }
     seekState(3);
-    if (timelinePane_)
-        timelinePane_->updateSources({source});
+    if (editor().timeline())
+        editor().timeline()->updateSources({source});
 }
 
-void EditViewController::videoEditsViewDidUpdateFilterSource(const std::shared_ptr<VEFilterSource>& filter,
+void EditInspectorController::videoEditsViewDidUpdateFilterSource(const std::shared_ptr<VEFilterSource>& filter,
                                                              double strength, int state)
 {
     if (!filter)
@@ -256,7 +260,7 @@ void EditViewController::videoEditsViewDidUpdateFilterSource(const std::shared_p
     if (gestureBegins(state))
         staticEditValue_ = state == 1 ? strength : filter->intensity();
     {
-        ClipEditLock write(filter, project_);
+        ClipEditLock write(filter, context_.project());
         filter->setIntensity(float(strength));
     }
     if (state == 3)
@@ -264,7 +268,7 @@ void EditViewController::videoEditsViewDidUpdateFilterSource(const std::shared_p
     seekState(state);
 }
 
-void EditViewController::videoEditsViewDidUpdateSourceAnimationDuration(const std::shared_ptr<VESource>& source,
+void EditInspectorController::videoEditsViewDidUpdateSourceAnimationDuration(const std::shared_ptr<VESource>& source,
                                                                         unsigned kind, double seconds, int state)
 {
     const auto animation = source ? source->animation() : nullptr;
@@ -276,7 +280,7 @@ void EditViewController::videoEditsViewDidUpdateSourceAnimationDuration(const st
                                                    : kind == 4 ? animation->outAnimationDuration()
                                                                : animation->cycleAnimationDuration());
     {
-        ClipEditLock write(source, project_);
+        ClipEditLock write(source, context_.project());
         if (kind == 3)
             animation->setInAnimationDuration(seconds);
         else if (kind == 4)
@@ -289,7 +293,7 @@ void EditViewController::videoEditsViewDidUpdateSourceAnimationDuration(const st
         VEUndoRedoManager::shareInstance().updateSource(source, int64_t(24 + kind), staticEditValue_);
 }
 
-void EditViewController::videoEditsViewDidDeleteFilterSource(const std::shared_ptr<VEFilterSource>& filter,
+void EditInspectorController::videoEditsViewDidDeleteFilterSource(const std::shared_ptr<VEFilterSource>& filter,
                                                              const std::shared_ptr<VESource>& source)
 {
     const auto render = source ? source->renderParameter() : nullptr;
@@ -297,29 +301,29 @@ void EditViewController::videoEditsViewDidDeleteFilterSource(const std::shared_p
     const auto found = list ? std::find(list->begin(), list->end(), filter) : decltype(list->begin())();
     if (list && filter && found != list->end()) {
         {
-            ClipEditLock write(source, project_);
+            ClipEditLock write(source, context_.project());
             list->erase(found);
         }
         VEUndoRedoManager::shareInstance().removeFilter(source, {filter});
     } else if (filter && source == filter) {
         // A filter clip of its own, shown in the inspector: deleted as a clip, with its own step.
-        deleteSources({source}, true);
+        editor().deleteSources({source}, true);
     }
-    if (inspectorPane_)
-        inspectorPane_->updateSourceState(3);
-    if (timelinePane_ && source)
-        timelinePane_->updateSources({source});
+    if (editor().inspector())
+        editor().inspector()->updateSourceState(3);
+    if (editor().timeline() && source)
+        editor().timeline()->updateSources({source});
     seekState(3);
 }
 
-void EditViewController::videoEditsViewDidDeleteSourceAnimationWithType(int32_t code,
+void EditInspectorController::videoEditsViewDidDeleteSourceAnimationWithType(int32_t code,
                                                                          const std::shared_ptr<VESource>& source)
 {
     const auto animation = source ? source->animation() : nullptr;
     if (!animation)
         return;
     {
-        ClipEditLock write(source, project_);
+        ClipEditLock write(source, context_.project());
         if (code == 3) {
             animation->setOutAnimationTypeBaseType(0);
         } else if (code == 2) {
@@ -329,24 +333,25 @@ void EditViewController::videoEditsViewDidDeleteSourceAnimationWithType(int32_t 
             animation->setAnimationType(0);
         }
     }
-    if (timelinePane_)
-        timelinePane_->updateSources({source});
+    if (editor().timeline())
+        editor().timeline()->updateSources({source});
     seekState(3);
 }
 
-void EditViewController::videoEditsViewDidFilterSourceVisiableStatusUpdated(const std::shared_ptr<VEFilterSource>& filter)
+void EditInspectorController::videoEditsViewDidFilterSourceVisiableStatusUpdated(
+    const std::shared_ptr<VEFilterSource>& filter)
 {
     if (!filter)
         return;
-    if (project_) {
-        const auto all = project_->allSources();
+    if (context_.project()) {
+        const auto all = context_.project()->allSources();
         if (std::find(all.begin(), all.end(), filter) != all.end()) {
             {
-                ClipEditLock write(filter, project_);
+                ClipEditLock write(filter, context_.project());
                 filter->setHidden(filter->isFilterHidden());
             }
-            if (timelinePane_)
-                timelinePane_->updateSources({filter});
+            if (editor().timeline())
+                editor().timeline()->updateSources({filter});
         }
     }
     // The row switched the flag before it reported: the step gives back the other value.
@@ -354,7 +359,7 @@ void EditViewController::videoEditsViewDidFilterSourceVisiableStatusUpdated(cons
     seekState(3);
 }
 
-void EditViewController::videoEditsViewDidSourceInfoVisiableStatusUpdated(const std::shared_ptr<VESource>& source,
+void EditInspectorController::videoEditsViewDidSourceInfoVisiableStatusUpdated(const std::shared_ptr<VESource>& source,
                                                                           unsigned kind)
 {
     const auto animation = source ? source->animation() : nullptr;

@@ -2,6 +2,8 @@
 // clip's static transform, or into its transform keyframe at the playhead,
 // under the project's edit lock; here the keyframe's value lists follow, the
 // views redraw and one undo step gives back everything the reset changed.
+#include "editor/EditInspectorController.h"
+
 #include "editor/EditViewController.h"
 #include "editing/ClipEditLock.h"
 
@@ -18,7 +20,7 @@
 
 #include <optional>
 
-void EditViewController::videoEditsViewDidResetSourceTransform(const std::shared_ptr<VESource>& source,
+void EditInspectorController::videoEditsViewDidResetSourceTransform(const std::shared_ptr<VESource>& source,
                                                                const QRectF& oldBaseFrame, QPointF oldScale,
                                                                double oldRotate, double oldOpacity)
 {
@@ -26,7 +28,7 @@ void EditViewController::videoEditsViewDidResetSourceTransform(const std::shared
         return;
     VEUndoRedoManager& undo = VEUndoRedoManager::shareInstance();
     const auto transform = source->transformParameter();
-    const double time = currentTime_ - source->startTime();
+    const double time = context_.playhead() - source->startTime();
     // Both steps join the one group of this click.
     if (source->baseFrame().topLeft() != oldBaseFrame.topLeft() || transform->scalePoint() != oldScale
         || transform->rotate() != float(oldRotate))
@@ -38,14 +40,14 @@ void EditViewController::videoEditsViewDidResetSourceTransform(const std::shared
     saveProjectInfo();
 }
 
-void EditViewController::videoEditsViewDidResetKeyFramesPoint(const std::shared_ptr<VESource>& source,
+void EditInspectorController::videoEditsViewDidResetKeyFramesPoint(const std::shared_ptr<VESource>& source,
                                                               const std::shared_ptr<VEKeyFramesPoint>& point,
                                                               const std::shared_ptr<VEKeyFramesPoint>& before)
 {
     if (!source || !point || !point->transform())
         return;
     {
-        ClipEditLock lock(source, project_);
+        ClipEditLock lock(source, context_.project());
         KeyValuesModel::setKeyFrameParameterTime(point->time(), *source, VEKeyFramesParameter::kKindTransform, point,
                                                  true);
     }

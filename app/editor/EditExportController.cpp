@@ -1,8 +1,5 @@
-// The editor's export commands: the export dialog over a dimming cover, the
-// export of a copy of the project with the chosen preset, its progress
-// window, and what follows the end (usage events, the file shown in the file
-// manager, the project marked as exported). A failed export says why and
-// gives the editor back, like a cancel.
+#include "editor/EditExportController.h"
+
 #include "editor/EditViewController.h"
 
 #include "Core/Project/EditorExport.h"
@@ -62,17 +59,17 @@ void setCloseEnabled(EditWindow* window, bool enabled)
 
 } // namespace
 
-ExportConfigWindow* EditViewController::exportWindow() const
+ExportConfigWindow* EditExportController::exportWindow() const
 {
     return exportWindow_;
 }
 
-ExportProgressWindow* EditViewController::exportProgressWindow() const
+ExportProgressWindow* EditExportController::exportProgressWindow() const
 {
     return progressWindow_;
 }
 
-QString EditViewController::validTrackDurationWithTime(double s)
+QString EditExportController::validTrackDurationWithTime(double s)
 {
     if (!(s > 0) || !std::isfinite(s))
         return QString::fromLatin1("");
@@ -87,11 +84,11 @@ QString EditViewController::validTrackDurationWithTime(double s)
     return QStringLiteral(">10hours");
 }
 
-void EditViewController::addWindowCoverView()
+void EditExportController::addWindowCoverView()
 {
-    if (!window_)
+    if (!context_.window())
         return;
-    QWidget* content = window_;
+    QWidget* content = context_.window();
     auto* cover = new QWidget(content);
     cover->setAttribute(Qt::WA_StyledBackground);
     cover->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 102);"));
@@ -103,39 +100,39 @@ void EditViewController::addWindowCoverView()
     swallow->setGeometry(0, 30, content->width(), std::max(0, content->height() - 30));
     cover->show();
     cover->raise();
-    coverView_ = cover;
+    context_.cover() = cover;
 }
 
-void EditViewController::removeExportCoverView()
+void EditExportController::removeExportCoverView()
 {
-    if (!coverView_)
+    if (!context_.cover())
         return;
-    coverView_->hide();
-    coverView_->deleteLater();
-    coverView_ = nullptr;
+    context_.cover()->hide();
+    context_.cover()->deleteLater();
+    context_.cover() = nullptr;
 }
 
-void EditViewController::showExportWindow()
+void EditExportController::showExportWindow()
 {
-    if (!project_ || !window_)
+    if (!context_.project() || !context_.window())
         return;
-    auto settings = std::dynamic_pointer_cast<TavloEditorExport>(project_->editorExport());
+    auto settings = std::dynamic_pointer_cast<TavloEditorExport>(context_.project()->editorExport());
     if (!settings) {
         settings = std::make_shared<TavloEditorExport>();
-        project_->setEditorExport(settings);
+        context_.project()->setEditorExport(settings);
     }
     if (settings->exportFilePath.isEmpty())
         settings->exportFilePath = defaultExportPath();
-    settings->exportFileName = ProjectEditorState::of(*project_).zip_projectName;
+    settings->exportFileName = ProjectEditorState::of(*context_.project()).zip_projectName;
     if (settings->exportFileName.isEmpty())
-        settings->exportFileName = project_->projectName();
-    if (!canExport(*project_))
+        settings->exportFileName = context_.project()->projectName();
+    if (!EditViewController::canExport(*context_.project()))
         return;
     addWindowCoverView();
     if (!exportWindow_)
-        exportWindow_ = ExportConfigWindow::window(window_);
-    exportWindow_->setProject(project_);
-    QPointer<EditViewController> self(this);
+        exportWindow_ = ExportConfigWindow::window(context_.window());
+    exportWindow_->setProject(context_.project());
+    QPointer<EditExportController> self(this);
     exportWindow_->exportHandler = [self](ExportConfigWindow* dialog, const std::shared_ptr<EditorExportParams>& params) {
         dialog->hide();
         if (self)
@@ -162,18 +159,18 @@ void EditViewController::showExportWindow()
         self->testExport();
     };
 #endif
-    centreOn(exportWindow_, window_);
+    centreOn(exportWindow_, context_.window());
     exportWindow_->show();
     exportWindow_->raise();
     exportWindow_->activateWindow();
     isExporting_ = true;
 }
 
-void EditViewController::testExport()
+void EditExportController::testExport()
 {
     if (testExportArrM_.empty())
         return;
-    QPointer<EditViewController> self(this);
+    QPointer<EditExportController> self(this);
     beginExportWithParams(testExportArrM_.front(), true, [self](bool finished) {
         if (!finished || !self || self->testExportArrM_.empty())
             return;
@@ -182,7 +179,7 @@ void EditViewController::testExport()
     });
 }
 
-void EditViewController::endExport(bool closeButtonEnabled)
+void EditExportController::endExport(bool closeButtonEnabled)
 {
     if (progressWindow_) {
         progressWindow_->setCancelHandle(nullptr);
@@ -192,35 +189,35 @@ void EditViewController::endExport(bool closeButtonEnabled)
     }
     removeExportCoverView();
     isExporting_ = false;
-    setCloseEnabled(window_, closeButtonEnabled);
+    setCloseEnabled(context_.window(), closeButtonEnabled);
 }
 
-void EditViewController::beginExportWithParams(const std::shared_ptr<EditorExportParams>& params, bool isTest,
+void EditExportController::beginExportWithParams(const std::shared_ptr<EditorExportParams>& params, bool isTest,
                                                std::function<void(bool)> completion)
 {
-    if (!project_ || !params)
+    if (!context_.project() || !params)
         return;
-    setCloseEnabled(window_, false);
+    setCloseEnabled(context_.window(), false);
     isExporting_ = true;
-    if (!coverView_)
+    if (!context_.cover())
         addWindowCoverView();
-    auto copy = project_->copyProjectWithIsCopySourcePath(false);
-    copy->setEditorExport(project_->editorExport());
+    auto copy = context_.project()->copyProjectWithIsCopySourcePath(false);
+    copy->setEditorExport(context_.project()->editorExport());
     ExportParamsManager::defaultManager().updateParamsSize(*params, *copy);
     // An audio preset has no picture size: the copy keeps its canvas.
-    const QSizeF oldSize = project_->videoSize();
+    const QSizeF oldSize = context_.project()->videoSize();
     if (params->videoSize.width() > 0 && params->videoSize.height() > 0) {
         copy->setVideoSize(params->videoSize);
         if (copy->videoSize() != oldSize)
-            updateProject(copy, params->videoSize, oldSize);
+            context_.editor().updateProject(copy, params->videoSize, oldSize);
     }
     auto item = std::make_shared<ExportItem>(copy);
     item->setOutputParams(params);
 
-    auto* progress = ExportProgressWindow::window(window_);
+    auto* progress = ExportProgressWindow::window(context_.window());
     progressWindow_ = progress;
     const QString extension = ExportManager::extensionForFormat(params->videoFormart);
-    const auto settings = project_->editorExport();
+    const auto settings = context_.project()->editorExport();
     if (isTest) {
         QString name = settings->exportFileName;
         if (const int cut = name.indexOf(QStringLiteral("----")); cut >= 0)
@@ -231,15 +228,15 @@ void EditViewController::beginExportWithParams(const std::shared_ptr<EditorExpor
         settings->exportFileName = name;
     }
     progress->setExportFileName(QStringLiteral("%1.%2").arg(settings->exportFileName, extension));
-    centreOn(progress, window_);
+    centreOn(progress, context_.window());
     progress->show();
     progress->raise();
 
-    QPointer<EditViewController> self(this);
+    QPointer<EditExportController> self(this);
     auto done = std::make_shared<std::function<void(bool)>>(std::move(completion));
     progress->setCancelHandle([self, item, done](ExportProgressWindow*) {
         // Ending the export drops this handler: work on copies of what it holds.
-        const QPointer<EditViewController> editor = self;
+        const QPointer<EditExportController> editor = self;
         const auto job = item;
         const auto completion = done;
         // A file that landed as the click came is a finished export: its end follows as done.
@@ -267,10 +264,11 @@ void EditViewController::beginExportWithParams(const std::shared_ptr<EditorExpor
             return;
         auto& events = TLTrackEventManager::manager();
         events.trackOnceEvent(QStringLiteral("Export"), QVariantMap{{QStringLiteral("Exp"), QStringLiteral("Exp_Times")}});
-        ProjectEditorState& state = ProjectEditorState::of(*self->project_);
+        ProjectEditorState& state = ProjectEditorState::of(*self->context_.project());
         if (state.project_didExport.isEmpty()) {
+            const QDateTime& began = self->context_.editor().beginEditDate();
             const double editing =
-                double(self->beginEditDate_.msecsTo(QDateTime::currentDateTime())) / 1000.0 + state.project_editTime.toDouble();
+                double(began.msecsTo(QDateTime::currentDateTime())) / 1000.0 + state.project_editTime.toDouble();
             const QString bucket = validTrackDurationWithTime(editing);
             if (!bucket.isEmpty())
                 events.trackOnceEvent(QStringLiteral("Export"), QVariantMap{{QStringLiteral("Duration"), bucket}});
@@ -280,8 +278,8 @@ void EditViewController::beginExportWithParams(const std::shared_ptr<EditorExpor
         defaults.setObject(QString::number(count), QStringLiteral("exportCountForRate"));
         defaults.synchronize();
         self->endExport(true);
-        if (self->revealHandler)
-            self->revealHandler(path);
+        if (self->context_.editor().revealHandler)
+            self->context_.editor().revealHandler(path);
         else
             ProjectsView::revealWrittenFile(path);
         state.project_didExport = QStringLiteral("YES");
@@ -293,9 +291,9 @@ void EditViewController::beginExportWithParams(const std::shared_ptr<EditorExpor
             return;
         self->endExport(true);
         // It stays until the user dismisses it: a failure is not to be missed.
-        if (self->window_) {
+        if (self->context_.window()) {
             auto* box = new QMessageBox(QMessageBox::Warning, uikit::localizedString(QStringLiteral("Export")), message,
-                                        QMessageBox::Ok, self->window_);
+                                        QMessageBox::Ok, self->context_.window());
             box->setAttribute(Qt::WA_DeleteOnClose);
             box->setWindowModality(Qt::WindowModal);
             box->open();

@@ -7,6 +7,8 @@
 // viewer's handle shows and moves, and from which the handle reads the mask's
 // place back: a row's gesture moves and sizes that frame too, so the picture,
 // the handle and the row keep to one place.
+#include "editor/EditInspectorController.h"
+
 #include "editor/EditViewController.h"
 
 #include "editor/EditInspectorPane.h"
@@ -133,7 +135,7 @@ void fileMaskStep(const std::shared_ptr<VESource>& clip, const std::shared_ptr<V
 
 } // namespace
 
-void EditViewController::videoEditsViewDidUpdateMaskFilter(const std::shared_ptr<VESource>& source,
+void EditInspectorController::videoEditsViewDidUpdateMaskFilter(const std::shared_ptr<VESource>& source,
                                                            const std::shared_ptr<VEMaskFilter>& mask,
                                                            const QRectF& placement, double strength, int state)
 {
@@ -151,10 +153,10 @@ void EditViewController::videoEditsViewDidUpdateMaskFilter(const std::shared_ptr
     // The inspector shows the mask clip itself when the clip it shows has no filters.
     const bool ownClip = !source || source->renderParameter()->filters().empty();
     {
-        MaskWrite write(source, mask, project_);
+        MaskWrite write(source, mask, context_.project());
         writeMask(*mask, placement, strength);
         if (ownClip)
-            placeMaskClip(*mask, placement, staticEditRect_, staticMaskFrame_, canvasOf(*mask, project_));
+            placeMaskClip(*mask, placement, staticEditRect_, staticMaskFrame_, canvasOf(*mask, context_.project()));
     }
     seekState(state);
     if (state != 3)
@@ -164,11 +166,11 @@ void EditViewController::videoEditsViewDidUpdateMaskFilter(const std::shared_ptr
     const MaskState after = stateOf(*mask);
     if (before.placement != after.placement || float(before.strength) != float(after.strength)
         || before.frame != after.frame || before.scale != after.scale)
-        fileMaskStep(source, mask, project_, before, this);
+        fileMaskStep(source, mask, context_.project(), before, &editor());
     saveProjectInfo();
 }
 
-void EditViewController::videoEditsViewDidUpdateMaskInvert(const std::shared_ptr<VESource>&,
+void EditInspectorController::videoEditsViewDidUpdateMaskInvert(const std::shared_ptr<VESource>&,
                                                            const std::shared_ptr<VEMaskFilter>& mask)
 {
     if (!mask)
