@@ -14,33 +14,29 @@ namespace {
 
 int compareKeys(const char* a, uint32_t aLength, const char* b, uint32_t bLength)
 {
-    const uint32_t n = std::min(aLength, bLength);
-    for (uint32_t i = 0; i < n; ++i)
-        if (a[i] != b[i])
-            return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]) ? -1 : 1;
+    // memcmp orders as unsigned bytes, as the keys are sorted.
+    if (const int c = std::memcmp(a, b, std::min(aLength, bLength)))
+        return c < 0 ? -1 : 1;
     return aLength == bLength ? 0 : (aLength < bLength ? -1 : 1);
 }
 
 // The kind an element's name gives, or none for a name the format does not
 // have ("key" reads as a text, as the tree reader reads it).
-std::optional<PlistElement::Kind> kindOf(const char* name)
+std::optional<PlistElement::Kind> kindOf(std::string_view name)
 {
     using K = PlistElement::Kind;
-    switch (name[0]) {
-    case 'd':
-        if (!std::strcmp(name, "dict")) return K::Dict;
-        if (!std::strcmp(name, "data")) return K::Data;
-        if (!std::strcmp(name, "date")) return K::Date;
-        break;
-    case 'a': if (!std::strcmp(name, "array")) return K::Array; break;
-    case 's': if (!std::strcmp(name, "string")) return K::String; break;
-    case 'k': if (!std::strcmp(name, "key")) return K::String; break;
-    case 'i': if (!std::strcmp(name, "integer")) return K::Integer; break;
-    case 'r': if (!std::strcmp(name, "real")) return K::Real; break;
-    case 't': if (!std::strcmp(name, "true")) return K::True; break;
-    case 'f': if (!std::strcmp(name, "false")) return K::False; break;
-    default: break;
-    }
+    // Told apart by length and first letter, then checked whole.
+    static constexpr struct {
+        std::string_view name;
+        K kind;
+    } kNames[] = {{"dict", K::Dict},     {"data", K::Data},       {"date", K::Date},  {"array", K::Array},
+                  {"string", K::String}, {"key", K::String},      {"integer", K::Integer},
+                  {"real", K::Real},     {"true", K::True},       {"false", K::False}};
+    if (name.empty())
+        return std::nullopt;
+    for (const auto& known : kNames)
+        if (known.name.size() == name.size() && known.name[0] == name[0] && known.name == name)
+            return known.kind;
     return std::nullopt;
 }
 
@@ -90,7 +86,7 @@ bool PlistElementReader::value(const pugi::xml_node& node, int depth, bool& plai
 {
     if (depth > m_maxDepth)
         return false;
-    const auto kind = kindOf(node.name());
+    const auto kind = kindOf(std::string_view(node.name()));
     const uint32_t index = uint32_t(m_out.nodes.size());
     m_out.nodes.emplace_back();
     if (!kind) {
@@ -245,12 +241,7 @@ bool PlistTextReader::value(PlistElement& out, int depth)
     bool empty = false;
     if (depth > m_maxDepth || !startTag(name, empty))
         return false;
-    char nameText[8];
-    if (name.size() >= sizeof nameText)
-        return false;
-    std::memcpy(nameText, name.data(), name.size());
-    nameText[name.size()] = 0;
-    const auto kind = kindOf(nameText);
+    const auto kind = kindOf(name);
     if (!kind)
         return false;
     const uint32_t index = uint32_t(out.nodes.size());
