@@ -13,6 +13,10 @@
 #include <locale.h>
 #include <stdlib.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <atomic>
 #include <algorithm>
 #include <charconv>
@@ -1115,10 +1119,39 @@ std::optional<QByteArray> fragmentText(const QVariant& value, int depth)
 
 namespace {
 
+// The place of `needle` in `text` within `length` bytes from `from`. The
+// needles are lines' starts ("\n", tabs, then markup), searched through
+// tens of megabytes: candidates are where the newline and the first byte
+// after the tabs both stand, sixteen places at a time, each then checked whole.
 size_t findIn(std::string_view text, size_t from, size_t length, std::string_view needle)
 {
-    const void* hit = memmem(text.data() + from, length, needle.data(), needle.size());
-    return hit ? size_t(static_cast<const char*>(hit) - text.data()) : std::string_view::npos;
+    const char* const base = text.data();
+    const char* p = base + from;
+    const char* const end = p + length;
+#if defined(__SSE2__)
+    const size_t n = needle.size();
+    const size_t anchor = std::min(needle.find_first_not_of("\n\t"), n - 1);
+    if (n >= 2 && length >= n) {
+        const __m128i first = _mm_set1_epi8(needle[0]);
+        const __m128i second = _mm_set1_epi8(needle[anchor]);
+        // Whole blocks whose anchored bytes stay inside the range.
+        for (; p + anchor + 16 <= end; p += 16) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + anchor));
+            unsigned mask = unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, second))));
+            while (mask) {
+                const char* at = p + __builtin_ctz(mask);
+                if (at + n > end)
+                    return std::string_view::npos;
+                if (std::memcmp(at, needle.data(), n) == 0)
+                    return size_t(at - base);
+                mask &= mask - 1;
+            }
+        }
+    }
+#endif
+    const void* hit = memmem(p, size_t(end - p), needle.data(), needle.size());
+    return hit ? size_t(static_cast<const char*>(hit) - base) : std::string_view::npos;
 }
 
 // The first place of `needle` in `text`: a long text is searched in slices

@@ -688,6 +688,34 @@ TEST(PropertyList, ListsReadApartGiveTheWholeRead)
     }
 }
 
+// A list's end and its elements' starts are found wherever they fall in the
+// text (the search looks at many places at once), past deeper lines that
+// start the same way, and the pieces run from the list's first element to
+// the line of its end.
+TEST(PropertyList, AListIsCutAtItsEndWhereverItFallsInTheText)
+{
+    const QVariantList elements{QVariantMap{{QStringLiteral("inner"), QVariantList{1, QVariantList{2}}}},
+                                QStringLiteral("x"), 2.5};
+    for (int shift = 0; shift < 37; ++shift) {
+        const QVariantMap document{{QStringLiteral("before"), QString(shift, QLatin1Char('p'))},
+                                   {QStringLiteral("clips"), elements},
+                                   {QStringLiteral("later"), QVariantList{4}}};
+        const QByteArray written = PropertyList::toData(document, PlistFormat::Xml);
+        const auto parts = xmlplist::split(written, {QStringLiteral("clips")}, 1);
+        ASSERT_TRUE(parts) << shift;
+        ASSERT_EQ(parts->lists.size(), 1u) << shift;
+        const auto& pieces = parts->lists[0].pieces;
+        ASSERT_EQ(pieces.size(), 3u) << shift;
+        EXPECT_EQ(written.mid(pieces[0].first, 9), "\n\t\t<dict>") << shift;
+        EXPECT_EQ(written.mid(pieces[1].first, 11), "\n\t\t<string>") << shift;
+        EXPECT_EQ(written.mid(pieces[2].first, 9), "\n\t\t<real>") << shift;
+        EXPECT_EQ(pieces[0].second, pieces[1].first);
+        EXPECT_EQ(pieces[1].second, pieces[2].first);
+        EXPECT_EQ(written.mid(pieces[2].second, 10), "\n\t</array>") << shift;
+        EXPECT_EQ(written.indexOf("\n\t</array>", pieces[0].first), pieces[2].second) << shift;
+    }
+}
+
 TEST(PropertyList, ALargeDocumentIsReadAndScannedWhole)
 {
     // Several megabytes, read and scanned for NULs in slices of a megabyte:
