@@ -58,7 +58,9 @@ void PlistDictBuilder::insert(const QString& key, QVariant value)
         m_map.insert(key, value);
         return;
     }
-    if (m_entries.empty())
+    // Room for a record's few keys at the first, unless the count was known
+    // and reserved (a second reserve would move every entry made so far).
+    if (m_entries.capacity() == 0)
         m_entries.reserve(16);
     m_entries.push_back({key, Entry::Value, std::move(value), {}});
 }
