@@ -598,6 +598,18 @@ public:
         m_used = 0;
         return out;
     }
+    // The text so far, its block cut to its size where it lies (nothing is
+    // copied), and fresh room of the same size for the next text (up to a
+    // size the allocator keeps in its own free lists, not one mapped anew).
+    QByteArray handOver()
+    {
+        const qsizetype room = std::min<qsizetype>(m_text.size(), 64 * 1024);
+        QByteArray out = take();
+        out.squeeze();
+        m_text = QByteArray(room, Qt::Uninitialized);
+        m_data = m_text.data();
+        return out;
+    }
     QByteArray take()
     {
         m_text.truncate(m_used);
@@ -651,6 +663,7 @@ public:
     // What was written, in a block of its own size; the room stays with the
     // output for its next writer.
     QByteArray copy() { return m_out.copy(); }
+    QByteArray handOver() { return m_out.handOver(); }
 
     bool value(const QVariant& value, int depth) { return write(value, depth, Place()); }
     bool value(const PlistDictBuilder& value, int depth) { return dictionary(value, depth, Place()); }
@@ -1085,11 +1098,12 @@ template <typename Value>
 std::optional<QVariant> fragmentOf(const Value& value, int depth, int maxDepth, QString* error)
 {
     // A large document holds many fragments at once: each keeps only its
-    // text, copied out of room that this thread's next fragment reuses.
+    // text, in the room it was written in cut to its size; this thread's next
+    // fragment starts in room as large.
     static thread_local Output room;
     Writer writer(maxDepth, error, nullptr, &room);
     const bool written = writer.value(value, depth);
-    QByteArray text = writer.copy();
+    QByteArray text = written ? writer.handOver() : writer.copy();
     if (!written)
         return std::nullopt;
     return QVariant::fromValue(Fragment{std::move(text), depth});
