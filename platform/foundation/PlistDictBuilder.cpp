@@ -33,8 +33,9 @@ PlistDictBuilder::PlistDictBuilder() : m_asMap(tAsMap)
 
 PlistDictBuilder::PlistDictBuilder(std::initializer_list<std::pair<QString, QVariant>> entries) : PlistDictBuilder()
 {
+    // With the usual room as well: most records made so go on with a few more.
     if (!m_asMap)
-        m_entries.reserve(entries.size());
+        m_entries.reserve(std::max<size_t>(entries.size(), 16));
     for (const auto& entry : entries)
         insert(entry.first, entry.second);
 }
