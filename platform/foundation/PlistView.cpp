@@ -135,7 +135,7 @@ bool PlistElementReader::value(const pugi::xml_node& node, int depth, bool& plai
 }
 
 PlistTextReader::PlistTextReader(const char* text, size_t length, int maxDepth)
-    : m_text(text, text + length), m_p(m_text.data()), m_end(m_text.data() + length), m_maxDepth(maxDepth)
+    : m_begin(text), m_p(text), m_end(text + length), m_maxDepth(maxDepth)
 {
 }
 
@@ -157,12 +157,13 @@ void PlistTextReader::skipBlanks()
 PlistTextReader::Next PlistTextReader::next(PlistElement& out, int depth)
 {
     skipBlanks();
-    m_start = size_t(m_p - m_text.data());
+    m_start = size_t(m_p - m_begin);
     if (m_p == m_end)
         return Next::End;
     out.nodes.clear();
     out.entries.clear();
     m_scratch.clear();
+    m_unescaped.clear(); // the last element's, whose record is remade here
     return value(out, depth) ? Next::Element : Next::GiveUp;
 }
 
@@ -195,23 +196,25 @@ bool PlistTextReader::endTag(std::string_view name)
     return true;
 }
 
-// A leaf's text up to the next "<", its references unescaped in place.
+// A leaf's text up to the next "<": where it lies, or with its references
+// unescaped in a text of the reader's own.
 bool PlistTextReader::leafText(const char*& text, uint32_t& length)
 {
-    text = m_p;
     // Most texts hold no reference: they stay where they are.
-    const auto* lt = static_cast<char*>(std::memchr(m_p, '<', size_t(m_end - m_p)));
+    const auto* lt = static_cast<const char*>(std::memchr(m_p, '<', size_t(m_end - m_p)));
     if (!lt)
         return false;
     if (!std::memchr(m_p, '&', size_t(lt - m_p))) {
+        text = m_p;
         length = uint32_t(lt - m_p);
-        m_p = const_cast<char*>(lt);
+        m_p = lt;
         return true;
     }
-    char* out = m_p;
+    std::string& out = m_unescaped.emplace_back();
+    out.reserve(size_t(lt - m_p));
     while (m_p < m_end && *m_p != '<') {
         if (*m_p != '&') {
-            *out++ = *m_p++;
+            out.push_back(*m_p++);
             continue;
         }
         static constexpr struct {
@@ -222,7 +225,7 @@ bool PlistTextReader::leafText(const char*& text, uint32_t& length)
         bool known = false;
         for (const auto& named : kNamed) {
             if (rest.substr(0, named.name.size()) == named.name) {
-                *out++ = named.c;
+                out.push_back(named.c);
                 m_p += named.name.size();
                 known = true;
                 break;
@@ -231,7 +234,8 @@ bool PlistTextReader::leafText(const char*& text, uint32_t& length)
         if (!known)
             return false;
     }
-    length = uint32_t(out - text);
+    text = out.data();
+    length = uint32_t(out.size());
     return m_p < m_end;
 }
 

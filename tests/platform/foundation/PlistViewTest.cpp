@@ -78,6 +78,13 @@ TEST(PlistView, InPlaceAnswersAsTheTree)
         "<key>num</key><integer>-0x1F</integer><key>tail</key><data>AA\nEC</data><key>text</key><string>a > b</string>\n\t\t</dict>\n",
         // Not a dictionary.
         "\t\t<string>plain</string>\n",
+        // Many texts with references in one element, short and long: each
+        // read as its own, none over another.
+        "\t\t<dict>\n\t\t\t<key>&amp;1</key><string>a&lt;b</string><key>&amp;2</key><string>c&gt;d</string>"
+        "<key>&amp;3</key><array><string>e&amp;f</string><string>g&amp;h</string><string>i&amp;j</string>"
+        "<string>k&amp;l</string><string>m&amp;n</string><string>o&amp;p</string><string>q&amp;r</string>"
+        "<string>a longer text than fits in a small string &amp; more</string><string>s&amp;t</string></array>"
+        "<key>&amp;4</key><string>u&amp;v</string>\n\t\t</dict>\n",
     };
     QByteArray document = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n\t<key>clips</key>\n"
                           "\t<array>\n";
@@ -88,7 +95,7 @@ TEST(PlistView, InPlaceAnswersAsTheTree)
     const auto whole = xmlplist::read(document, PropertyList::kMaxDepth);
     ASSERT_TRUE(whole);
     const QVariantList trees = whole->toMap().value("clips").toList();
-    ASSERT_EQ(trees.size(), 6);
+    ASSERT_EQ(trees.size(), 7);
 
     std::atomic<int> seen{0};
     const auto read = xmlplist::read(document, PropertyList::kMaxDepth, {"clips"},
@@ -105,7 +112,7 @@ TEST(PlistView, InPlaceAnswersAsTheTree)
                                      });
     ASSERT_TRUE(read);
     EXPECT_EQ(read->toMap(), whole->toMap());
-    EXPECT_EQ(seen.load(), 6);
+    EXPECT_EQ(seen.load(), 7);
     // A tree's view answers the same.
     expectViewIsTree(PlistDictView(trees[1].toMap()), trees[1].toMap(), "tree");
 }
