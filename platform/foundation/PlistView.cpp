@@ -200,11 +200,22 @@ bool PlistTextReader::endTag(std::string_view name)
 // unescaped in a text of the reader's own.
 bool PlistTextReader::leafText(const char*& text, uint32_t& length)
 {
-    // Most texts hold no reference: they stay where they are.
-    const auto* lt = static_cast<const char*>(std::memchr(m_p, '<', size_t(m_end - m_p)));
-    if (!lt)
+    // Most texts are a few bytes (a number, a rectangle) and hold no
+    // reference: looked through in one pass for both, a long one by the
+    // library's search; they stay where they are.
+    const char* lt = m_p;
+    bool reference = false;
+    for (const char* stop = std::min(m_end, m_p + 48); lt < stop && *lt != '<'; ++lt)
+        reference |= *lt == '&';
+    if (lt == m_end)
         return false;
-    if (!std::memchr(m_p, '&', size_t(lt - m_p))) {
+    if (*lt != '<') {
+        lt = static_cast<const char*>(std::memchr(lt, '<', size_t(m_end - lt)));
+        if (!lt)
+            return false;
+        reference = std::memchr(m_p, '&', size_t(lt - m_p)) != nullptr;
+    }
+    if (!reference) {
         text = m_p;
         length = uint32_t(lt - m_p);
         m_p = lt;

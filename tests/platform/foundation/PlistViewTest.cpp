@@ -61,6 +61,14 @@ TEST(PlistView, InPlaceAnswersAsTheTree)
         "\t\t\t<key>dict</key>\n\t\t\t<dict>\n\t\t\t\t<key>a</key>\n\t\t\t\t<real>2.5</real>\n\t\t\t</dict>\n"
         "\t\t\t<key>list</key>\n\t\t\t<array>\n\t\t\t\t<dict/>\n\t\t\t\t<string>s</string>\n\t\t\t\t<true/>\n\t\t\t</array>\n"
         "\t\t</dict>\n",
+        // Many texts with references in one element, short and long: each
+        // read as its own, none over another (before the next element, which
+        // the plain reading gives up on, as all after it in its piece).
+        "\t\t<dict>\n\t\t\t<key>&amp;1</key><string>a&lt;b</string><key>&amp;2</key><string>c&gt;d</string>"
+        "<key>&amp;3</key><array><string>e&amp;f</string><string>g&amp;h</string><string>i&amp;j</string>"
+        "<string>k&amp;l</string><string>m&amp;n</string><string>o&amp;p</string><string>q&amp;r</string>"
+        "<string>a longer text than fits in a small string, and longer than a glance &amp; more</string><string>s&amp;t</string></array>"
+        "<key>&amp;4</key><string>u&amp;v</string>\n\t\t</dict>\n",
         // Out of order, given twice, empty and non-ASCII keys, references.
         "\t\t<dict>\n\t\t\t<key>z</key><false/><key>dup</key><integer>1</integer><key>a</key><real>+1E1</real>"
         "<key>dup</key><string>second</string><key></key><integer>0x10</integer><key/><true/>"
@@ -78,13 +86,6 @@ TEST(PlistView, InPlaceAnswersAsTheTree)
         "<key>num</key><integer>-0x1F</integer><key>tail</key><data>AA\nEC</data><key>text</key><string>a > b</string>\n\t\t</dict>\n",
         // Not a dictionary.
         "\t\t<string>plain</string>\n",
-        // Many texts with references in one element, short and long: each
-        // read as its own, none over another.
-        "\t\t<dict>\n\t\t\t<key>&amp;1</key><string>a&lt;b</string><key>&amp;2</key><string>c&gt;d</string>"
-        "<key>&amp;3</key><array><string>e&amp;f</string><string>g&amp;h</string><string>i&amp;j</string>"
-        "<string>k&amp;l</string><string>m&amp;n</string><string>o&amp;p</string><string>q&amp;r</string>"
-        "<string>a longer text than fits in a small string &amp; more</string><string>s&amp;t</string></array>"
-        "<key>&amp;4</key><string>u&amp;v</string>\n\t\t</dict>\n",
     };
     QByteArray document = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n\t<key>clips</key>\n"
                           "\t<array>\n";
