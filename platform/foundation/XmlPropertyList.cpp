@@ -1334,9 +1334,6 @@ std::optional<std::vector<QVariant>> readPiece(const char* text, size_t length, 
     std::vector<QVariant> out;
     if (isBlank(std::string_view(text, length)))
         return out;
-    // A document type is only allowed before the top element.
-    if (std::string_view(text, length).find("<!DOCTYPE") != std::string_view::npos)
-        return std::nullopt;
     PlistElement element;
     {
         // The writer's plain text is read straight from its bytes; from the
@@ -1353,6 +1350,10 @@ std::optional<std::vector<QVariant>> readPiece(const char* text, size_t length, 
         text += plain.elementStart();
         length -= plain.elementStart();
     }
+    // A document type is only allowed before the top element. The plain
+    // reading gives up at any, so one can only stand in what is left.
+    if (memmem(text, length, "<!DOCTYPE", 9))
+        return std::nullopt;
     pugi::xml_document document;
     const pugi::xml_parse_result parsed = document.load_buffer(text, length, kParseOptions, pugi::encoding_utf8);
     if (parsed.status == pugi::status_no_document_element)

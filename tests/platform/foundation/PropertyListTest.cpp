@@ -668,6 +668,7 @@ TEST(PropertyList, ListsReadApartGiveTheWholeRead)
         {"a key given by a reference", edited("<key>library</key>", "<key>&#108;ibrary</key>"), false, true},
         {"a named key given twice", edited("</dict>\n</plist>", "\t<key>clips</key>\n\t<array/>\n</dict>\n</plist>"), false, true},
         {"a document type inside a list", edited("<key>speed</key>", "<!DOCTYPE x><key>speed</key>"), true, false},
+        {"a document type between a list's elements", edited("\t\t</dict>\n\t\t<dict>", "\t\t</dict>\n\t\t<!DOCTYPE x>\n\t\t<dict>"), true, false},
         {"an element closed by another name", edited("<real>1.5</real>", "<real>1.5</reel>"), true, false},
         {"a binary list", PropertyList::toData(document, PlistFormat::Binary), false, true},
     };
