@@ -433,6 +433,10 @@ uint32_t PlistDictView::find(const QString& key) const
 
 uint32_t PlistDictView::find(QLatin1String key) const
 {
+    // An ASCII key's Latin-1 bytes are its UTF-8 already: searched as they are.
+    const auto* bytes = reinterpret_cast<const unsigned char*>(key.data());
+    if (std::none_of(bytes, bytes + key.size(), [](unsigned char c) { return c >= 0x80; }))
+        return find(std::string_view(key.data(), size_t(key.size())));
     return findKey(key, [this](std::string_view k) { return find(k); });
 }
 
