@@ -329,6 +329,13 @@ std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes, 
     return bytes;
 }
 
+void releaseLater(QByteArray bytes)
+{
+    constexpr qsizetype kLarge = qsizetype(4) << 20;
+    if (bytes.size() >= kLarge)
+        releaseQueue()->async([bytes = std::move(bytes)]() mutable { bytes = QByteArray(); });
+}
+
 bool isRegularFile(const QString& path)
 {
     // Asked for every clip of a project on every open: one system call,

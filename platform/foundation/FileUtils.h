@@ -51,6 +51,11 @@ private:
 // `maxBytes`, or it cannot be read. `error` then says why.
 std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes, QString* error = nullptr);
 
+// Lets go of `bytes` (a large file's, read whole) on a thread of its own:
+// handing hundreds of megabytes back to the system takes it a while, which a
+// reader done with them need not wait for. Small ones go at once.
+void releaseLater(QByteArray bytes);
+
 // True when a regular file (a link is followed) lies at `path`.
 bool isRegularFile(const QString& path);
 

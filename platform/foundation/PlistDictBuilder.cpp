@@ -33,8 +33,9 @@ PlistDictBuilder::PlistDictBuilder() : m_asMap(tAsMap)
 
 PlistDictBuilder::PlistDictBuilder(std::initializer_list<std::pair<QString, QVariant>> entries) : PlistDictBuilder()
 {
+    // With the usual room as well: most records made so go on with a few more.
     if (!m_asMap)
-        m_entries.reserve(entries.size());
+        m_entries.reserve(std::max<size_t>(entries.size(), 16));
     for (const auto& entry : entries)
         insert(entry.first, entry.second);
 }
@@ -58,7 +59,9 @@ void PlistDictBuilder::insert(const QString& key, QVariant value)
         m_map.insert(key, value);
         return;
     }
-    if (m_entries.empty())
+    // Room for a record's few keys at the first, unless the count was known
+    // and reserved (a second reserve would move every entry made so far).
+    if (m_entries.capacity() == 0)
         m_entries.reserve(16);
     m_entries.push_back({key, Entry::Value, std::move(value), {}});
 }

@@ -8,7 +8,9 @@
 #include <pugixml.hpp>
 
 #include <cstdint>
+#include <deque>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -60,7 +62,8 @@ private:
 // between elements) and gives up on anything else (a comment, a character
 // section, a numeric reference, damage), so the run is then read through
 // the document tree, which decides; what it takes it reads as that reading
-// would.
+// would. The records point into the run, which is never written, and into
+// the reader: both outlive the element read last.
 class PlistTextReader {
 public:
     enum class Next { Element, End, GiveUp };
@@ -78,9 +81,12 @@ private:
     bool leafText(const char*& text, uint32_t& length);
     void skipBlanks();
 
-    std::vector<char> m_text; // the run, its texts unescaped in place
-    char* m_p;
-    char* m_end;
+    const char* m_begin; // the run, read where it lies
+    const char* m_p;
+    const char* m_end;
+    // Texts that held references, unescaped; each stays where it is while
+    // more are added, as the records point at them.
+    std::deque<std::string> m_unescaped;
     int m_maxDepth;
     size_t m_start = 0;
     std::vector<PlistElement::Entry> m_scratch;

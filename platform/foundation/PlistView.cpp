@@ -14,33 +14,29 @@ namespace {
 
 int compareKeys(const char* a, uint32_t aLength, const char* b, uint32_t bLength)
 {
-    const uint32_t n = std::min(aLength, bLength);
-    for (uint32_t i = 0; i < n; ++i)
-        if (a[i] != b[i])
-            return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]) ? -1 : 1;
+    // memcmp orders as unsigned bytes, as the keys are sorted.
+    if (const int c = std::memcmp(a, b, std::min(aLength, bLength)))
+        return c < 0 ? -1 : 1;
     return aLength == bLength ? 0 : (aLength < bLength ? -1 : 1);
 }
 
 // The kind an element's name gives, or none for a name the format does not
 // have ("key" reads as a text, as the tree reader reads it).
-std::optional<PlistElement::Kind> kindOf(const char* name)
+std::optional<PlistElement::Kind> kindOf(std::string_view name)
 {
     using K = PlistElement::Kind;
-    switch (name[0]) {
-    case 'd':
-        if (!std::strcmp(name, "dict")) return K::Dict;
-        if (!std::strcmp(name, "data")) return K::Data;
-        if (!std::strcmp(name, "date")) return K::Date;
-        break;
-    case 'a': if (!std::strcmp(name, "array")) return K::Array; break;
-    case 's': if (!std::strcmp(name, "string")) return K::String; break;
-    case 'k': if (!std::strcmp(name, "key")) return K::String; break;
-    case 'i': if (!std::strcmp(name, "integer")) return K::Integer; break;
-    case 'r': if (!std::strcmp(name, "real")) return K::Real; break;
-    case 't': if (!std::strcmp(name, "true")) return K::True; break;
-    case 'f': if (!std::strcmp(name, "false")) return K::False; break;
-    default: break;
-    }
+    // Told apart by length and first letter, then checked whole.
+    static constexpr struct {
+        std::string_view name;
+        K kind;
+    } kNames[] = {{"dict", K::Dict},     {"data", K::Data},       {"date", K::Date},  {"array", K::Array},
+                  {"string", K::String}, {"key", K::String},      {"integer", K::Integer},
+                  {"real", K::Real},     {"true", K::True},       {"false", K::False}};
+    if (name.empty())
+        return std::nullopt;
+    for (const auto& known : kNames)
+        if (known.name.size() == name.size() && known.name[0] == name[0] && known.name == name)
+            return known.kind;
     return std::nullopt;
 }
 
@@ -90,7 +86,7 @@ bool PlistElementReader::value(const pugi::xml_node& node, int depth, bool& plai
 {
     if (depth > m_maxDepth)
         return false;
-    const auto kind = kindOf(node.name());
+    const auto kind = kindOf(std::string_view(node.name()));
     const uint32_t index = uint32_t(m_out.nodes.size());
     m_out.nodes.emplace_back();
     if (!kind) {
@@ -139,7 +135,7 @@ bool PlistElementReader::value(const pugi::xml_node& node, int depth, bool& plai
 }
 
 PlistTextReader::PlistTextReader(const char* text, size_t length, int maxDepth)
-    : m_text(text, text + length), m_p(m_text.data()), m_end(m_text.data() + length), m_maxDepth(maxDepth)
+    : m_begin(text), m_p(text), m_end(text + length), m_maxDepth(maxDepth)
 {
 }
 
@@ -161,12 +157,13 @@ void PlistTextReader::skipBlanks()
 PlistTextReader::Next PlistTextReader::next(PlistElement& out, int depth)
 {
     skipBlanks();
-    m_start = size_t(m_p - m_text.data());
+    m_start = size_t(m_p - m_begin);
     if (m_p == m_end)
         return Next::End;
     out.nodes.clear();
     out.entries.clear();
     m_scratch.clear();
+    m_unescaped.clear(); // the last element's, whose record is remade here
     return value(out, depth) ? Next::Element : Next::GiveUp;
 }
 
@@ -199,23 +196,36 @@ bool PlistTextReader::endTag(std::string_view name)
     return true;
 }
 
-// A leaf's text up to the next "<", its references unescaped in place.
+// A leaf's text up to the next "<": where it lies, or with its references
+// unescaped in a text of the reader's own.
 bool PlistTextReader::leafText(const char*& text, uint32_t& length)
 {
-    text = m_p;
-    // Most texts hold no reference: they stay where they are.
-    const auto* lt = static_cast<char*>(std::memchr(m_p, '<', size_t(m_end - m_p)));
-    if (!lt)
+    // Most texts are a few bytes (a number, a rectangle) and hold no
+    // reference: looked through in one pass for both, a long one by the
+    // library's search; they stay where they are.
+    const char* lt = m_p;
+    bool reference = false;
+    for (const char* stop = std::min(m_end, m_p + 48); lt < stop && *lt != '<'; ++lt)
+        reference |= *lt == '&';
+    if (lt == m_end)
         return false;
-    if (!std::memchr(m_p, '&', size_t(lt - m_p))) {
+    if (*lt != '<') {
+        lt = static_cast<const char*>(std::memchr(lt, '<', size_t(m_end - lt)));
+        if (!lt)
+            return false;
+        reference = std::memchr(m_p, '&', size_t(lt - m_p)) != nullptr;
+    }
+    if (!reference) {
+        text = m_p;
         length = uint32_t(lt - m_p);
-        m_p = const_cast<char*>(lt);
+        m_p = lt;
         return true;
     }
-    char* out = m_p;
+    std::string& out = m_unescaped.emplace_back();
+    out.reserve(size_t(lt - m_p));
     while (m_p < m_end && *m_p != '<') {
         if (*m_p != '&') {
-            *out++ = *m_p++;
+            out.push_back(*m_p++);
             continue;
         }
         static constexpr struct {
@@ -226,7 +236,7 @@ bool PlistTextReader::leafText(const char*& text, uint32_t& length)
         bool known = false;
         for (const auto& named : kNamed) {
             if (rest.substr(0, named.name.size()) == named.name) {
-                *out++ = named.c;
+                out.push_back(named.c);
                 m_p += named.name.size();
                 known = true;
                 break;
@@ -235,7 +245,8 @@ bool PlistTextReader::leafText(const char*& text, uint32_t& length)
         if (!known)
             return false;
     }
-    length = uint32_t(out - text);
+    text = out.data();
+    length = uint32_t(out.size());
     return m_p < m_end;
 }
 
@@ -245,12 +256,7 @@ bool PlistTextReader::value(PlistElement& out, int depth)
     bool empty = false;
     if (depth > m_maxDepth || !startTag(name, empty))
         return false;
-    char nameText[8];
-    if (name.size() >= sizeof nameText)
-        return false;
-    std::memcpy(nameText, name.data(), name.size());
-    nameText[name.size()] = 0;
-    const auto kind = kindOf(nameText);
+    const auto kind = kindOf(name);
     if (!kind)
         return false;
     const uint32_t index = uint32_t(out.nodes.size());
@@ -427,6 +433,10 @@ uint32_t PlistDictView::find(const QString& key) const
 
 uint32_t PlistDictView::find(QLatin1String key) const
 {
+    // An ASCII key's Latin-1 bytes are its UTF-8 already: searched as they are.
+    const auto* bytes = reinterpret_cast<const unsigned char*>(key.data());
+    if (std::none_of(bytes, bytes + key.size(), [](unsigned char c) { return c >= 0x80; }))
+        return find(std::string_view(key.data(), size_t(key.size())));
     return findKey(key, [this](std::string_view k) { return find(k); });
 }
 

@@ -540,7 +540,7 @@ std::optional<QVariantMap> PropertyList::readDictionary(
 {
     std::optional<QVariant> value;
     {
-        const auto bytes = readRegularFile(path, kMaxFileSize, error);
+        auto bytes = readRegularFile(path, kMaxFileSize, error);
         if (!bytes)
             return std::nullopt;
         if (!lists.isEmpty() && isXmlDocument(*bytes)) {
@@ -554,6 +554,7 @@ std::optional<QVariantMap> PropertyList::readDictionary(
                 value = std::move(map);
             }
         }
+        releaseLater(std::move(*bytes));
     }
     if (!value)
         return std::nullopt;

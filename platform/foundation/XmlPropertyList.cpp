@@ -13,6 +13,10 @@
 #include <locale.h>
 #include <stdlib.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <atomic>
 #include <algorithm>
 #include <charconv>
@@ -594,6 +598,18 @@ public:
         m_used = 0;
         return out;
     }
+    // The text so far, its block cut to its size where it lies (nothing is
+    // copied), and fresh room of the same size for the next text (up to a
+    // size the allocator keeps in its own free lists, not one mapped anew).
+    QByteArray handOver()
+    {
+        const qsizetype room = std::min<qsizetype>(m_text.size(), 64 * 1024);
+        QByteArray out = take();
+        out.squeeze();
+        m_text = QByteArray(room, Qt::Uninitialized);
+        m_data = m_text.data();
+        return out;
+    }
     QByteArray take()
     {
         m_text.truncate(m_used);
@@ -647,6 +663,7 @@ public:
     // What was written, in a block of its own size; the room stays with the
     // output for its next writer.
     QByteArray copy() { return m_out.copy(); }
+    QByteArray handOver() { return m_out.handOver(); }
 
     bool value(const QVariant& value, int depth) { return write(value, depth, Place()); }
     bool value(const PlistDictBuilder& value, int depth) { return dictionary(value, depth, Place()); }
@@ -1081,11 +1098,12 @@ template <typename Value>
 std::optional<QVariant> fragmentOf(const Value& value, int depth, int maxDepth, QString* error)
 {
     // A large document holds many fragments at once: each keeps only its
-    // text, copied out of room that this thread's next fragment reuses.
+    // text, in the room it was written in cut to its size; this thread's next
+    // fragment starts in room as large.
     static thread_local Output room;
     Writer writer(maxDepth, error, nullptr, &room);
     const bool written = writer.value(value, depth);
-    QByteArray text = writer.copy();
+    QByteArray text = written ? writer.handOver() : writer.copy();
     if (!written)
         return std::nullopt;
     return QVariant::fromValue(Fragment{std::move(text), depth});
@@ -1115,10 +1133,39 @@ std::optional<QByteArray> fragmentText(const QVariant& value, int depth)
 
 namespace {
 
+// The place of `needle` in `text` within `length` bytes from `from`. The
+// needles are lines' starts ("\n", tabs, then markup), searched through
+// tens of megabytes: candidates are where the newline and the first byte
+// after the tabs both stand, sixteen places at a time, each then checked whole.
 size_t findIn(std::string_view text, size_t from, size_t length, std::string_view needle)
 {
-    const void* hit = memmem(text.data() + from, length, needle.data(), needle.size());
-    return hit ? size_t(static_cast<const char*>(hit) - text.data()) : std::string_view::npos;
+    const char* const base = text.data();
+    const char* p = base + from;
+    const char* const end = p + length;
+#if defined(__SSE2__)
+    const size_t n = needle.size();
+    const size_t anchor = std::min(needle.find_first_not_of("\n\t"), n - 1);
+    if (n >= 2 && length >= n) {
+        const __m128i first = _mm_set1_epi8(needle[0]);
+        const __m128i second = _mm_set1_epi8(needle[anchor]);
+        // Whole blocks whose anchored bytes stay inside the range.
+        for (; p + anchor + 16 <= end; p += 16) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + anchor));
+            unsigned mask = unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, second))));
+            while (mask) {
+                const char* at = p + __builtin_ctz(mask);
+                if (at + n > end)
+                    return std::string_view::npos;
+                if (std::memcmp(at, needle.data(), n) == 0)
+                    return size_t(at - base);
+                mask &= mask - 1;
+            }
+        }
+    }
+#endif
+    const void* hit = memmem(p, size_t(end - p), needle.data(), needle.size());
+    return hit ? size_t(static_cast<const char*>(hit) - base) : std::string_view::npos;
 }
 
 // The first place of `needle` in `text`: a long text is searched in slices
@@ -1287,9 +1334,6 @@ std::optional<std::vector<QVariant>> readPiece(const char* text, size_t length, 
     std::vector<QVariant> out;
     if (isBlank(std::string_view(text, length)))
         return out;
-    // A document type is only allowed before the top element.
-    if (std::string_view(text, length).find("<!DOCTYPE") != std::string_view::npos)
-        return std::nullopt;
     PlistElement element;
     {
         // The writer's plain text is read straight from its bytes; from the
@@ -1306,6 +1350,10 @@ std::optional<std::vector<QVariant>> readPiece(const char* text, size_t length, 
         text += plain.elementStart();
         length -= plain.elementStart();
     }
+    // A document type is only allowed before the top element. The plain
+    // reading gives up at any, so one can only stand in what is left.
+    if (memmem(text, length, "<!DOCTYPE", 9))
+        return std::nullopt;
     pugi::xml_document document;
     const pugi::xml_parse_result parsed = document.load_buffer(text, length, kParseOptions, pugi::encoding_utf8);
     if (parsed.status == pugi::status_no_document_element)

@@ -1,7 +1,9 @@
 #include "Core/Project/VAGeneral.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 QColor VAGeneral::colorWithHexString(const QString& text)
@@ -32,33 +34,59 @@ QString VAGeneral::getHexByDecimal(int64_t value)
     return digits;
 }
 
-QString VAGeneral::colorStringWithValue(double component)
+namespace {
+
+// A component's digits as colorStringWithValue gives them, put at `out`;
+// past them. A project writes several colours of every clip: made in place,
+// without a text for each digit run and each join.
+char* putColorDigits(char* out, double component)
 {
     double scaled = component * 255.0;
     if (!std::isfinite(scaled) || scaled < 0)
         scaled = 0;
     if (scaled > 0xFFFFFFFFF)
         scaled = 0xFFFFFFFFF;
-    QString hex = getHexByDecimal(static_cast<int64_t>(scaled));
-    if (hex.size() < 2)
-        hex.prepend(QLatin1Char('0'));
-    return hex;
+    // Nine digits at most, as getHexByDecimal gives.
+    const uint64_t value = static_cast<uint64_t>(static_cast<int64_t>(scaled)) & 0xFFFFFFFFFULL;
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value, 16).ptr;
+    if (end - digits < 2)
+        *out++ = '0';
+    for (const char* p = digits; p < end; ++p)
+        *out++ = *p >= 'a' ? char(*p - 'a' + 'A') : *p;
+    return out;
+}
+
+// "#" and the red, green and blue digits of `color`, put at `out`; past them.
+char* putRgbDigits(char* out, const QColor& color)
+{
+    const QColor rgb = color.toRgb();
+    *out++ = '#';
+    return putColorDigits(putColorDigits(putColorDigits(out, rgb.redF()), rgb.greenF()), rgb.blueF());
+}
+
+} // namespace
+
+QString VAGeneral::colorStringWithValue(double component)
+{
+    char text[16];
+    return QString::fromLatin1(text, putColorDigits(text, component) - text);
 }
 
 QString VAGeneral::hexStringWithColor(const QColor& color)
 {
     if (!color.isValid())
         return {};
-    const QColor rgb = color.toRgb();
-    return QStringLiteral("#%1%2%3")
-        .arg(colorStringWithValue(rgb.redF()), colorStringWithValue(rgb.greenF()), colorStringWithValue(rgb.blueF()));
+    char text[48];
+    return QString::fromLatin1(text, putRgbDigits(text, color) - text);
 }
 
 QString VAGeneral::hexStringWithAlphaColor(const QColor& color)
 {
     if (!color.isValid())
         return {};
-    return hexStringWithColor(color) + colorStringWithValue(color.alphaF());
+    char text[48];
+    return QString::fromLatin1(text, putColorDigits(putRgbDigits(text, color), color.alphaF()) - text);
 }
 
 QString VAGeneral::timeStringWithSeconds(double seconds)

@@ -703,6 +703,8 @@ bool VEProject::writeStamped()
         // Not held when this thread holds the edit lock.
         const auto lock = readLock();
         folder = m_projectPath;
+        // The clips' parts below ask it too, whether each has an older file to remove.
+        const VESource::ParameterFileListing parameterFiles(folder);
         dictionary = projectDictionary(ClipForm::LateParts, &parts);
         made = std::vector<std::atomic<bool>>(parts.size());
         writerQueue()->async([&] {

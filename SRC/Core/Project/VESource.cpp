@@ -154,7 +154,8 @@ QString existingParameterFilePath(const VESource& clip)
             if (files.folder == folder)
                 listed = files.names.contains(foundation::fileSystemName(fileName));
     }
-    if (!listed.value_or(foundation::isRegularFile(folder + QLatin1Char('/') + fileName)))
+    // Asked of the system only where no listing answers: value_or would ask it every time.
+    if (!(listed ? *listed : foundation::isRegularFile(folder + QLatin1Char('/') + fileName)))
         return {};
     return clip.parameterFilePath();
 }

@@ -8,10 +8,14 @@
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QHash>
+#include <QPointer>
 #include <QRawFont>
+#include <QSet>
 #include <QThread>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -129,6 +133,44 @@ bool familyTheSystemSubstitutes(const QString& family)
     return substituted;
 }
 
+// Whether `family` is one of the font database's families. Asked for every
+// title of a project as it is read and written, on several threads at once:
+// each listing takes the database's lock and builds every name again, so the
+// names are listed once and again only after the application says its fonts
+// changed (a font added or removed).
+bool isInstalledFamily(const QString& family)
+{
+    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (!app)
+        return QFontDatabase::families().contains(family);
+    static std::mutex mutex;
+    static QPointer<QGuiApplication> watched;
+    static std::shared_ptr<std::atomic<bool>> stale;
+    static std::shared_ptr<const QSet<QString>> families;
+    std::shared_ptr<const QSet<QString>> known;
+    {
+        std::lock_guard lock(mutex);
+        if (watched != app) {
+            // A new application object: its own changes are watched from now on.
+            watched = app;
+            stale = std::make_shared<std::atomic<bool>>(true);
+            QObject::connect(app, &QGuiApplication::fontDatabaseChanged, app,
+                             [flag = stale] { flag->store(true); }, Qt::DirectConnection);
+        }
+        // Cleared before listing: a change while the list is made lists again next time.
+        if (!stale->exchange(false) && families)
+            known = families;
+    }
+    if (!known) {
+        const QStringList names = QFontDatabase::families();
+        known = std::make_shared<const QSet<QString>>(names.begin(), names.end());
+        std::lock_guard lock(mutex);
+        if (watched == app)
+            families = known;
+    }
+    return known->contains(family);
+}
+
 // PostScript name → (family, style) of every installed face, gathered once.
 // The font list does not change while the process runs.
 const QHash<QString, std::pair<QString, QString>>& installedFaces()
@@ -183,7 +225,7 @@ std::optional<QFont> VETextParameter::fontWithName(const QString& name, double p
     QFont font;
     if (it != faces.constEnd()) {
         font = QFontDatabase::font(it->first, it->second, 12);
-    } else if (QFontDatabase::families().contains(name) || familyTheSystemSubstitutes(name)) {
+    } else if (isInstalledFamily(name) || familyTheSystemSubstitutes(name)) {
         font = QFont(name);
     } else {
         return std::nullopt;
@@ -194,7 +236,7 @@ std::optional<QFont> VETextParameter::fontWithName(const QString& name, double p
 
 QString VETextParameter::postScriptNameOfFont(const QFont& font)
 {
-    if (!QFontDatabase::families().contains(font.family())) {
+    if (!isInstalledFamily(font.family())) {
         QString name = font.family();
         return name.remove(QLatin1Char(' '));
     }

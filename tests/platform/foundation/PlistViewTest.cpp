@@ -61,6 +61,14 @@ TEST(PlistView, InPlaceAnswersAsTheTree)
         "\t\t\t<key>dict</key>\n\t\t\t<dict>\n\t\t\t\t<key>a</key>\n\t\t\t\t<real>2.5</real>\n\t\t\t</dict>\n"
         "\t\t\t<key>list</key>\n\t\t\t<array>\n\t\t\t\t<dict/>\n\t\t\t\t<string>s</string>\n\t\t\t\t<true/>\n\t\t\t</array>\n"
         "\t\t</dict>\n",
+        // Many texts with references in one element, short and long: each
+        // read as its own, none over another (before the next element, which
+        // the plain reading gives up on, as all after it in its piece).
+        "\t\t<dict>\n\t\t\t<key>&amp;1</key><string>a&lt;b</string><key>&amp;2</key><string>c&gt;d</string>"
+        "<key>&amp;3</key><array><string>e&amp;f</string><string>g&amp;h</string><string>i&amp;j</string>"
+        "<string>k&amp;l</string><string>m&amp;n</string><string>o&amp;p</string><string>q&amp;r</string>"
+        "<string>a longer text than fits in a small string, and longer than a glance &amp; more</string><string>s&amp;t</string></array>"
+        "<key>&amp;4</key><string>u&amp;v</string>\n\t\t</dict>\n",
         // Out of order, given twice, empty and non-ASCII keys, references.
         "\t\t<dict>\n\t\t\t<key>z</key><false/><key>dup</key><integer>1</integer><key>a</key><real>+1E1</real>"
         "<key>dup</key><string>second</string><key></key><integer>0x10</integer><key/><true/>"
@@ -88,7 +96,7 @@ TEST(PlistView, InPlaceAnswersAsTheTree)
     const auto whole = xmlplist::read(document, PropertyList::kMaxDepth);
     ASSERT_TRUE(whole);
     const QVariantList trees = whole->toMap().value("clips").toList();
-    ASSERT_EQ(trees.size(), 6);
+    ASSERT_EQ(trees.size(), 7);
 
     std::atomic<int> seen{0};
     const auto read = xmlplist::read(document, PropertyList::kMaxDepth, {"clips"},
@@ -105,7 +113,7 @@ TEST(PlistView, InPlaceAnswersAsTheTree)
                                      });
     ASSERT_TRUE(read);
     EXPECT_EQ(read->toMap(), whole->toMap());
-    EXPECT_EQ(seen.load(), 6);
+    EXPECT_EQ(seen.load(), 7);
     // A tree's view answers the same.
     expectViewIsTree(PlistDictView(trees[1].toMap()), trees[1].toMap(), "tree");
 }

@@ -668,6 +668,7 @@ TEST(PropertyList, ListsReadApartGiveTheWholeRead)
         {"a key given by a reference", edited("<key>library</key>", "<key>&#108;ibrary</key>"), false, true},
         {"a named key given twice", edited("</dict>\n</plist>", "\t<key>clips</key>\n\t<array/>\n</dict>\n</plist>"), false, true},
         {"a document type inside a list", edited("<key>speed</key>", "<!DOCTYPE x><key>speed</key>"), true, false},
+        {"a document type between a list's elements", edited("\t\t</dict>\n\t\t<dict>", "\t\t</dict>\n\t\t<!DOCTYPE x>\n\t\t<dict>"), true, false},
         {"an element closed by another name", edited("<real>1.5</real>", "<real>1.5</reel>"), true, false},
         {"a binary list", PropertyList::toData(document, PlistFormat::Binary), false, true},
     };
@@ -685,6 +686,34 @@ TEST(PropertyList, ListsReadApartGiveTheWholeRead)
             EXPECT_EQ(*read, *expected) << c.what;
         else
             EXPECT_FALSE(error.isEmpty()) << c.what;
+    }
+}
+
+// A list's end and its elements' starts are found wherever they fall in the
+// text (the search looks at many places at once), past deeper lines that
+// start the same way, and the pieces run from the list's first element to
+// the line of its end.
+TEST(PropertyList, AListIsCutAtItsEndWhereverItFallsInTheText)
+{
+    const QVariantList elements{QVariantMap{{QStringLiteral("inner"), QVariantList{1, QVariantList{2}}}},
+                                QStringLiteral("x"), 2.5};
+    for (int shift = 0; shift < 37; ++shift) {
+        const QVariantMap document{{QStringLiteral("before"), QString(shift, QLatin1Char('p'))},
+                                   {QStringLiteral("clips"), elements},
+                                   {QStringLiteral("later"), QVariantList{4}}};
+        const QByteArray written = PropertyList::toData(document, PlistFormat::Xml);
+        const auto parts = xmlplist::split(written, {QStringLiteral("clips")}, 1);
+        ASSERT_TRUE(parts) << shift;
+        ASSERT_EQ(parts->lists.size(), 1u) << shift;
+        const auto& pieces = parts->lists[0].pieces;
+        ASSERT_EQ(pieces.size(), 3u) << shift;
+        EXPECT_EQ(written.mid(pieces[0].first, 9), "\n\t\t<dict>") << shift;
+        EXPECT_EQ(written.mid(pieces[1].first, 11), "\n\t\t<string>") << shift;
+        EXPECT_EQ(written.mid(pieces[2].first, 9), "\n\t\t<real>") << shift;
+        EXPECT_EQ(pieces[0].second, pieces[1].first);
+        EXPECT_EQ(pieces[1].second, pieces[2].first);
+        EXPECT_EQ(written.mid(pieces[2].second, 10), "\n\t</array>") << shift;
+        EXPECT_EQ(written.indexOf("\n\t</array>", pieces[0].first), pieces[2].second) << shift;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -145,4 +146,31 @@ TEST(VETextParameter, AFamilyTheSystemDrawsInAnotherReadsBackAsThatFamily)
     EXPECT_EQ(style->textFont()->family(), "Helvetica");
     EXPECT_EQ(style->textFont()->pointSizeF(), 80);
     EXPECT_EQ(style->dictionaryOfParameter().value("textFontName").toString(), "Helvetica");
+}
+
+TEST(VETextParameter, AFamilyAddedOrRemovedWhileRunningIsFoundOrMissedFromThen)
+{
+    // A family no machine has: the suite's face under another name of the same length.
+    QFile file(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray face = file.readAll();
+    const auto wide = [](const char* text) {
+        QByteArray out;
+        for (; *text; ++text)
+            out.append('\0').append(*text);
+        return out;
+    };
+    face.replace(wide("DejaVu Sans"), wide("Tavlo Sansq")).replace("DejaVu Sans", "Tavlo Sansq");
+
+    EXPECT_FALSE(VETextParameter::fontWithName("Tavlo Sansq", 21.5).has_value());
+    const int id = QFontDatabase::addApplicationFontFromData(face);
+    ASSERT_GE(id, 0);
+    ASSERT_EQ(QFontDatabase::applicationFontFamilies(id), QStringList{"Tavlo Sansq"});
+    const auto added = VETextParameter::fontWithName("Tavlo Sansq", 21.5);
+    ASSERT_TRUE(added.has_value());
+    EXPECT_EQ(added->family(), "Tavlo Sansq");
+    EXPECT_EQ(added->pointSizeF(), 21.5);
+
+    ASSERT_TRUE(QFontDatabase::removeApplicationFont(id));
+    EXPECT_FALSE(VETextParameter::fontWithName("Tavlo Sansq", 21.5).has_value());
 }
