@@ -347,6 +347,9 @@ void PreviewView::setCurrentTime(double time)
         m_project->setCurrentTime(float(time));
     m_previewProgressView->setCurrentTime(time);
     m_previewToolBar->setCurrentTime(time);
+    // A seek or a step moves the title to the clip shown there.
+    if (!isPlaying())
+        updateTitleLable();
 }
 
 void PreviewView::setDuration(double duration)

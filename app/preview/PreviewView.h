@@ -120,6 +120,9 @@ public:
     void reset();
     void updateState();
     void updateTitleLable();
+    // The clip whose name the title gives: the current clip while the playhead
+    // lies on it and it is not hidden, else none.
+    std::shared_ptr<VESource> shownSource() const;
     double previewHeight() const { return height() - (kTitleHeight + kToolBarHeight + kTransportHeight); }
 
     void play();

@@ -294,21 +294,32 @@ void PreviewView::setHandleModelState(int64_t state)
     }
 }
 
+std::shared_ptr<VESource> PreviewView::shownSource() const
+{
+    const auto& clip = m_currentSource;
+    const bool shown = clip && !clip->hidden() && clip->startTime() <= m_currentTime && m_currentTime < clip->endTime();
+    return shown ? clip : nullptr;
+}
+
 void PreviewView::updateTitleLable()
 {
     QString title;
     bool keep = false;
-    if (m_currentSource && !isPlaying() && m_editModelType == ProjectModel) {
-        const int32_t kind = m_currentSource->sourceType();
+    // The current clip while the viewer shows it, never one picked elsewhere
+    // on the timeline than where the playhead stands.
+    const std::shared_ptr<VESource> shown =
+        !isPlaying() && m_editModelType == ProjectModel ? shownSource() : nullptr;
+    if (shown) {
+        const int32_t kind = shown->sourceType();
         if (kind == VESourceTypeVideo || kind == VESourceTypeImage || kind == VESourceTypeAudio) {
-            const auto info = m_currentSource->info();
+            const auto info = shown->info();
             if (info && !info->tempTagName().isEmpty())
                 title = info->tempTagName();
             else if (info && !info->assetName().isEmpty())
                 title = info->assetName();
             else
                 keep = true;
-        } else if (const auto* mosaic = dynamic_cast<const VEMosaicFilter*>(m_currentSource.get())) {
+        } else if (const auto* mosaic = dynamic_cast<const VEMosaicFilter*>(shown.get())) {
             static const char* const names[] = {"Pixel Mosaic", "Circular Mosaic", "Hexagon Mosaic", nullptr,
                                                 "Particle Mosaic"};
             const int32_t type = mosaic->mosaicType();

@@ -68,6 +68,11 @@ RenameWindow::RenameWindow(QWidget* parent) : BaseWindow(parent)
     m_doneBtn = new QPushButton(contentView());
     m_cancelBtn->setStyleSheet(QStringLiteral("background: rgba(255,255,255,41); color: white; border-radius: 6px;"));
     m_doneBtn->setStyleSheet(QStringLiteral("background: #C04CF8; color: white; border-radius: 6px;"));
+    // A click leaves the focus where it is: a button that took it on the
+    // press lost it again to the name field's late focus when that came
+    // before the release, and the click did nothing. Tab still reaches them.
+    m_cancelBtn->setFocusPolicy(Qt::TabFocus);
+    m_doneBtn->setFocusPolicy(Qt::TabFocus);
     m_cancelBtn->setGeometry(120, 90, 80, 28);
     m_doneBtn->setGeometry(220, 90, 80, 28);
     connect(m_cancelBtn, &QPushButton::clicked, this, &RenameWindow::cancelAction);

@@ -3,9 +3,11 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/BottomLeftFrame.h"
 #include "platform/ui/BottomLeftView.h"
+#include "platform/ui/SeeThroughBackground.h"
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -23,7 +25,7 @@ QPointer<VEBasePopWindow>& shownSlot()
 VEBasePopWindow::VEBasePopWindow()
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
 {
-    setAttribute(Qt::WA_TranslucentBackground);
+    ui::setSeeThroughBackground(this);
     setAttribute(Qt::WA_ShowWithoutActivating);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -107,6 +109,15 @@ void VEBasePopWindow::hidden()
         m_disapperHandle();
     if (shownSlot() == this)
         shownSlot() = nullptr;
+}
+
+void VEBasePopWindow::paintEvent(QPaintEvent*)
+{
+    // Where the corners cannot be see-through they take the content's colour,
+    // which the owner may give it after the panel shows.
+    const QColor colour = m_contendView->backgroundColor();
+    if (!ui::hasSeeThroughBackground(this) && colour.isValid())
+        QPainter(this).fillRect(rect(), QColor(colour.red(), colour.green(), colour.blue()));
 }
 
 bool VEBasePopWindow::eventFilter(QObject* watched, QEvent* event)

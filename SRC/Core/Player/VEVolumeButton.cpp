@@ -4,6 +4,7 @@
 
 #include "platform/ui/BottomLeftFrame.h"
 #include "platform/ui/BottomLeftView.h"
+#include "platform/ui/SeeThroughBackground.h"
 #include "platform/ui/ViewOpacity.h"
 
 #include <QApplication>
@@ -19,6 +20,7 @@ namespace {
 // The pop-up: a narrow column holding an upright slider.
 constexpr int kPopupWidth = 30;
 constexpr int kPopupHeight = 110;
+const QColor kPopupColour(0x2E, 0x2E, 0x2E);
 
 } // namespace
 
@@ -40,11 +42,11 @@ void VEVolumeButton::loadSliderView()
 {
     // A tool window stays above the button's window without taking its focus.
     m_sliderWindow = new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
-    m_sliderWindow->setAttribute(Qt::WA_TranslucentBackground);
+    ui::setSeeThroughBackground(m_sliderWindow, kPopupColour);
     m_sliderWindow->setAttribute(Qt::WA_ShowWithoutActivating);
     m_sliderWindow->resize(kPopupWidth, kPopupHeight);
     auto* content = new ui::BottomLeftView(m_sliderWindow);
-    content->setBackgroundColor(QColor(0x2E, 0x2E, 0x2E));
+    content->setBackgroundColor(kPopupColour);
     content->setCornerRadius(6);
     content->setGeometry(0, 0, kPopupWidth, kPopupHeight);
     m_sliderCV = content;

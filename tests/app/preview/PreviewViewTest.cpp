@@ -440,6 +440,54 @@ TEST(PreviewView, TheTitleNamesTheCurrentClipWhilePausedInTheProject)
     EXPECT_EQ(view.titleLabel()->text(), QString()) << "only in the project model";
 }
 
+// The title names the clip picked on the timeline only while the viewer
+// shows it: with the playhead on it. Picked elsewhere (a file added from the
+// bin by its button, then the playhead moved), it names nothing.
+TEST(PreviewView, TheTitleNamesThePickedClipOnlyWhereThePlayheadIs)
+{
+    Fixture f = makeProject();
+    ASSERT_TRUE(f.video);
+    f.video->info()->setAssetName(QStringLiteral("beach.mp4"));
+    // Another clip on the track above the title, from 3 s to 5.5 s: over the first one's last second.
+    auto pier = std::dynamic_pointer_cast<VEVideoSource>(VESource::sourceWithFilePath(f.path));
+    ASSERT_TRUE(pier);
+    pier->info()->setAssetName(QStringLiteral("pier.mp4"));
+    {
+        VEProject::EditLock edit(*f.project);
+        f.project->addTrack();
+        pier->setDuration(2.5);
+        f.project->addSource(pier, 3, 2, VEProject::kHandleTypeOverwrite, nullptr);
+    }
+    ASSERT_DOUBLE_EQ(pier->startTime(), 3);
+    PreviewView view;
+    view.setProject(f.project);
+    struct Case {
+        std::shared_ptr<VESource> current;
+        double time;
+        const char* title;
+    } cases[] = {
+        {pier, 4.5, "pier.mp4"},
+        {pier, 1.5, ""},             // picked, the playhead on the first clip only
+        {pier, 3.0, "pier.mp4"},     // its first frame
+        {f.video, 3.5, "beach.mp4"}, // both there, the lower one picked
+        {f.video, 4.0, ""},          // its end: the next frame is not its own
+        {f.video, 5.0, ""},
+        {nullptr, 3.5, ""},
+        {f.title, 2.0, ""},          // a text clip on the playhead has no title
+    };
+    for (const Case& c : cases) {
+        view.setCurrentSource(c.current);
+        view.seekToTime(c.time, 3);
+        EXPECT_EQ(view.titleLabel()->text(), QString::fromLatin1(c.title)) << "at " << c.time << " s";
+    }
+    // A hidden clip shows nothing, so it is not named.
+    view.setCurrentSource(pier);
+    view.seekToTime(4.5, 3);
+    pier->setHidden(true);
+    view.seekToTime(4.6, 3);
+    EXPECT_EQ(view.titleLabel()->text(), QString());
+}
+
 TEST(PreviewView, OnlyARealResizePauses)
 {
     PreviewView view;

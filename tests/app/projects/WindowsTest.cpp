@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,41 @@ TEST(RenameWindow, HandsTheTextAndTheButtonToItsOwner)
     EXPECT_GT(window->nameTF()->height(), shortHeight);
     EXPECT_EQ(window->nameTF()->y(), window->nameTitleTF()->y());
     EXPECT_FALSE(window->grab().isNull());
+}
+
+// The name field takes the focus a second after the dialog is made. A click
+// on Cancel or Done that spans that moment (a slow hand, a busy machine)
+// still counts: a press that took the focus lost it to the field before the
+// release, and the click did nothing.
+TEST(RenameWindow, AClickThatSpansTheFieldsLateFocusStillCounts)
+{
+    struct Case {
+        bool done;
+        double held; // seconds between press and release
+    } cases[] = {{false, 1.3}, {true, 1.3}, {false, 0.1}};
+    for (const Case& c : cases) {
+        QWidget editor;
+        editor.resize(640, 420);
+        editor.show();
+        std::unique_ptr<RenameWindow> window(RenameWindow::window(&editor));
+        window->setName(QStringLiteral("Harbour at dusk"));
+        std::vector<bool> calls;
+        window->setHander([&](const QString&, bool done) { calls.push_back(done); });
+        window->beginSheet(&editor);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        QPushButton* button = c.done ? window->doneBtn() : window->cancelBtn();
+        const QPoint middle = button->rect().center();
+        QTest::mousePress(button, Qt::LeftButton, {}, middle);
+        testsupport::pumpMainFor(c.held);
+        QTest::mouseRelease(button, Qt::LeftButton, {}, middle);
+        EXPECT_EQ(calls, std::vector<bool>{c.done}) << (c.done ? "Done" : "Cancel") << " held " << c.held << " s";
+    }
+    // Left alone, the field has the focus a second on.
+    std::unique_ptr<RenameWindow> window(RenameWindow::window());
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    testsupport::pumpMainFor(1.2);
+    EXPECT_EQ(window->focusWidget(), window->nameTF());
 }
 
 TEST(ProjectShorcutWindow, FourColumnsOfFixedRows)

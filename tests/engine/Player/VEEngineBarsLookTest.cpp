@@ -37,6 +37,22 @@ QColor pixelAt(QWidget* w, const QPoint& p)
     return w->grab().toImage().pixelColor(p);
 }
 
+// A pop-up window as the screen shows it where no compositing manager runs
+// (the test platform has none): every pixel opaque, the corners outside the
+// content's rounding in the content's colour.
+void expectOpaqueWithCornersOf(QWidget* window, const QColor& content, const char* what)
+{
+    const QImage picture = window->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    long seeThrough = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            seeThrough += qAlpha(picture.pixel(x, y)) < 255;
+    EXPECT_EQ(seeThrough, 0) << what << ": see-through pixels, which the X server shows black";
+    const int right = picture.width() - 1, bottom = picture.height() - 1;
+    for (const QPoint corner : {QPoint(0, 0), QPoint(right, 0), QPoint(0, bottom), QPoint(right, bottom)})
+        EXPECT_EQ(picture.pixelColor(corner), content) << what << " at " << corner.x() << "," << corner.y();
+}
+
 } // namespace
 
 TEST(VEEngineBarsLook, ToolStripsAndBarsDrawTheirParts)
@@ -120,6 +136,7 @@ TEST(VEEngineBarsLook, ToolStripsAndBarsDrawTheirParts)
     volume->button()->expendAction();
     EXPECT_TRUE(volume->button()->sliderWindow()->isVisible());
     shot::saveScreen("volume-popup");
+    expectOpaqueWithCornersOf(volume->button()->sliderWindow(), QColor(0x2E, 0x2E, 0x2E), "the volume button's pop-up");
     volume->button()->hiddenMenu();
 
     // The zoom selector's menu open under it.
@@ -134,6 +151,10 @@ TEST(VEEngineBarsLook, ToolStripsAndBarsDrawTheirParts)
     progress->volumeClicked(progress->volumeButton());
     EXPECT_TRUE(progress->volumePopWindow()->isVisible());
     shot::saveScreen("volume-panel");
+    expectOpaqueWithCornersOf(progress->volumePopWindow(), QColor(0x2E, 0x2E, 0x2E), "the progress bar's volume panel");
+    // A colour the owner gives the content later is the corners' colour too.
+    progress->volumePopWindow()->contendView()->setBackgroundColor(QColor(0x5A, 0x31, 0x8C));
+    expectOpaqueWithCornersOf(progress->volumePopWindow(), QColor(0x5A, 0x31, 0x8C), "the panel in a colour given later");
     progress->updateVolume(0.5);
 }
 

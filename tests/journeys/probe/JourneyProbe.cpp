@@ -15,11 +15,12 @@
 //   {"op":"widgets","all":false}  -> {"widgets":[...], "focus":id, "active":id, "modal":id, "popup":id}
 //   {"op":"props","id":"..."}     -> {"props":{name: value as text, ...}}
 //   {"op":"windows"}              -> {"windows":[{id, xid, classes, title, shown}, ...]}
-//   {"op":"look","id":"..."}      -> {"share":0..1, "colour":"#aarrggbb"}
+//   {"op":"look","id":"..."}      -> {"share":0..1, "colour":"#aarrggbb", "clear":[rect, ...]}
 // "windows" lists the top-level windows on screen, menus, lists and tool tips
 // among them, with how many times each has been shown; "look" measures the
 // window's own picture of itself (support/PlainShare.h), for the journey to
-// tell a window that did not paint from one that has little to show.
+// tell a window that did not paint from one that has little to show, and
+// gives the parts of that picture that are see-through.
 // Widgets are listed visible only unless "all" is true. Each has its id,
 // classes (the C++ class, then the meta-object classes, most derived first), object name, the texts it shows, its global
 // rectangle, and what item views, menus, tab bars, sliders and combo boxes
@@ -47,6 +48,7 @@
 #include <QMenuBar>
 #include <QMetaProperty>
 #include <QPlainTextEdit>
+#include <QRegion>
 #include <QTabBar>
 #include <QTextEdit>
 #include <QTreeView>
@@ -288,14 +290,42 @@ QJsonObject windowsAnswer()
     return QJsonObject{{QStringLiteral("windows"), list}};
 }
 
+// Where a window's picture of itself is more see-through than not, in its
+// own coordinates: the screen shows what is behind there only when a
+// compositing manager runs, and black otherwise. At most some hundreds of
+// rectangles, enough for the journey to count.
+QRegion seeThroughPart(const QImage& picture)
+{
+    QRegion part;
+    int rects = 0;
+    for (int y = 0; y < picture.height() && rects < 400; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            if (qAlpha(row[x]) >= 128)
+                continue;
+            const int from = x;
+            while (x < picture.width() && qAlpha(row[x]) < 128)
+                ++x;
+            part += QRect(from, y, x - from, 1);
+            ++rects;
+        }
+    }
+    return part;
+}
+
 QJsonObject lookAnswer(const QString& id)
 {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (idOf(widget) != id)
             continue;
-        const journey::PlainShare plain = journey::plainShare(widget->grab().toImage());
+        const QImage picture = widget->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        const journey::PlainShare plain = journey::plainShare(picture);
+        QJsonArray clear;
+        for (const QRect& r : seeThroughPart(picture))
+            clear.append(rectJson(r));
         return QJsonObject{{QStringLiteral("share"), plain.share},
-                           {QStringLiteral("colour"), QColor::fromRgba(plain.colour).name(QColor::HexArgb)}};
+                           {QStringLiteral("colour"), QColor::fromRgba(plain.colour).name(QColor::HexArgb)},
+                           {QStringLiteral("clear"), clear}};
     }
     return QJsonObject{{QStringLiteral("error"), QStringLiteral("no such window")}};
 }

@@ -67,6 +67,37 @@ constexpr int kNarrowestJudged = 12;
 // to paint: a window paints within a few frames of its mapping; the slowest
 // journeys' machines (two busy processors) take well under this.
 constexpr double kPaintLimit = 4.0;
+// See-through pixels of a window's own picture that the screen shows black,
+// from this many on: where no compositing manager runs, the X server shows
+// a see-through background black, and a window must paint it itself. The
+// corners outside a rounding of 4 pixels come to some 14.
+constexpr long kBlackSeeThrough = 12;
+
+// How many pixels of `part` (root coordinates) the screen shows black, in
+// `screen`, the grab of the rectangle at `box`.
+long blackPixels(const QRegion& part, const QImage& screen, QPoint box)
+{
+    const QImage pixels = screen.convertToFormat(QImage::Format_RGB32);
+    long black = 0;
+    for (const QRect& r : part.translated(-box)) {
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) {
+                const QRgb p = pixels.pixel(x, y);
+                black += qRed(p) <= kPlainLevels && qGreen(p) <= kPlainLevels && qBlue(p) <= kPlainLevels;
+            }
+    }
+    return black;
+}
+
+// The parts a window's picture of itself leaves see-through (`clear`, in
+// its own coordinates), on the screen for the window at `origin`.
+QRegion seeThroughOnScreen(const QJsonArray& clear, QPoint origin)
+{
+    QRegion seeThrough;
+    for (const QJsonValue& r : clear)
+        seeThrough += rectOf(r).translated(origin);
+    return seeThrough;
+}
 
 } // namespace
 
@@ -538,29 +569,45 @@ void JourneyTest::lookAtWindows(bool waiting)
                 } else {
                     if (looked.since == std::chrono::steady_clock::time_point{})
                         looked.since = now;
-                    const PlainShare screen = plainShare(m_desktop.grab(box), part.translated(-box.topLeft()));
-                    looked.painted = screen.share < kFlatShare;
-                    if (!looked.painted) {
-                        // One colour on the screen: a window with nothing more to show is plain of its own.
-                        const std::optional<QJsonObject> own = m_probe->request(
-                            QJsonObject{{QStringLiteral("op"), QStringLiteral("look")}, {QStringLiteral("id"), window.id()}}, 2);
-                        looked.painted = own && own->contains(QStringLiteral("share")) &&
-                                         own->value(QStringLiteral("share")).toDouble() >= kFlatShare;
-                    }
-                    if (!looked.painted) {
+                    const QImage grabbed = m_desktop.grab(box);
+                    const PlainShare screen = plainShare(grabbed, part.translated(-box.topLeft()));
+                    // The window's picture of itself, where the screen is one colour or has black in it:
+                    // whether it is plain of its own, and where it is see-through.
+                    std::optional<QJsonObject> own;
+                    if (screen.share >= kFlatShare || blackPixels(part, grabbed, box.topLeft()) >= kBlackSeeThrough)
+                        own = m_probe->request(QJsonObject{{QStringLiteral("op"), QStringLiteral("look")},
+                                                           {QStringLiteral("id"), window.id()}},
+                                               2);
+                    const bool looks = own && own->contains(QStringLiteral("share"));
+                    QString why;
+                    if (screen.share >= kFlatShare && !(looks && own->value(QStringLiteral("share")).toDouble() >= kFlatShare))
+                        why = QStringLiteral("%1 % of what shows of it is one colour (%2)")
+                                  .arg(screen.share * 100, 0, 'f', 1)
+                                  .arg(QColor::fromRgb(screen.colour).name());
+                    const long black =
+                        looks ? blackPixels(seeThroughOnScreen(own->value(QStringLiteral("clear")).toArray(),
+                                                               m_desktop.window(window.xid()).frame.topLeft()) &
+                                                part,
+                                            grabbed, box.topLeft())
+                              : 0;
+                    if (why.isEmpty() && black >= kBlackSeeThrough)
+                        why = QStringLiteral("%1 pixels it leaves see-through show black, with no compositing manager "
+                                             "to show what is behind them")
+                                  .arg(black);
+                    // Where a busy editor does not say how the window looks, the screen's word stands.
+                    looked.painted = why.isEmpty();
+                    if (!why.isEmpty()) {
                         const double waited = std::chrono::duration<double>(now - looked.since).count();
                         if (waited > kPaintLimit) {
                             m_windows = seen;
-                            fail(QStringLiteral("the window %1 '%2' at %3,%4 %5x%6 has not painted: %7 s after it showed, "
-                                                "%8 % of what shows of it is one colour (%9)")
+                            fail(QStringLiteral("the window %1 '%2' at %3,%4 %5x%6 has not painted: %7 s after it showed, %8")
                                      .arg(window.className(), window.title())
                                      .arg(box.x())
                                      .arg(box.y())
                                      .arg(box.width())
                                      .arg(box.height())
                                      .arg(waited, 0, 'f', 1)
-                                     .arg(screen.share * 100, 0, 'f', 1)
-                                     .arg(QColor::fromRgb(screen.colour).name()));
+                                     .arg(why));
                         }
                         unpainted = true;
                     }

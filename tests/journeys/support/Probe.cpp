@@ -8,14 +8,14 @@
 
 namespace journey {
 
-namespace {
-
 QRect rectOf(const QJsonValue& value)
 {
     const QJsonObject r = value.toObject();
     return QRect(r.value(QStringLiteral("x")).toInt(), r.value(QStringLiteral("y")).toInt(),
                  r.value(QStringLiteral("w")).toInt(), r.value(QStringLiteral("h")).toInt());
 }
+
+namespace {
 
 std::vector<Entry> entriesOf(const QJsonObject& json, const char* key)
 {

@@ -19,6 +19,9 @@ class QLocalSocket;
 
 namespace journey {
 
+// A rectangle as the probe writes one ({"x", "y", "w", "h"}).
+QRect rectOf(const QJsonValue& value);
+
 // One entry of an item view, a menu, a menu bar or a tab bar.
 struct Entry {
     QJsonObject json;
