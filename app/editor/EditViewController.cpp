@@ -23,7 +23,6 @@
 #include "editor/MediaThumbnailPass.h"
 #include "editor/TopBarView.h"
 
-#include "Core/Project/ProjectRewriteNotice.h"
 #include "Core/Project/VEAspectRatio.h"
 #include "Core/Project/VEAudioSource.h"
 #include "Core/Project/VEImageSource.h"
@@ -376,24 +375,7 @@ void EditViewController::addNotification()
                 self->importWaitingRecordings();
         },
         nullptr, this);
-    // A rewrite of the working folder after an edit failed: the folder's file is older than
-    // the project, which is unsaved so; the user is told once, as of a save that fails.
-    auto reportedFolder = std::make_shared<QString>();
-    center.addObserver(
-        kProjectRewriteFailedNotification,
-        [self, reportedFolder](const foundation::Notification& note) {
-            if (!self || !self->project_ || self->closed_)
-                return;
-            const QString folder = note.objectMap().value(QStringLiteral("folder")).toString();
-            if (folder != self->project_->projectPath())
-                return;
-            ProjectEditorState::of(*self->project_).editor_DataPlist_MD5String.clear();
-            if (*reportedFolder == folder)
-                return;
-            *reportedFolder = folder;
-            self->services_->reportRewriteFailure(self->window_, folder);
-        },
-        nullptr, this);
+    observeRewriteFailures();
     center.addObserver(
         QStringLiteral("FileNotExistsNoti"),
         [self](const foundation::Notification& note) {

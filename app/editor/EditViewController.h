@@ -711,6 +711,7 @@ private:
     void loadTopViews();
     void addTrackMamagerView();
     void addNotification();
+    void observeRewriteFailures();
     void initAirplay();
     void addTavloStatusBar();
     // The editors set up and not yet closed; the receiver runs while there is one.

@@ -1,18 +1,22 @@
 // What the editor does for events from outside its own views: the window
 // becoming main or going to the Dock (the editing clock), other windows
 // closing or resizing, a stock download or a file found again, AirPlay
-// senders coming and going, and whether a track may be deleted.
+// senders coming and going, a rewrite of the working folder that failed, and
+// whether a track may be deleted.
 #include "editor/EditViewController.h"
 
+#include "editor/EditCloseServices.h"
 #include "editor/EditInspectorPane.h"
 #include "editor/EditViewerPane.h"
 #include "editor/EditWindow.h"
 
+#include "Core/Project/ProjectRewriteNotice.h"
 #include "Core/Project/VEProject.h"
 #include "Core/Project/VESource.h"
 #include "Core/Project/VETrackItem.h"
 #include "media/FileDragModel.h"
 #include "media/MediaListView.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "projects/ProjectEditorState.h"
 #include "shell/APPGuideWindow.h"
 #include "shell/MainMenu.h"
@@ -212,4 +216,28 @@ void EditViewController::installWindowEvents()
             MainMenu::menu().setIsTrackLock(track && track->isLock());
             MainMenu::menu().setIsTrackShow(!track || track->isVisible());
         });
+}
+
+void EditViewController::observeRewriteFailures()
+{
+    // A rewrite of the working folder after an edit failed: the folder's file is older than
+    // the project, which is unsaved so; the user is told once, as of a save that fails.
+    auto& center = foundation::NotificationCenter::defaultCenter();
+    QPointer<EditViewController> self(this);
+    auto reportedFolder = std::make_shared<QString>();
+    center.addObserver(
+        kProjectRewriteFailedNotification,
+        [self, reportedFolder](const foundation::Notification& note) {
+            if (!self || !self->project_ || self->closed_)
+                return;
+            const QString folder = note.objectMap().value(QStringLiteral("folder")).toString();
+            if (folder != self->project_->projectPath())
+                return;
+            ProjectEditorState::of(*self->project_).editor_DataPlist_MD5String.clear();
+            if (*reportedFolder == folder)
+                return;
+            *reportedFolder = folder;
+            self->services_->reportRewriteFailure(self->window_, folder);
+        },
+        nullptr, this);
 }
