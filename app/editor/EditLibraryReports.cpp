@@ -3,6 +3,7 @@
 #include "shell/TLMediaModel.h"
 #include "editor/EditViewController.h"
 #include "media/FileDragModel.h"
+#include "editor/DeleteQuestion.h"
 #include "editor/EditTimelinePane.h"
 #include "editor/EditViewerPane.h"
 #include "editor/EditWindow.h"
@@ -430,12 +431,7 @@ void EditLibraryReports::librarySourceListViewDidDeleteStockItems(LibrarySourceL
         const QString text = uikit::localizedString(
             message == 1 ? QStringLiteral("Are you sure to delete the selected media? The media in the track will also be deleted.")
                          : QStringLiteral("Are you sure to delete this media? It cannot be restored after deletion."));
-        QMessageBox box(QMessageBox::Warning, QString(), text, QMessageBox::NoButton, editor_->editWindow());
-        QAbstractButton* remove = box.addButton(uikit::localizedString(QStringLiteral("Delete")), QMessageBox::AcceptRole);
-        box.addButton(uikit::localizedString(QStringLiteral("Cancel")), QMessageBox::RejectRole);
-        box.setWindowModality(Qt::WindowModal);
-        box.exec();
-        confirmed = box.clickedButton() == remove;
+        confirmed = editor::askToDelete(editor_->editWindow(), text);
     }
     if (!confirmed)
         return;

@@ -1,5 +1,6 @@
 #include "editor/EditMediaController.h"
 
+#include "editor/DeleteQuestion.h"
 #include "editor/EditViewController.h"
 #include "platform/foundation/FileUtils.h"
 #include "platform/foundation/FileNames.h"
@@ -794,12 +795,7 @@ void EditMediaController::mediaFolderViewDidDeleteFolder(MediaFolderView* view, 
             message == 1 ? QStringLiteral("The files in the folder will be deleted at the same time, sure to delete?")
                          : QStringLiteral("The files in the folder have been added to the track, and deleting the "
                                           "folder will also delete the clips in the track. Sure to delete it?"));
-        QMessageBox box(QMessageBox::Warning, QString(), text, QMessageBox::NoButton, context_.window());
-        QAbstractButton* remove = box.addButton(uikit::localizedString(QStringLiteral("Delete")), QMessageBox::AcceptRole);
-        box.addButton(uikit::localizedString(QStringLiteral("Cancel")), QMessageBox::RejectRole);
-        box.setWindowModality(Qt::WindowModal);
-        box.exec();
-        confirmed = box.clickedButton() == remove;
+        confirmed = editor::askToDelete(context_.window(), text);
     }
     if (!confirmed)
         return;
