@@ -57,7 +57,7 @@ int main(int argc, char** argv)
     setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + runtime + "/no-session-bus").constData(), 1);
     // Nor the maker's services on the network, as on a machine offline: their requests go to a
     // closed port here, never through the name server, while the suites' own servers on
-    // 127.0.0.1 are reached directly.
+    // 127.0.0.1 are reached directly. The editors the journeys start inherit it.
     setenv("http_proxy", "http://127.0.0.1:9", 1);
     setenv("https_proxy", "http://127.0.0.1:9", 1);
     setenv("no_proxy", "127.0.0.1,localhost", 1);

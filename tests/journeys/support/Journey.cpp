@@ -193,12 +193,6 @@ QStringList JourneyTest::editorEnvironment() const
         QStringLiteral("XDG_RUNTIME_DIR=") + runtime,
         QStringLiteral("TMPDIR=") + m_folder + QStringLiteral("/tmp"),
         QStringLiteral("LANGUAGE=en"),
-        // The maker's services are out of reach, as on a machine offline, and quickly so: their requests
-        // go to a closed port on this machine, never through the name server, while the journeys' own
-        // services on 127.0.0.1 are reached directly.
-        QStringLiteral("http_proxy=http://127.0.0.1:9"),
-        QStringLiteral("https_proxy=http://127.0.0.1:9"),
-        QStringLiteral("no_proxy=127.0.0.1,localhost"),
         // A sanitised editor: the probe is loaded before the sanitizer's runtime.
         QStringLiteral("ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0:abort_on_error=1:") +
             qEnvironmentVariable("ASAN_OPTIONS"),
