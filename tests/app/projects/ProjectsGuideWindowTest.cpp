@@ -63,7 +63,7 @@ TEST(ProjectsGuideWindow, TheShippedMovieAndPicturesShow)
             purple = c.red() > 150 && c.blue() > 180 && c.green() < 110;
         }
     EXPECT_TRUE(purple);
-    guide->hide();
+    guide->close();
 }
 
 TEST(ProjectsGuideWindow, TheMoviePlaysHidesItsButtonOffThePictureAndRewindsAtTheEnd)
@@ -131,5 +131,7 @@ TEST(ProjectsGuideWindow, TheMoviePlaysHidesItsButtonOffThePictureAndRewindsAtTh
     EXPECT_EQ(guide->playBtn()->objectName(), QStringLiteral("project_guide_pause"));
     guide->playBtnClicked();
     EXPECT_FALSE(again->isPlaying());
-    guide->hide();
+    // Closed as its user closes it: the window kept for the process shows
+    // its still picture anew the next time it opens.
+    guide->close();
 }

@@ -202,6 +202,9 @@ TEST_F(StartWindowOverTheStore, ATileMakesAStoreProjectThatTheEditorGetsAndItsSa
     editor = editorWithProject();
     ASSERT_TRUE(editor);
     EXPECT_EQ(ProjectEditorState::of(*editor->project()).zip_projectName, QStringLiteral("Untitled 2"));
+    // The tiles take no second creation for a second after one: the next
+    // test that makes a project from a tile finds them taking it again.
+    testsupport::pumpMainFor(1.1);
 }
 
 TEST_F(StartWindowOverTheStore, TheBrowserAndOpenRecentOpenThePackageAndClearMenuEmptiesTheRecentList)
