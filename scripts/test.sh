@@ -44,7 +44,7 @@ build_tsan_tree() {
 # after theirs. Each such build is a job of its own (set -m: its own process
 # group), so that a failed suite ends it with the run.
 # start_low_build <log> <class> <command...>: runs the command so, its output
-# in <log>; <class> "idle" is the scheduler's idle class (at the lowest
+# in <log> (written afresh); <class> "idle" is the scheduler's idle class (at the lowest
 # priority where that class is refused), anything else the lowest priority.
 # It sets LOW_BUILD_PID.
 start_low_build() {
@@ -55,7 +55,7 @@ start_low_build() {
      { chrt --idle -p 0 "$BASHPID" 2>/dev/null || renice -n 19 -p "$BASHPID"; } >/dev/null
    else
      renice -n 19 -p "$BASHPID" >/dev/null
-   fi && "$@") >>"$log" 2>&1 &
+   fi && "$@") >"$log" 2>&1 &
   LOW_BUILD_PID=$!
   set +m
 }
@@ -90,7 +90,6 @@ finish_build() {
 # with the address checker). It is built while the test tree's suites run.
 mkdir -p "$TSAN_BUILD"
 TSAN_LOG="$PWD/$TSAN_BUILD/build-output.log"
-: >"$TSAN_LOG"
 start_low_build "$TSAN_LOG" lowest build_tsan_tree
 TSAN_BUILD_PID=$LOW_BUILD_PID
 
@@ -104,7 +103,6 @@ TSAN_BUILD_PID=$LOW_BUILD_PID
 source scripts/release-tree.sh
 mkdir -p "$RELEASE_BUILD"
 RELEASE_LOG="$PWD/$RELEASE_BUILD/build-output.log"
-: >"$RELEASE_LOG"
 build_journeys_part() {
   configure_release_tree && cmake --build "$RELEASE_BUILD" -j "$JOBS" --target tests_journeys
 }
@@ -161,7 +159,6 @@ export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=0:second_deadlock_stack=1:die_
 # user's does. The rest of the optimised tree is built meanwhile in the idle
 # class, which takes only the time they leave.
 finish_build "$RELEASE_BUILD_PID" "$RELEASE_LOG" optimised build_journeys_part
-: >"$RELEASE_LOG"
 start_low_build "$RELEASE_LOG" idle build_release_tree
 RELEASE_BUILD_PID=$LOW_BUILD_PID
 (cd "$RELEASE_BUILD" && ctest --output-on-failure -j "$((JOBS + 1))" --timeout 900 -L journeys)
