@@ -4,6 +4,7 @@
 // time: the colour nodes' affine step, the look-up table, the white balance
 // and highlights and shadows.
 
+#include <cstddef>
 #include <cstdint>
 
 namespace shaders {
@@ -11,8 +12,10 @@ namespace shaders {
 // out = coefficients · (B, G, R, A) per colour byte (B, G, R), the
 // coefficients given per input byte as `coef[input][output]`, bytes in and
 // out as levels (0...255); each colour is clamped to [0, alpha] and rounded,
-// alpha is kept. Premultiplied colour in and out.
-void affineRowBGRA(const uint8_t* src, uint8_t* dst, uint32_t n, const float coef[4][3]);
+// alpha is kept. Premultiplied colour in and out; `n` pixels of each of
+// `rows` rows, the rows `srcStride` and `dstStride` bytes apart.
+void affineRowsBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, size_t dstStride, uint32_t n, uint32_t rows,
+                    const float coef[4][3]);
 
 
 // Recolours `n` premultiplied BGRA pixels of `src` into `dst` through a

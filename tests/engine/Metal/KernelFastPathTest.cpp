@@ -203,13 +203,24 @@ TEST_P(KernelFastPathTest, LookupTableMatchesTheGeneralPath)
 TEST_P(KernelFastPathTest, AdjustMatchesTheGeneralPath)
 {
     const Picture picture = randomPicture(53, 29, 5);
-    // Brightness, contrast, two unused floats, then four columns of a colour matrix that mixes the channels.
-    const Params params = {{0, {0.07f, 0.3f, 0, 0, 0.9f, 0.1f, -0.05f, 0, 0.2f, 0.7f, 0.1f, 0, -0.1f, 0.15f, 1.1f, 0,
-                                0.02f, -0.03f, 0.01f, 1}}};
-    const auto fast = runKernel("MetalImageAdjustFilter", 53, 29, {{1, upload(picture, gpu::PixelFormat::BGRA8Unorm)}}, params);
-    const auto general =
-        runKernel("MetalImageAdjustFilter", 53, 29, {{1, upload(picture, gpu::PixelFormat::RGBA8Unorm)}}, params);
-    EXPECT_LT(compareBytes(fast, general, 1), int(fast.size() / 100));
+    // Brightness, contrast, two unused floats, then four columns of a colour
+    // matrix that mixes the channels. The byte loop keeps each output's
+    // coefficients in 16 bits at the finest scale they fit: coefficients
+    // under 2 (a scale of 2^14), a strong contrast that takes them past 4
+    // (2^12), and one past 32 that no scale holds, which takes floats.
+    const std::vector<float> matrix = {0.9f, 0.1f, -0.05f, 0, 0.2f, 0.7f, 0.1f, 0, -0.1f, 0.15f, 1.1f, 0,
+                                       0.02f, -0.03f, 0.01f, 1};
+    for (const auto& [brightness, contrast] : {std::pair{0.07f, 0.3f}, std::pair{-0.11f, 4.5f}, std::pair{0.01f, 40.0f}}) {
+        SCOPED_TRACE(testing::Message() << "brightness " << brightness << ", contrast " << contrast);
+        std::vector<float> layout = {brightness, contrast, 0, 0};
+        layout.insert(layout.end(), matrix.begin(), matrix.end());
+        const Params params = {{0, layout}};
+        const auto fast =
+            runKernel("MetalImageAdjustFilter", 53, 29, {{1, upload(picture, gpu::PixelFormat::BGRA8Unorm)}}, params);
+        const auto general =
+            runKernel("MetalImageAdjustFilter", 53, 29, {{1, upload(picture, gpu::PixelFormat::RGBA8Unorm)}}, params);
+        EXPECT_LT(compareBytes(fast, general, 1), int(fast.size() / 100));
+    }
 }
 
 // The colour nodes and looks that run on bytes (an affine step, or the
