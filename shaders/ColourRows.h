@@ -22,10 +22,12 @@ void affineRowsBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, size_t d
 // 512 × 512 BGRA table of 8 × 8 tiles of 64 × 64 (`table`, rows of
 // `tableRowBytes`): blue picks the two nearest tiles, red and green the
 // place in each, all interpolated linearly; `intensity` mixes the result
-// with the picture. The arithmetic is the kernel's general path, in the
-// same order, on straight colour.
-void lookupRowBGRA(const uint8_t* src, uint8_t* dst, uint32_t n, const uint8_t* table, uint32_t tableRowBytes,
-                   float intensity);
+// with the picture. The places and weights are the kernel's general
+// path's, on straight colour; runs of opaque pixels weight the table's
+// bytes in 16-bit fixed point. `n` pixels of each of `rows` rows, the rows
+// `srcStride` and `dstStride` bytes apart.
+void lookupRowsBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, size_t dstStride, uint32_t n, uint32_t rows,
+                    const uint8_t* table, uint32_t tableRowBytes, float intensity);
 
 // The white balance of `n` premultiplied BGRA pixels: the tint moves the
 // colour along the I-Q axis, the temperature mixes it towards a warm overlay;

@@ -185,6 +185,12 @@ TEST_P(KernelFastPathTest, LookupTableMatchesTheGeneralPath)
         opaque.bgra[i] = 255;
     for (uint32_t y = 5; y < 13; ++y)
         std::fill_n(opaque.bgra.begin() + (size_t(y) * 83 + 14) * 4, 27 * 4, uint8_t(0));
+    // A run of levels that fall on the table's own cells (0, 85, 170, 255 of
+    // each channel), where a weight is 0 or all of it, and white at a tile's end.
+    for (uint32_t i = 0; i < 64; ++i) {
+        uint8_t* p = &opaque.bgra[(size_t(20) * 83 + 3 + i) * 4];
+        p[0] = uint8_t(85 * (i % 4)), p[1] = uint8_t(85 * (i / 4 % 4)), p[2] = uint8_t(85 * (i / 16));
+    }
     for (const Picture& picture : {randomPicture(77, 41, 11), opaque}) {
         for (const float intensity : {1.0f, 0.35f}) {
             SCOPED_TRACE(testing::Message() << picture.width << " x " << picture.height << ", intensity " << intensity);
