@@ -382,24 +382,26 @@ HWY_INLINE void LookupOpaque8(const uint8_t* src, uint8_t* dst, const uint8_t* t
         return _mm256_inserti128_si256(_mm256_castsi128_si256(two(at[0], at[1])), two(at[2], at[3]), 1);
     };
 #if HWY_TARGET <= HWY_AVX3
-    // All eight pixels' pairs of one tile and row in one vector: pixels 0, 2,
-    // 4, 6 to one sum (`even`, one 128-bit block each), 1, 3, 5, 7 to the other.
-    const __m512i pairUp512 = _mm512_broadcast_i32x4(_mm256_castsi256_si128(pairUp));
-    const __m512i zero512 = _mm512_setzero_si512();
+    // All eight pixels' pairs of one tile and row in one vector, two pixels
+    // to a 128-bit block, spread to 16-bit lanes as B0 B1 G0 G1 R0 R1 A0 A1:
+    // pixels 0, 2, 4, 6 to one sum (`even`, one block each), 1, 3, 5, 7 to the other.
+    const __m512i firstOfBlock = _mm512_broadcast_i32x4(
+        _mm_setr_epi8(0, -1, 4, -1, 1, -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1));
+    const __m512i secondOfBlock = _mm512_broadcast_i32x4(
+        _mm_setr_epi8(8, -1, 12, -1, 9, -1, 13, -1, 10, -1, 14, -1, 11, -1, 15, -1));
     const __m512i spreadEven = _mm512_setr_epi32(0, 0, 0, 0, 2, 2, 2, 2, 4, 4, 4, 4, 6, 6, 6, 6);
     const __m512i spreadOdd = _mm512_setr_epi32(1, 1, 1, 1, 3, 3, 3, 3, 5, 5, 5, 5, 7, 7, 7, 7);
-    __m512i even = zero512, odd = zero512;
+    __m512i even = _mm512_setzero_si512(), odd = even;
     for (int t = 0; t < 2; ++t)
         for (int y = 0; y < 2; ++y) {
             const __m256 w = _mm256_mul_ps(alongBlue[t], alongGreen[y]);
             const __m512i weights = _mm512_castsi256_si512(weightPairs(w));
             const int32_t* at = words[t];
-            const __m512i pairs = _mm512_shuffle_epi8(
-                _mm512_inserti64x4(_mm512_castsi256_si512(pairsOf(rows[y], at)), pairsOf(rows[y], at + 4), 1),
-                pairUp512);
-            even = _mm512_add_epi32(even, _mm512_madd_epi16(_mm512_unpacklo_epi8(pairs, zero512),
+            const __m512i pairs =
+                _mm512_inserti64x4(_mm512_castsi256_si512(pairsOf(rows[y], at)), pairsOf(rows[y], at + 4), 1);
+            even = _mm512_add_epi32(even, _mm512_madd_epi16(_mm512_shuffle_epi8(pairs, firstOfBlock),
                                                             _mm512_permutexvar_epi32(spreadEven, weights)));
-            odd = _mm512_add_epi32(odd, _mm512_madd_epi16(_mm512_unpackhi_epi8(pairs, zero512),
+            odd = _mm512_add_epi32(odd, _mm512_madd_epi16(_mm512_shuffle_epi8(pairs, secondOfBlock),
                                                           _mm512_permutexvar_epi32(spreadOdd, weights)));
         }
     // out = v + (looked − v) · intensity, rounded; the picture's levels in the sums' order.
