@@ -367,10 +367,6 @@ HWY_INLINE void LookupOpaque8(const uint8_t* src, uint8_t* dst, const uint8_t* t
         const __m256i first = _mm256_min_epi32(_mm256_sub_epi32(_mm256_cvtps_epi32(w), second), largest);
         return _mm256_or_si256(first, _mm256_slli_epi32(second, 16));
     };
-    // Within each 64-bit pair B0 G0 R0 A0 B1 G1 R1 A1: B0 B1 G0 G1 R0 R1 A0 A1.
-    const __m256i pairUp = _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15, 0, 4, 1, 5, 2, 6, 3,
-                                            7, 8, 12, 9, 13, 10, 14, 11, 15);
-    const __m256i zero = _mm256_setzero_si256();
     const uint32_t* rows[2] = {reinterpret_cast<const uint32_t*>(table),
                                reinterpret_cast<const uint32_t*>(table) + stride};
     // Four pixels' pairs: pixels 0 and 1 in the low block, 2 and 3 in the high.
@@ -417,6 +413,10 @@ HWY_INLINE void LookupOpaque8(const uint8_t* src, uint8_t* dst, const uint8_t* t
     const __m256i inOrder = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi32(evens, odds)),
                                                     _mm_unpackhi_epi32(evens, odds), 1);
 #else
+    // Within each 64-bit pair B0 G0 R0 A0 B1 G1 R1 A1: B0 B1 G0 G1 R0 R1 A0 A1.
+    const __m256i pairUp = _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15, 0, 4, 1, 5, 2, 6, 3,
+                                            7, 8, 12, 9, 13, 10, 14, 11, 15);
+    const __m256i zero = _mm256_setzero_si256();
     // Sums per half of four pixels: pixels 0 and 2 of the half in `even`, 1 and 3 in `odd`.
     __m256i even[2] = {zero, zero}, odd[2] = {zero, zero};
     for (int t = 0; t < 2; ++t)
@@ -465,13 +465,15 @@ void LookupRowsBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, size_t d
 {
 #if HWY_TARGET <= HWY_AVX2
     const int32_t stride = int32_t(tableRowBytes / 4);
+    // The opaque runs work their places out in floats, exact for a table of rows up to 2^14 words.
+    const bool opaqueRuns = stride <= 16384;
     const hn::FixedTag<uint32_t, 8> du;
     const auto opaque = hn::Set(du, 0xFF000000u);
     for (uint32_t row = 0; row < rows; ++row, src += srcStride, dst += dstStride) {
         uint32_t x = 0;
         while (x + 8 <= n) {
             const auto alpha = hn::And(hn::LoadU(du, reinterpret_cast<const uint32_t*>(src + size_t(x) * 4)), opaque);
-            if (hn::AllTrue(du, hn::Eq(alpha, opaque)))
+            if (opaqueRuns && hn::AllTrue(du, hn::Eq(alpha, opaque)))
                 LookupOpaque8(src + size_t(x) * 4, dst + size_t(x) * 4, table, stride, intensity);
             else if (hn::AllTrue(du, hn::Eq(alpha, hn::Zero(du))))
                 // Clear pixels stay clear: their colour is multiplied by an alpha of 0.
