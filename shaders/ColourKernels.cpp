@@ -260,12 +260,19 @@ TAVLO_KERNEL void MetalImageLookupFilter(const TavloComputeArgs* a, uint32_t y0,
     }
     // The usual case, a 512 × 512 table and a picture of the output's size,
     // runs straight on the bytes.
+    // The band's rows go in one call, which works out the table's places once for them.
+    const TavloTexture& in = a->textures[1];
+    const TavloTexture& out = a->textures[0];
+    const OutputRows rows = outputRows(a, y0, y1);
     if (table.width == 512 && table.height == 512 && table.sampleCount == 1
         && table.pixelFormat == TAVLO_PIXEL_FORMAT_BGRA8_UNORM && table.bytesPerRow % 4 == 0
-        && directRowsBGRA(a, y0, y1, [&](const uint8_t* src, uint8_t* dst, uint32_t width) {
-               lookupRowBGRA(src, dst, width, table.bytes, table.bytesPerRow, intensity);
-           }))
+        && isDirectBGRA(in, rows.width, rows.height) && isDirectBGRA(out, rows.width, rows.height)) {
+        if (rows.end > rows.begin)
+            lookupRowsBGRA(in.bytes + size_t(rows.begin) * in.bytesPerRow, in.bytesPerRow,
+                           out.bytes + size_t(rows.begin) * out.bytesPerRow, out.bytesPerRow, rows.width,
+                           rows.end - rows.begin, table.bytes, table.bytesPerRow, intensity);
         return;
+    }
     const float tw = float(table.width), th = float(table.height);
     pointKernel(a, y0, y1, [&](float* p, uint32_t w, uint32_t, uint32_t) {
         for (uint32_t x = 0; x < w; ++x) {

@@ -11,6 +11,8 @@
 #include "shaders/HighwayHelpers-inl.h"
 #include "shaders/ColourRows.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 HWY_BEFORE_NAMESPACE();
@@ -38,6 +40,133 @@ HWY_INLINE void ForEachPixelVector(DU du, const uint8_t* src, uint8_t* dst, uint
     std::memcpy(in, src + size_t(x) * 4, size_t(n - x) * 4);
     hn::Store(shade(hn::Load(du, in)), du, out);
     std::memcpy(dst + size_t(x) * 4, out, size_t(n - x) * 4);
+}
+
+#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_SSE4
+// The affine step in fixed point, where every output's coefficients fit 16
+// bits at a scale of at least 2^10: each output byte's four products summed
+// two at a time by one multiply-add instruction, rounded by a shift, and the
+// three outputs packed into bytes with the processor's saturating packs,
+// which clamp below at 0; the clamp to alpha is a byte minimum. Each output
+// keeps the largest scale its coefficients allow (2^14 for coefficients
+// under 2), so a sum is off the float one by at most 4 · 255 · 2^-15 of a
+// level and rounds the same but for a few levels in a thousand. The
+// coefficients are worked out once for all `rows` rows. Answers false,
+// having done nothing, where they are too large.
+template <class DU>
+HWY_INLINE bool AffineFixedRowsBGRA(DU du, const uint8_t* src, size_t srcStride, uint8_t* dst, size_t dstStride,
+                                    uint32_t n, uint32_t rows, const float coef[4][3])
+{
+    const hn::RebindToSigned<decltype(du)> di;
+    using VU = hn::Vec<decltype(du)>;
+    using VI = hn::Vec<decltype(di)>;
+    // Per output: the pair (B, R) and the pair (G, A) of coefficients, as one 32-bit word each.
+    int32_t pairBR[3], pairGA[3], rounding[3];
+    int shift[3];
+    for (int o = 0; o < 3; ++o) {
+        float largest = 0;
+        for (int i = 0; i < 4; ++i)
+            largest = std::max(largest, std::fabs(coef[i][o]));
+        // Sums stay under 4 · 255 · 32 levels, inside the signed 16 bits the byte pack reads.
+        if (!(largest < 32.0f))
+            return false;
+        int s = 15;
+        while (s > 10 && std::lround(largest * float(1 << s)) > 32767)
+            --s;
+        shift[o] = s;
+        rounding[o] = 1 << (s - 1);
+        auto fixed = [&](int i) { return uint32_t(uint16_t(int16_t(std::lround(coef[i][o] * float(1 << s))))); };
+        pairBR[o] = int32_t(fixed(0) | fixed(2) << 16);
+        pairGA[o] = int32_t(fixed(1) | fixed(3) << 16);
+    }
+    constexpr size_t kBytes = sizeof(VU().raw);
+    auto madd = [&](VI a, VI b) {
+#if HWY_TARGET == HWY_AVX3
+        if constexpr (kBytes == 64)
+            return VI{_mm512_madd_epi16(a.raw, b.raw)};
+        else
+#endif
+#if HWY_TARGET != HWY_SSE4
+        if constexpr (kBytes == 32)
+            return VI{_mm256_madd_epi16(a.raw, b.raw)};
+        else
+#endif
+            return VI{_mm_madd_epi16(a.raw, b.raw)};
+    };
+    // Within each 128-bit block: four 32-bit lanes of a and of b into eight unsigned 16-bit ones, saturated.
+    auto pack32 = [&](VI a, VI b) {
+#if HWY_TARGET == HWY_AVX3
+        if constexpr (kBytes == 64)
+            return VI{_mm512_packus_epi32(a.raw, b.raw)};
+        else
+#endif
+#if HWY_TARGET != HWY_SSE4
+        if constexpr (kBytes == 32)
+            return VI{_mm256_packus_epi32(a.raw, b.raw)};
+        else
+#endif
+            return VI{_mm_packus_epi32(a.raw, b.raw)};
+    };
+    // Within each 128-bit block: eight signed 16-bit lanes of a and of b into sixteen bytes, saturated.
+    auto pack16 = [&](VI a, VI b) {
+#if HWY_TARGET == HWY_AVX3
+        if constexpr (kBytes == 64)
+            return VU{_mm512_packus_epi16(a.raw, b.raw)};
+        else
+#endif
+#if HWY_TARGET != HWY_SSE4
+        if constexpr (kBytes == 32)
+            return VU{_mm256_packus_epi16(a.raw, b.raw)};
+        else
+#endif
+            return VU{_mm_packus_epi16(a.raw, b.raw)};
+    };
+    const hn::Repartition<uint8_t, decltype(du)> d8;
+    // The packs leave each block as B0..B3 G0..G3 R0..R3 A0..A3; these put the pixels together again.
+    alignas(64) static constexpr uint8_t kInterleave[64] = {
+        0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15,
+        0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15};
+    alignas(64) static constexpr uint8_t kAlphaEverywhere[64] = {
+        3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15, 3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15,
+        3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15, 3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15};
+    const auto interleave = hn::Load(d8, kInterleave);
+    const auto alphaEverywhere = hn::Load(d8, kAlphaEverywhere);
+    const VU lowBytes = hn::Set(du, 0x00FF00FFu);
+    VI kBR[3], kGA[3], add[3];
+    for (int o = 0; o < 3; ++o) {
+        kBR[o] = hn::Set(di, pairBR[o]);
+        kGA[o] = hn::Set(di, pairGA[o]);
+        add[o] = hn::Set(di, rounding[o]);
+    }
+    auto shade = [&](const VU pixels) {
+        const VI br = hn::BitCast(di, hn::And(pixels, lowBytes));
+        const VI ga = hn::BitCast(di, hn::ShiftRight<8>(hn::BitCast(hn::Repartition<uint16_t, decltype(du)>(), pixels)));
+        VI out[3];
+        for (int o = 0; o < 3; ++o)
+            out[o] = hn::ShiftRightSame(hn::Add(hn::Add(madd(br, kBR[o]), madd(ga, kGA[o])), add[o]), shift[o]);
+        const VI alpha = hn::BitCast(di, hn::ShiftRight<24>(pixels));
+        const VU bytes = pack16(pack32(out[0], out[1]), pack32(out[2], alpha));
+        const auto ordered = hn::TableLookupBytes(hn::BitCast(d8, bytes), interleave);
+        const auto alphas = hn::TableLookupBytes(hn::BitCast(d8, pixels), alphaEverywhere);
+        return hn::BitCast(du, hn::Min(ordered, alphas));
+    };
+    for (uint32_t y = 0; y < rows; ++y)
+        ForEachPixelVector(du, src + y * srcStride, dst + y * dstStride, n, shade);
+    return true;
+}
+#endif
+
+void AffineRowBGRA(const uint8_t* src, uint8_t* dst, uint32_t n, const float coef[4][3]);
+
+void AffineRowsBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, size_t dstStride, uint32_t n, uint32_t rows,
+                    const float coef[4][3])
+{
+#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_SSE4
+    if (AffineFixedRowsBGRA(hn::ScalableTag<uint32_t>(), src, srcStride, dst, dstStride, n, rows, coef))
+        return;
+#endif
+    for (uint32_t y = 0; y < rows; ++y)
+        AffineRowBGRA(src + y * srcStride, dst + y * dstStride, n, coef);
 }
 
 void AffineRowBGRA(const uint8_t* src, uint8_t* dst, uint32_t n, const float coef[4][3])
@@ -183,153 +312,184 @@ HWY_INLINE void LookupFloat(DF df, const uint8_t* src, uint8_t* dst, uint32_t n,
 }
 
 #if HWY_TARGET <= HWY_AVX2
-// The nearest integer to v, for v in [0, 2^23]: the float's mantissa after
-// adding 2^23 (cheaper than a checked conversion).
-template <class DF>
-HWY_INLINE hn::Vec<hn::RebindToSigned<DF>> SmallToInt(DF df, hn::Vec<DF> v)
+// Eight opaque pixels through the table. Each pixel reads four pairs of
+// neighbours along red (its two tiles, two rows in each), one 64-bit load
+// a pair; a pair's two texels are weighted by the product of the three
+// axes' weights, as 16-bit integers to 2^15 (under a level in three hundred
+// off the float weights), and summed per channel by the processor's
+// multiply-add of pairs. The places and weights are the general path's;
+// the sums are mixed with the picture by the intensity in floats.
+HWY_INLINE void LookupOpaque8(const uint8_t* src, uint8_t* dst, const uint8_t* table, int32_t stride, float intensity)
 {
-    const hn::RebindToSigned<DF> di;
-    return hn::Sub(hn::BitCast(di, hn::Add(v, hn::Set(df, 8388608.0f))), hn::Set(di, 0x4B000000));
-}
-
-// Opaque pixels, eight at a time, through integer weights: each pixel's eight
-// table entries (four pairs of neighbours along red, one 64-bit load each)
-// are weighted along green and blue in 32-bit fixed point with 23 fractional
-// bits, then along red in floats. The positions and fractions are the
-// general path's, so the bytes are the same but for rounding.
-HWY_INLINE void LookupOpaque8(const uint8_t* src, uint8_t* dst, const uint8_t* table, uint32_t tableRowBytes,
-                              float intensity)
-{
-    const hn::FixedTag<float, 8> df;
-    const hn::RebindToSigned<decltype(df)> di;
-    const hn::RebindToUnsigned<decltype(df)> du;
-    const hn::Rebind<uint8_t, decltype(di)> d8;
-    using VF = hn::Vec<decltype(df)>;
-    using VI = hn::Vec<decltype(di)>;
-    const auto k = hn::Set(df, 1.0f / 255.0f);
-    const auto zero = hn::Zero(df);
-    const auto one = hn::Set(df, 1.0f);
-    const auto k63 = hn::Set(df, 63.0f);
-    const auto k64 = hn::Set(df, 64.0f);
-    const auto half = hn::Set(df, 0.5f);
-    const auto eighth = hn::Set(df, 0.125f);
-    const auto k8 = hn::Set(df, 8.0f);
-    const auto last = hn::Set(df, 511.0f);
-    const auto byteMask = hn::Set(du, 0xFFu);
-    const int32_t stride = int32_t(tableRowBytes / 4);
-
-    const auto pixels = hn::LoadU(du, reinterpret_cast<const uint32_t*>(src));
-    auto unit = [&](int shift) {
-        return hn::Mul(hn::ConvertTo(df, hn::BitCast(di, hn::And(hn::ShiftRightSame(pixels, shift), byteMask))), k);
+    const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src));
+    const __m256i byteMask = _mm256_set1_epi32(0xFF);
+    const __m256 unit = _mm256_set1_ps(1.0f / 255.0f), k63 = _mm256_set1_ps(63.0f), half = _mm256_set1_ps(0.5f);
+    const __m256 one = _mm256_set1_ps(1.0f);
+    auto level = [&](int shift) {
+        return _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(pixels, shift), byteMask)), unit);
     };
-    const VF b = unit(0), g = unit(8), r = unit(16);
-    const VF blue = hn::Mul(b, k63);
-    const VF q1 = hn::Floor(blue);
-    const VF q2 = hn::IfThenElse(hn::Lt(q1, k63), hn::Add(q1, one), q1);
-    const VF f = hn::Sub(blue, q1);
-    const VF rx = hn::Add(half, hn::Mul(k63, r));
-    const VF gy = hn::Add(half, hn::Mul(k63, g));
-    // Place in the first tile as the general path works it out; the local
-    // column and row stop one short of the tile's end, where the fraction is
-    // 1. The second tile is read at the same place.
-    auto corner = [&](VF quad, VF& ox, VF& oy) {
-        const VF ty = hn::Floor(hn::Mul(quad, eighth));
-        ox = hn::Mul(hn::Sub(quad, hn::Mul(ty, k8)), k64);
-        oy = hn::Mul(ty, k64);
+    // The cell along red or green and the weight of the next; the last cell
+    // of a tile (at 63) is read as the pair before it with all the weight on the second.
+    auto place = [&](__m256 v, __m256& weight) {
+        const __m256 at = _mm256_mul_ps(k63, v);
+        const __m256 cell = _mm256_min_ps(_mm256_floor_ps(at), _mm256_set1_ps(62.0f));
+        weight = _mm256_sub_ps(at, cell);
+        return cell;
     };
-    VF ox1, oy1, ox2, oy2;
-    corner(q1, ox1, oy1);
-    corner(q2, ox2, oy2);
-    const VF x = hn::Min(hn::Max(hn::Sub(hn::Add(ox1, rx), half), zero), last);
-    const VF y = hn::Min(hn::Max(hn::Sub(hn::Add(oy1, gy), half), zero), last);
-    VF lx = hn::Sub(hn::Floor(x), ox1);
-    VF ly = hn::Sub(hn::Floor(y), oy1);
-    VF fx = hn::Sub(x, hn::Add(ox1, lx));
-    VF fy = hn::Sub(y, hn::Add(oy1, ly));
-    const auto endX = hn::Ge(lx, k63), endY = hn::Ge(ly, k63);
-    lx = hn::IfThenElse(endX, hn::Set(df, 62.0f), lx);
-    ly = hn::IfThenElse(endY, hn::Set(df, 62.0f), ly);
-    fx = hn::IfThenElse(endX, one, fx);
-    fy = hn::IfThenElse(endY, one, fy);
-    const VF rowWords = hn::Set(df, float(stride));
-    const VI word1 = SmallToInt(df, hn::MulAdd(hn::Add(oy1, ly), rowWords, hn::Add(ox1, lx)));
-    const VI word2 = SmallToInt(df, hn::MulAdd(hn::Add(oy2, ly), rowWords, hn::Add(ox2, lx)));
-    // Weights along green and blue for the four pairs: (g0, b0), (g1, b0), (g0, b1), (g1, b1).
-    const VF scale = hn::Set(df, 8388608.0f);
-    const VF gb0 = hn::Mul(hn::Sub(one, f), scale), gb1 = hn::Mul(f, scale);
-    const VF g0 = hn::Sub(one, fy), g1 = fy;
-    const VI weights[4] = {SmallToInt(df, hn::Mul(g0, gb0)), SmallToInt(df, hn::Mul(g1, gb0)),
-                           SmallToInt(df, hn::Mul(g0, gb1)), SmallToInt(df, hn::Mul(g1, gb1))};
+    __m256 fx, fy;
+    const __m256 column = place(level(16), fx);
+    const __m256 row = place(level(8), fy);
+    const __m256 blue = _mm256_mul_ps(level(0), k63);
+    const __m256 q1 = _mm256_floor_ps(blue);
+    const __m256 fb = _mm256_sub_ps(blue, q1);
+    const __m256 q2 = _mm256_min_ps(_mm256_add_ps(q1, one), k63);
+    const __m256 rowWords = _mm256_set1_ps(float(stride));
+    // A tile's corner in words: 64 rows down for each eight tiles, 64 columns across for the rest.
+    auto tile = [&](__m256 q) {
+        const __m256 down = _mm256_floor_ps(_mm256_mul_ps(q, _mm256_set1_ps(0.125f)));
+        const __m256 across = _mm256_fnmadd_ps(down, _mm256_set1_ps(8.0f), q);
+        return _mm256_mul_ps(_mm256_set1_ps(64.0f), _mm256_fmadd_ps(down, rowWords, across));
+    };
+    const __m256 corner = _mm256_fmadd_ps(row, rowWords, column);
+    // Each pixel's first pair in its two tiles, in words; the second row's pairs are a row further on.
     alignas(32) int32_t words[2][8];
-    hn::Store(word1, di, words[0]);
-    hn::Store(word2, di, words[1]);
-    // Along red, in floats, with the fixed point's scale taken out.
-    const VF unscale = hn::Set(df, 1.0f / 8388608.0f);
-    const VF red0 = hn::Mul(hn::Sub(one, fx), unscale), red1 = hn::Mul(fx, unscale);
-
-    const uint32_t* t0 = reinterpret_cast<const uint32_t*>(table);
-    const uint32_t* t1 = t0 + stride;
-    const auto mix = hn::Set(df, intensity);
-    alignas(32) static constexpr float kMixLanes[8] = {1, 1, 1, 0, 1, 1, 1, 0};
-    const VF mixLanes = hn::Mul(hn::Load(df, kMixLanes), mix);
-    const VF top = hn::Set(df, 255.0f);
-    const VI halves = hn::ShiftRight<2>(hn::Iota(di, 0));  // 0, 0, 0, 0, 1, 1, 1, 1
-    // Both of a pixel's halves: its pairs' first entries in the low half, second in the high.
-    auto sums = [&](int j) {
-        const auto pair = [&](const uint32_t* base, int32_t word) {
-            return hn::PromoteTo(di, hn::LoadU(d8, reinterpret_cast<const uint8_t*>(base + word)));
-        };
-        // The pixel's weights spread from the registers (through memory they would wait on the stores).
-        const auto lane = hn::IndicesFromVec(di, hn::Set(di, j));
-        VI s = hn::Mul(pair(t0, words[0][j]), hn::TableLookupLanes(weights[0], lane));
-        s = hn::Add(s, hn::Mul(pair(t1, words[0][j]), hn::TableLookupLanes(weights[1], lane)));
-        s = hn::Add(s, hn::Mul(pair(t0, words[1][j]), hn::TableLookupLanes(weights[2], lane)));
-        s = hn::Add(s, hn::Mul(pair(t1, words[1][j]), hn::TableLookupLanes(weights[3], lane)));
-        return s;
+    _mm256_store_si256(reinterpret_cast<__m256i*>(words[0]), _mm256_cvtps_epi32(_mm256_add_ps(corner, tile(q1))));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(words[1]), _mm256_cvtps_epi32(_mm256_add_ps(corner, tile(q2))));
+    const __m256 full = _mm256_set1_ps(32768.0f);
+    const __m256 alongBlue[2] = {_mm256_mul_ps(_mm256_sub_ps(one, fb), full), _mm256_mul_ps(fb, full)};
+    const __m256 alongGreen[2] = {_mm256_sub_ps(one, fy), fy};
+    const __m256i largest = _mm256_set1_epi32(32767);
+    // A tile and row's weight pair as 16-bit integers, the first taking what
+    // the second leaves of their sum; a weight of 1 (2^15) is held one
+    // short, which a 16-bit lane takes.
+    auto weightPairs = [&](__m256 w) {
+        const __m256i second = _mm256_min_epi32(_mm256_cvtps_epi32(_mm256_mul_ps(w, fx)), largest);
+        const __m256i first = _mm256_min_epi32(_mm256_sub_epi32(_mm256_cvtps_epi32(w), second), largest);
+        return _mm256_or_si256(first, _mm256_slli_epi32(second, 16));
     };
-    for (int j = 0; j < 8; j += 2) {
-        const VI a = sums(j), c = sums(j + 1);
-        // [pixel j, pixel j + 1] of the first and of the second entries.
-        const VF firsts = hn::ConvertTo(df, hn::ConcatLowerLower(di, c, a));
-        const VF seconds = hn::ConvertTo(df, hn::ConcatUpperUpper(di, c, a));
-        // Lanes j and j + 1 spread over the halves, worked out in registers
-        // (a table filled per pixel would wait on its stores).
-        const auto index = hn::IndicesFromVec(df, hn::Add(hn::Set(di, j), halves));
-        const VF looked = hn::MulAdd(firsts, hn::TableLookupLanes(red0, index),
-                                     hn::Mul(seconds, hn::TableLookupLanes(red1, index)));
-        // The picture's two pixels as levels; alpha (255) stays.
-        const VF v = hn::ConvertTo(df, hn::PromoteTo(di, hn::LoadU(d8, src + size_t(j) * 4)));
-        VF out = hn::MulAdd(hn::Sub(looked, v), mixLanes, hn::Add(v, half));
-        out = hn::Floor(hn::Min(hn::Max(out, zero), top));
-        hn::StoreU(hn::DemoteTo(d8, SmallToInt(df, out)), d8, dst + size_t(j) * 4);
+    const uint32_t* rows[2] = {reinterpret_cast<const uint32_t*>(table),
+                               reinterpret_cast<const uint32_t*>(table) + stride};
+    // Four pixels' pairs: pixels 0 and 1 in the low block, 2 and 3 in the high.
+    auto pairsOf = [&](const uint32_t* texels, const int32_t* at) {
+        auto two = [&](int32_t first, int32_t second) {
+            const __m128i low = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(texels + first));
+            return _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(low), reinterpret_cast<const double*>(texels + second)));
+        };
+        return _mm256_inserti128_si256(_mm256_castsi128_si256(two(at[0], at[1])), two(at[2], at[3]), 1);
+    };
+#if HWY_TARGET <= HWY_AVX3
+    // All eight pixels' pairs of one tile and row in one vector, two pixels
+    // to a 128-bit block, spread to 16-bit lanes as B0 B1 G0 G1 R0 R1 A0 A1:
+    // pixels 0, 2, 4, 6 to one sum (`even`, one block each), 1, 3, 5, 7 to the other.
+    const __m512i firstOfBlock = _mm512_broadcast_i32x4(
+        _mm_setr_epi8(0, -1, 4, -1, 1, -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1));
+    const __m512i secondOfBlock = _mm512_broadcast_i32x4(
+        _mm_setr_epi8(8, -1, 12, -1, 9, -1, 13, -1, 10, -1, 14, -1, 11, -1, 15, -1));
+    const __m512i spreadEven = _mm512_setr_epi32(0, 0, 0, 0, 2, 2, 2, 2, 4, 4, 4, 4, 6, 6, 6, 6);
+    const __m512i spreadOdd = _mm512_setr_epi32(1, 1, 1, 1, 3, 3, 3, 3, 5, 5, 5, 5, 7, 7, 7, 7);
+    __m512i even = _mm512_setzero_si512(), odd = even;
+    for (int t = 0; t < 2; ++t)
+        for (int y = 0; y < 2; ++y) {
+            const __m256 w = _mm256_mul_ps(alongBlue[t], alongGreen[y]);
+            const __m512i weights = _mm512_castsi256_si512(weightPairs(w));
+            const int32_t* at = words[t];
+            const __m512i pairs =
+                _mm512_inserti64x4(_mm512_castsi256_si512(pairsOf(rows[y], at)), pairsOf(rows[y], at + 4), 1);
+            even = _mm512_add_epi32(even, _mm512_madd_epi16(_mm512_shuffle_epi8(pairs, firstOfBlock),
+                                                            _mm512_permutexvar_epi32(spreadEven, weights)));
+            odd = _mm512_add_epi32(odd, _mm512_madd_epi16(_mm512_shuffle_epi8(pairs, secondOfBlock),
+                                                          _mm512_permutexvar_epi32(spreadOdd, weights)));
+        }
+    // out = v + (looked − v) · intensity, rounded; the picture's levels in the sums' order.
+    const __m512 keep = _mm512_set1_ps(1.0f - intensity), take = _mm512_set1_ps(intensity / 32768.0f);
+    const __m256i split = _mm256_permutevar8x32_epi32(pixels, _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7));
+    auto mixed = [&](__m512i sums, __m128i four) {
+        const __m512 v = _mm512_cvtepi32_ps(_mm512_cvtepu8_epi32(four));
+        return _mm512_cvtusepi32_epi8(_mm512_cvttps_epi32(
+            _mm512_fmadd_ps(_mm512_cvtepi32_ps(sums), take, _mm512_fmadd_ps(v, keep, _mm512_set1_ps(0.5f)))));
+    };
+    const __m128i evens = mixed(even, _mm256_castsi256_si128(split));
+    const __m128i odds = mixed(odd, _mm256_extracti128_si256(split, 1));
+    const __m256i inOrder = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi32(evens, odds)),
+                                                    _mm_unpackhi_epi32(evens, odds), 1);
+#else
+    // Within each 64-bit pair B0 G0 R0 A0 B1 G1 R1 A1: B0 B1 G0 G1 R0 R1 A0 A1.
+    const __m256i pairUp = _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15, 0, 4, 1, 5, 2, 6, 3,
+                                            7, 8, 12, 9, 13, 10, 14, 11, 15);
+    const __m256i zero = _mm256_setzero_si256();
+    // Sums per half of four pixels: pixels 0 and 2 of the half in `even`, 1 and 3 in `odd`.
+    __m256i even[2] = {zero, zero}, odd[2] = {zero, zero};
+    for (int t = 0; t < 2; ++t)
+        for (int y = 0; y < 2; ++y) {
+            const __m256 w = _mm256_mul_ps(alongBlue[t], alongGreen[y]);
+            const __m256i weights = weightPairs(w);
+            for (int h = 0; h < 2; ++h) {
+                const __m256i pairs = _mm256_shuffle_epi8(pairsOf(rows[y], words[t] + 4 * h), pairUp);
+                // Each pixel's weight pair over its four channels.
+                const __m256i spreadEven = _mm256_setr_epi32(0, 0, 0, 0, 2, 2, 2, 2);
+                const __m256i spreadOdd = _mm256_setr_epi32(1, 1, 1, 1, 3, 3, 3, 3);
+                const __m256i offset = _mm256_set1_epi32(4 * h);
+                even[h] = _mm256_add_epi32(even[h], _mm256_madd_epi16(_mm256_unpacklo_epi8(pairs, zero),
+                                                                      _mm256_permutevar8x32_epi32(
+                                                                          weights, _mm256_add_epi32(spreadEven, offset))));
+                odd[h] = _mm256_add_epi32(odd[h], _mm256_madd_epi16(_mm256_unpackhi_epi8(pairs, zero),
+                                                                    _mm256_permutevar8x32_epi32(
+                                                                        weights, _mm256_add_epi32(spreadOdd, offset))));
+            }
+        }
+    // out = v + (looked − v) · intensity, rounded; the picture's levels in the sums' order.
+    const __m256 keep = _mm256_set1_ps(1.0f - intensity), take = _mm256_set1_ps(intensity / 32768.0f);
+    __m256i out[2];
+    for (int h = 0; h < 2; ++h) {
+        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 16 * h));
+        const __m128i ordered = _mm_shuffle_epi32(four, _MM_SHUFFLE(3, 1, 2, 0));  // pixels 0, 2, 1, 3
+        const __m256 vEven = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(ordered));
+        const __m256 vOdd = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_srli_si128(ordered, 8)));
+        auto mixed = [&](__m256i sums, __m256 v) {
+            return _mm256_cvttps_epi32(_mm256_fmadd_ps(_mm256_cvtepi32_ps(sums), take, _mm256_fmadd_ps(v, keep, half)));
+        };
+        // 16-bit lanes per 128-bit block: [pixel 0, pixel 1] and [pixel 2, pixel 3].
+        out[h] = _mm256_packus_epi32(mixed(even[h], vEven), mixed(odd[h], vOdd));
     }
+    // Bytes per block: pixels 0, 1, 4, 5 and 2, 3, 6, 7.
+    const __m256i bytes = _mm256_packus_epi16(out[0], out[1]);
+    const __m256i inOrder = _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7));
+#endif
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst),
+                        _mm256_or_si256(inOrder, _mm256_set1_epi32(int32_t(0xFF000000u))));
 }
 #endif
 
-void LookupRowBGRA(const uint8_t* src, uint8_t* dst, uint32_t n, const uint8_t* table, uint32_t tableRowBytes,
-                   float intensity)
+void LookupRowsBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, size_t dstStride, uint32_t n, uint32_t rows,
+                    const uint8_t* table, uint32_t tableRowBytes, float intensity)
 {
 #if HWY_TARGET <= HWY_AVX2
+    const int32_t stride = int32_t(tableRowBytes / 4);
+    // The opaque runs work their places out in floats, exact for a table of rows up to 2^14 words.
+    const bool opaqueRuns = stride <= 16384;
     const hn::FixedTag<uint32_t, 8> du;
     const auto opaque = hn::Set(du, 0xFF000000u);
-    uint32_t x = 0;
-    while (x + 8 <= n) {
-        const auto alpha = hn::And(hn::LoadU(du, reinterpret_cast<const uint32_t*>(src + size_t(x) * 4)), opaque);
-        if (hn::AllTrue(du, hn::Eq(alpha, opaque)))
-            LookupOpaque8(src + size_t(x) * 4, dst + size_t(x) * 4, table, tableRowBytes, intensity);
-        else if (hn::AllTrue(du, hn::Eq(alpha, hn::Zero(du))))
-            // Clear pixels stay clear: their colour is multiplied by an alpha of 0.
-            hn::StoreU(hn::Zero(du), du, reinterpret_cast<uint32_t*>(dst + size_t(x) * 4));
-        else
-            LookupFloat(hn::FixedTag<float, 8>(), src + size_t(x) * 4, dst + size_t(x) * 4, 8, table, tableRowBytes,
-                        intensity);
-        x += 8;
+    for (uint32_t row = 0; row < rows; ++row, src += srcStride, dst += dstStride) {
+        uint32_t x = 0;
+        while (x + 8 <= n) {
+            const auto alpha = hn::And(hn::LoadU(du, reinterpret_cast<const uint32_t*>(src + size_t(x) * 4)), opaque);
+            if (opaqueRuns && hn::AllTrue(du, hn::Eq(alpha, opaque)))
+                LookupOpaque8(src + size_t(x) * 4, dst + size_t(x) * 4, table, stride, intensity);
+            else if (hn::AllTrue(du, hn::Eq(alpha, hn::Zero(du))))
+                // Clear pixels stay clear: their colour is multiplied by an alpha of 0.
+                hn::StoreU(hn::Zero(du), du, reinterpret_cast<uint32_t*>(dst + size_t(x) * 4));
+            else
+                LookupFloat(hn::FixedTag<float, 8>(), src + size_t(x) * 4, dst + size_t(x) * 4, 8, table,
+                            tableRowBytes, intensity);
+            x += 8;
+        }
+        if (x < n)
+            LookupFloat(hn::FixedTag<float, 8>(), src + size_t(x) * 4, dst + size_t(x) * 4, n - x, table,
+                        tableRowBytes, intensity);
     }
-    if (x < n)
-        LookupFloat(hn::FixedTag<float, 8>(), src + size_t(x) * 4, dst + size_t(x) * 4, n - x, table, tableRowBytes,
-                    intensity);
 #else
-    LookupFloat(hn::ScalableTag<float>(), src, dst, n, table, tableRowBytes, intensity);
+    for (uint32_t row = 0; row < rows; ++row, src += srcStride, dst += dstStride)
+        LookupFloat(hn::ScalableTag<float>(), src, dst, n, table, tableRowBytes, intensity);
 #endif
 }
 
@@ -456,8 +616,8 @@ HWY_AFTER_NAMESPACE();
 #if HWY_ONCE
 namespace shaders {
 
-HWY_EXPORT(AffineRowBGRA);
-HWY_EXPORT(LookupRowBGRA);
+HWY_EXPORT(AffineRowsBGRA);
+HWY_EXPORT(LookupRowsBGRA);
 HWY_EXPORT(WhiteBalanceRowBGRA);
 HWY_EXPORT(HighlightShadowRowBGRA);
 
@@ -471,15 +631,16 @@ void whiteBalanceRowBGRA(const uint8_t* src, uint8_t* dst, uint32_t n, float tem
     HWY_DYNAMIC_DISPATCH(WhiteBalanceRowBGRA)(src, dst, n, temperature, tint);
 }
 
-void affineRowBGRA(const uint8_t* src, uint8_t* dst, uint32_t n, const float coef[4][3])
+void affineRowsBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, size_t dstStride, uint32_t n, uint32_t rows,
+                    const float coef[4][3])
 {
-    HWY_DYNAMIC_DISPATCH(AffineRowBGRA)(src, dst, n, coef);
+    HWY_DYNAMIC_DISPATCH(AffineRowsBGRA)(src, srcStride, dst, dstStride, n, rows, coef);
 }
 
-void lookupRowBGRA(const uint8_t* src, uint8_t* dst, uint32_t n, const uint8_t* table, uint32_t tableRowBytes,
-                   float intensity)
+void lookupRowsBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, size_t dstStride, uint32_t n, uint32_t rows,
+                    const uint8_t* table, uint32_t tableRowBytes, float intensity)
 {
-    HWY_DYNAMIC_DISPATCH(LookupRowBGRA)(src, dst, n, table, tableRowBytes, intensity);
+    HWY_DYNAMIC_DISPATCH(LookupRowsBGRA)(src, srcStride, dst, dstStride, n, rows, table, tableRowBytes, intensity);
 }
 
 } // namespace shaders

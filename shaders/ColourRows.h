@@ -4,6 +4,7 @@
 // time: the colour nodes' affine step, the look-up table, the white balance
 // and highlights and shadows.
 
+#include <cstddef>
 #include <cstdint>
 
 namespace shaders {
@@ -11,18 +12,22 @@ namespace shaders {
 // out = coefficients · (B, G, R, A) per colour byte (B, G, R), the
 // coefficients given per input byte as `coef[input][output]`, bytes in and
 // out as levels (0...255); each colour is clamped to [0, alpha] and rounded,
-// alpha is kept. Premultiplied colour in and out.
-void affineRowBGRA(const uint8_t* src, uint8_t* dst, uint32_t n, const float coef[4][3]);
+// alpha is kept. Premultiplied colour in and out; `n` pixels of each of
+// `rows` rows, the rows `srcStride` and `dstStride` bytes apart.
+void affineRowsBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, size_t dstStride, uint32_t n, uint32_t rows,
+                    const float coef[4][3]);
 
 
 // Recolours `n` premultiplied BGRA pixels of `src` into `dst` through a
 // 512 × 512 BGRA table of 8 × 8 tiles of 64 × 64 (`table`, rows of
 // `tableRowBytes`): blue picks the two nearest tiles, red and green the
 // place in each, all interpolated linearly; `intensity` mixes the result
-// with the picture. The arithmetic is the kernel's general path, in the
-// same order, on straight colour.
-void lookupRowBGRA(const uint8_t* src, uint8_t* dst, uint32_t n, const uint8_t* table, uint32_t tableRowBytes,
-                   float intensity);
+// with the picture. The places and weights are the kernel's general
+// path's, on straight colour; runs of opaque pixels weight the table's
+// bytes in 16-bit fixed point. `n` pixels of each of `rows` rows, the rows
+// `srcStride` and `dstStride` bytes apart.
+void lookupRowsBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, size_t dstStride, uint32_t n, uint32_t rows,
+                    const uint8_t* table, uint32_t tableRowBytes, float intensity);
 
 // The white balance of `n` premultiplied BGRA pixels: the tint moves the
 // colour along the I-Q axis, the temperature mixes it towards a warm overlay;

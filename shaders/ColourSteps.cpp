@@ -35,21 +35,32 @@ bool affineBytes(const TavloComputeArgs* args, uint32_t y0, uint32_t y1, const A
         while (xEnd < rows.width && inside(xEnd))
             ++xEnd;
     }
-    for (uint32_t y = rows.begin; y < rows.end; ++y) {
-        const uint8_t* src = in.bytes + size_t(y) * in.bytesPerRow;
-        uint8_t* dst = out.bytes + size_t(y) * out.bytesPerRow;
-        uint32_t lo = xBegin, hi = xEnd;
-        if (rect) {
-            const float v = (float(y) + 0.5f) / float(rows.height);
-            if (!(v >= rect[1] && v <= rect[1] + rect[3]))
-                lo = hi = 0;
+    // Inside the rectangle's rows the step covers [xBegin, xEnd); the rest is copied.
+    auto rowInside = [&](uint32_t y) {
+        if (!rect)
+            return true;
+        const float v = (float(y) + 0.5f) / float(rows.height);
+        return v >= rect[1] && v <= rect[1] + rect[3];
+    };
+    for (uint32_t y = rows.begin; y < rows.end;) {
+        const bool inside = rowInside(y) && xEnd > xBegin;
+        uint32_t end = y + 1;
+        while (end < rows.end && (rowInside(end) && xEnd > xBegin) == inside)
+            ++end;
+        const uint32_t lo = inside ? xBegin : 0, hi = inside ? xEnd : 0;
+        for (uint32_t r = y; r < end; ++r) {
+            const uint8_t* src = in.bytes + size_t(r) * in.bytesPerRow;
+            uint8_t* dst = out.bytes + size_t(r) * out.bytesPerRow;
+            if (lo > 0)
+                std::memcpy(dst, src, size_t(lo) * 4);
+            if (hi < rows.width)
+                std::memcpy(dst + size_t(hi) * 4, src + size_t(hi) * 4, size_t(rows.width - hi) * 4);
         }
-        if (lo > 0)
-            std::memcpy(dst, src, size_t(lo) * 4);
         if (hi > lo)
-            affineRowBGRA(src + size_t(lo) * 4, dst + size_t(lo) * 4, hi - lo, coef);
-        if (hi < rows.width)
-            std::memcpy(dst + size_t(hi) * 4, src + size_t(hi) * 4, size_t(rows.width - hi) * 4);
+            affineRowsBGRA(in.bytes + size_t(y) * in.bytesPerRow + size_t(lo) * 4, in.bytesPerRow,
+                           out.bytes + size_t(y) * out.bytesPerRow + size_t(lo) * 4, out.bytesPerRow, hi - lo, end - y,
+                           coef);
+        y = end;
     }
     return true;
 }

@@ -185,6 +185,12 @@ TEST_P(KernelFastPathTest, LookupTableMatchesTheGeneralPath)
         opaque.bgra[i] = 255;
     for (uint32_t y = 5; y < 13; ++y)
         std::fill_n(opaque.bgra.begin() + (size_t(y) * 83 + 14) * 4, 27 * 4, uint8_t(0));
+    // A run of levels that fall on the table's own cells (0, 85, 170, 255 of
+    // each channel), where a weight is 0 or all of it, and white at a tile's end.
+    for (uint32_t i = 0; i < 64; ++i) {
+        uint8_t* p = &opaque.bgra[(size_t(20) * 83 + 3 + i) * 4];
+        p[0] = uint8_t(85 * (i % 4)), p[1] = uint8_t(85 * (i / 4 % 4)), p[2] = uint8_t(85 * (i / 16));
+    }
     for (const Picture& picture : {randomPicture(77, 41, 11), opaque}) {
         for (const float intensity : {1.0f, 0.35f}) {
             SCOPED_TRACE(testing::Message() << picture.width << " x " << picture.height << ", intensity " << intensity);
@@ -203,13 +209,24 @@ TEST_P(KernelFastPathTest, LookupTableMatchesTheGeneralPath)
 TEST_P(KernelFastPathTest, AdjustMatchesTheGeneralPath)
 {
     const Picture picture = randomPicture(53, 29, 5);
-    // Brightness, contrast, two unused floats, then four columns of a colour matrix that mixes the channels.
-    const Params params = {{0, {0.07f, 0.3f, 0, 0, 0.9f, 0.1f, -0.05f, 0, 0.2f, 0.7f, 0.1f, 0, -0.1f, 0.15f, 1.1f, 0,
-                                0.02f, -0.03f, 0.01f, 1}}};
-    const auto fast = runKernel("MetalImageAdjustFilter", 53, 29, {{1, upload(picture, gpu::PixelFormat::BGRA8Unorm)}}, params);
-    const auto general =
-        runKernel("MetalImageAdjustFilter", 53, 29, {{1, upload(picture, gpu::PixelFormat::RGBA8Unorm)}}, params);
-    EXPECT_LT(compareBytes(fast, general, 1), int(fast.size() / 100));
+    // Brightness, contrast, two unused floats, then four columns of a colour
+    // matrix that mixes the channels. The byte loop keeps each output's
+    // coefficients in 16 bits at the finest scale they fit: coefficients
+    // under 2 (a scale of 2^14), a strong contrast that takes them past 4
+    // (2^12), and one past 32 that no scale holds, which takes floats.
+    const std::vector<float> matrix = {0.9f, 0.1f, -0.05f, 0, 0.2f, 0.7f, 0.1f, 0, -0.1f, 0.15f, 1.1f, 0,
+                                       0.02f, -0.03f, 0.01f, 1};
+    for (const auto& [brightness, contrast] : {std::pair{0.07f, 0.3f}, std::pair{-0.11f, 4.5f}, std::pair{0.01f, 40.0f}}) {
+        SCOPED_TRACE(testing::Message() << "brightness " << brightness << ", contrast " << contrast);
+        std::vector<float> layout = {brightness, contrast, 0, 0};
+        layout.insert(layout.end(), matrix.begin(), matrix.end());
+        const Params params = {{0, layout}};
+        const auto fast =
+            runKernel("MetalImageAdjustFilter", 53, 29, {{1, upload(picture, gpu::PixelFormat::BGRA8Unorm)}}, params);
+        const auto general =
+            runKernel("MetalImageAdjustFilter", 53, 29, {{1, upload(picture, gpu::PixelFormat::RGBA8Unorm)}}, params);
+        EXPECT_LT(compareBytes(fast, general, 1), int(fast.size() / 100));
+    }
 }
 
 // The colour nodes and looks that run on bytes (an affine step, or the
