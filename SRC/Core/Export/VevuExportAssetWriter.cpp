@@ -66,7 +66,6 @@ void VevuExportAssetWriter::copyPicture(const VevuExportFrame& frame, VevuExport
 void VevuExportAssetWriter::settlePicture(VevuExportPicture& picture)
 {
     picture.buffer = copyForWriter(picture.leased);
-    picture.leased = VevuExportFrame(); // lets the render write its next planes
 }
 
 // The first picture is shown from 0.

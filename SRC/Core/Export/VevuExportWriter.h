@@ -91,8 +91,9 @@ public:
     // Copies what the writer keeps of a rendered frame (the frame's memory
     // is valid only during the call).
     virtual void copyPicture(const VevuExportFrame& frame, VevuExportPicture& into) = 0;
-    // Reads a leased picture into the writer's own copy and lets the lease go.
-    virtual void settlePicture(VevuExportPicture& picture) { picture.leased = VevuExportFrame(); }
+    // Reads a leased picture into the writer's own copy, on the loop's
+    // thread (the loop lets the lease go after it).
+    virtual void settlePicture(VevuExportPicture&) {}
     // Writes the picture of time t (times only grow); true when a picture
     // was written, false when it was left out (none, or the frame limit met).
     // Waits (bounded) while the writer's queue is full.
@@ -101,8 +102,9 @@ public:
     virtual void appendSound(const float* samples, int frames, int channels, int sampleRate, double time) = 0;
     // The first failure so far, empty when none.
     virtual QString failure() const = 0;
-    // Waits (at most `seconds`) until what was handed over is written; false when the writer stalled.
-    virtual bool drain(double seconds) { (void)seconds; return true; }
+    // Waits (for at most the seconds given) until what was handed over is
+    // written; false when the writer stalled.
+    virtual bool drain(double) { return true; }
     // Ends the file and calls `done` once, from any thread, with the failure
     // text (empty when complete); `progress` hears of a join from 0 to 1.
     virtual void finish(std::function<void(const QString& error)> done, std::function<void(float)> progress) = 0;
