@@ -3,7 +3,9 @@
 
 #include "Core/Export/VEConvertManager.h"
 #include "Core/Export/VevuAssetEncoder.h"
-#include "Core/Export/VideoBufferObject.h"
+#include "Core/Export/VevuExportAssetWriter.h"
+#include "Core/Export/VevuExportGifWriter.h"
+#include "Core/Export/VevuExportSessionWriter.h"
 #include "Core/Project/VEProject.h"
 #include "Core/Project/VESource.h"
 #include "Core/Project/VEVideoGeneral.h"
@@ -12,9 +14,7 @@
 #include "platform/foundation/DispatchSemaphore.h"
 #include "platform/foundation/Log.h"
 #include "platform/media/AudioResampler.h"
-#include "platform/media/GifWriter.h"
 #include "platform/media/MediaInput.h"
-#include "platform/media/PixelBufferPool.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -33,9 +33,6 @@
 
 #include <pthread.h>
 #include <time.h>
-#include <unistd.h>
-
-#include <libyuv.h>
 
 namespace {
 
@@ -71,8 +68,6 @@ constexpr double kFrameSlice = 0.25;   // seconds between a frame wait's looks a
 constexpr double kStallSeconds = 10.0; // seconds without work that end a frame's wait
 constexpr double kFrameLimit = 300.0;  // seconds one frame may take at most
 constexpr double kWriterWait = 30.0;   // seconds a stalled writer is waited for
-constexpr int kMaximumInFlight = 4;    // frames copied and waiting for the session
-constexpr int kMaximumQueued = 6;      // pictures copied and waiting for the asset writer
 
 // Whether the process's threads work: their processor time, less that of
 // one thread (the caller's, which pumps its events while it waits), looked
@@ -134,8 +129,8 @@ std::shared_ptr<VevuVideoExport> VevuVideoExport::initWithProject(const std::sha
 
 VevuVideoExport::~VevuVideoExport()
 {
-    if (m_videoEncode)
-        codec_session_close(m_videoEncode.get());
+    if (m_separation)
+        codec_session_close(m_separation.get());
     foundation::log("VevuVideoExport", QStringLiteral("VevuVideoExport dealloc"), foundation::LogLevel::Debug);
 }
 
@@ -268,7 +263,6 @@ void VevuVideoExport::exportGifWithPath(const QString& path, const QSizeF& outpu
         d = std::min(d, m_exportMaxTime);
     m_exportDuration = d;
     m_gifFrameCount = fps > 0 ? int64_t(d * fps) : 0;
-    m_currentGifFrameIndex = 0;
     startExport(path, outputSize, fps, QString(), 0, QString(), 0, 0, QString(), std::move(progress),
                 std::move(complete));
 }
@@ -295,8 +289,15 @@ void VevuVideoExport::startExport(const QString& path, const QSizeF& outputSize,
     m_exportFps = m_isOnlyAudio ? 25 : (fps > 0 && std::isfinite(fps) ? fps : 25);
     const QString extension = QFileInfo(path).suffix().toLower();
     m_isSystemSupport = !m_isExportGif && VevuAssetEncoder::isSupportWithFormat(QFileInfo(path).suffix(), videoCodec, audioCodec);
+    // The one choice of writer: everything after it goes through the writer's interface.
+    if (m_isExportGif)
+        m_writer = std::make_shared<VevuExportGifWriter>(m_gifFrameCount);
+    else if (m_isSystemSupport)
+        m_writer = std::make_shared<VevuExportAssetWriter>();
+    else
+        m_writer = std::make_shared<VevuExportSessionWriter>(extension == "mkv" || extension == "flv");
     const int audioBitRate = extension == "mp2" && audioBitRateIn == 24 ? 64 : audioBitRateIn;
-    m_isWriteMediaSync = extension == "mkv" || extension == "flv";
+    m_isWriteMediaSync = m_writer->soundPlacement() == VevuExportWriter::SoundPlacement::BetweenFrames;
     m_videoCodec = videoCodec;
     m_audioCodec = audioCodec;
 
@@ -308,14 +309,12 @@ void VevuVideoExport::startExport(const QString& path, const QSizeF& outputSize,
 
     QSizeF size = m_project ? m_project->videoSize() : QSizeF();
     if (!m_isOnlyAudio) {
-        const bool forSession = !m_isExportGif && !m_isSystemSupport;
-        size = fitSize(m_project ? m_project->videoSize() : QSizeF(), outputSize, videoCodec, m_disableAutoSize,
-                       forSession);
-        // The encoders code 4:2:0 pictures, whose sides are even: an odd
-        // side is rounded to the nearest even one (the rule the export
-        // window's sizes were decided by, so they pass unchanged).
-        if (!m_isExportGif)
-            size = evenSize(size).value_or(QSizeF());
+        // The writer's size: the movie writers code 4:2:0 pictures, whose
+        // sides are even, so an odd side is rounded to the nearest even one
+        // (the rule the export window's sizes were decided by, so they pass
+        // unchanged); the GIF takes the fitted size as it is.
+        size = m_writer->codedSize(m_project ? m_project->videoSize() : QSizeF(), outputSize, videoCodec,
+                                   m_disableAutoSize);
         if (!VEVideoGeneral::isNormalSize(size)) {
             callCompletion(false, makeError(QStringLiteral("vadadire"), QStringLiteral("Export size error")), false);
             return;
@@ -334,42 +333,25 @@ void VevuVideoExport::startExport(const QString& path, const QSizeF& outputSize,
         return;
     }
 
-    if (m_isExportGif) {
-        m_gif = media::GifWriter::create(m_partialPath, QSize(int(size.width()), int(size.height())), 0);
-        if (!m_gif) {
-            removeOutput();
-            callCompletion(false, makeError(QStringLiteral("vadadIRE"), QStringLiteral("GIF create failed")), false);
-            return;
-        }
-    } else if (m_isSystemSupport) {
-        m_assetWrite = VevuAssetEncoder::create();
-        m_assetWrite->setKeyFrameInterval(m_keyFrameInterval);
-        m_assetWrite->setEncoderPreset(m_encoderPreset);
-        if (!m_assetWrite->exportWithPath(m_partialPath, size, m_exportFps, videoCodec, videoBitRate, audioCodec,
-                                          audioBitRate * 1000, sampleRate, int(m_channels), 2)) {
-            removeOutput();
-            callCompletion(false, makeError(QStringLiteral("vadadire"), QStringLiteral("Export size error")), false);
-            return;
-        }
-        m_audioFrameLength = m_assetWrite->audioFrameSize();
-    } else {
-        m_videoEncode = std::make_unique<VECodecSession>();
-        codec_session_construct(m_videoEncode.get());
-        m_videoEncode->keyFrameIntervalSetting = m_keyFrameInterval;
-        const QByteArray local = foundation::fileSystemName(m_partialPath);
-        const QByteArray video = videoCodec.toUtf8();
-        const QByteArray audio = audioCodec.toUtf8();
-        const QByteArray layout = channel.toUtf8();
-        if (!codec_session_open_output(m_videoEncode.get(), local.constData(), videoCodec.isEmpty() ? nullptr : video.constData(),
-                                       videoBitRate, audio.constData(), sampleRate, float(size.width()),
-                                       float(size.height()), m_exportFps, layout.constData(), audioBitRate,
-                                       &VevuVideoExport::reportCallback, this)) {
-            removeOutput();
-            return; // the report callback has ended the export
-        }
-        m_audioFrameLength = m_videoEncode->audioFrameSize;
-        m_writeQueue = foundation::DispatchQueue::serial(QStringLiteral("videoWriteQueue"));
+    VevuExportWriter::Settings settings;
+    settings.path = m_partialPath;
+    settings.size = size;
+    settings.fps = m_exportFps;
+    settings.videoCodec = videoCodec;
+    settings.videoBitRate = videoBitRate;
+    settings.audioCodec = audioCodec;
+    settings.audioBitRate = audioBitRate;
+    settings.sampleRate = sampleRate;
+    settings.channel = channel;
+    settings.channels = int(m_channels);
+    settings.keyFrameInterval = m_keyFrameInterval;
+    settings.encoderPreset = m_encoderPreset;
+    if (const auto refusal = m_writer->begin(settings)) {
+        removeOutput();
+        callCompletion(false, makeError(refusal->domain, refusal->message), refusal->later);
+        return;
     }
+    m_audioFrameLength = m_writer->audioFrameLength();
     // The project render and the mixer are made for the settled size, rate and channels.
     if (!m_hasSources)
         m_sources = defaultSources();
@@ -446,18 +428,8 @@ struct VevuVideoExport::FrameRequest {
     foundation::DispatchSemaphore arrived{0};
     bool handled = false;   // the handler has run
     bool abandoned = false; // the loop stopped waiting: a late handler copies nothing
-    // The picture, copied for its writer: the asset writer's buffer, the
-    // session's planes (Y, U, V at half size, rows of the picture's width)
-    // or the GIF's image.
-    media::PixelBufferPtr buffer;
-    std::shared_ptr<std::vector<uint8_t>> planes;
-    int width = 0;
-    int height = 0;
-    QImage image;
-    // The asset writer's picture when its planes can be read after the
-    // handler: read by the loop once the next frame is asked for, so the
-    // copy overlaps that frame's render instead of holding it up.
-    VevuExportFrame leased;
+    // The picture, as its writer copied it.
+    VevuExportPicture picture;
 };
 
 void VevuVideoExport::exportProcess()
@@ -473,28 +445,23 @@ void VevuVideoExport::exportProcess()
             m_duration = frames / double(m_exportFps);
     }
     m_audioTime = 0;
-    m_lastWritten = -1.0;
-    m_blockLength = m_isSystemSupport ? 1024 : std::max(m_audioFrameLength, 1);
+    // A writer that takes blocks of any length gets 1024 frames a block.
+    m_blockLength = m_audioFrameLength > 0 ? m_audioFrameLength : 1024;
     m_blockDuration = m_encodeSampleRate > 0 ? double(m_blockLength) / double(m_encodeSampleRate) : 0;
     m_videoShare = m_isOnlyAudio ? 0.0f : m_isWriteMediaSync ? 0.99f : 0.9f;
-    if (m_isExportGif)
-        m_videoShare = 0.9f;
-    // The asset writer takes the render's 4:2:0 planes as they are (even
-    // sizes only); the session always takes planes.
-    m_useYuvFrames = m_videoEncode != nullptr ||
-                     (m_assetWrite && int(m_exportSize.width()) % 2 == 0 && int(m_exportSize.height()) % 2 == 0);
-    if (m_assetWrite)
-        m_assetWrite->startVideoSession();
+    m_useYuvFrames = m_writer->takesPlanes(QSize(int(m_exportSize.width()), int(m_exportSize.height())));
+    m_writer->startPictures();
 }
 
-// The sound of an asset-writer export: its own track and file, so it is
-// mixed and encoded on a thread of its own while the pictures render.
+// The sound of a writer that takes it beside the pictures (the asset
+// writer's own track and file): mixed and encoded on a thread of its own
+// while the pictures render.
 void VevuVideoExport::runAudioPhase()
 {
     if (m_sources.updateAudio)
         m_sources.updateAudio();
     double time = 0;
-    while (m_duration > time && !m_isCancel && !m_failed && m_assetWrite->errorText().isEmpty()) {
+    while (m_duration > time && !m_isCancel && !m_failed && m_writer->failure().isEmpty()) {
         encodeAudio(time, m_blockLength);
         time += m_blockDuration;
         m_audioProgress = std::min(time / m_duration, 1.0);
@@ -508,24 +475,21 @@ QString VevuVideoExport::writerFailure()
         if (m_failed)
             return m_failure;
     }
-    if (m_assetWrite)
-        return m_assetWrite->errorText();
-    if (m_videoEncode)
-        return QString::fromStdString(codec_session_error(m_videoEncode.get()));
-    return {};
+    return m_writer ? m_writer->failure() : QString();
 }
 
 void VevuVideoExport::runLoop()
 {
     // The asset writer's sound runs beside the pictures (Matroska and FLV
     // write theirs between the frames, the session after them).
-    const bool hasAudio = m_encodeSampleRate > 0 && m_blockDuration > 0;
+    using Placement = VevuExportWriter::SoundPlacement;
+    const Placement placement = m_writer->soundPlacement();
+    const bool hasAudio = m_encodeSampleRate > 0 && m_blockDuration > 0 && placement != Placement::None;
     std::shared_ptr<foundation::DispatchSemaphore> audioDone;
-    m_audioBesidePictures = hasAudio && m_assetWrite && !m_isExportGif;
+    m_audioBesidePictures = hasAudio && placement == Placement::BesidePictures;
     if (m_audioBesidePictures) {
         audioDone = std::make_shared<foundation::DispatchSemaphore>(0);
-        // The track opens here, so a cancel always finds its file.
-        m_assetWrite->startAudioSession();
+        m_writer->startSound();
         auto self = shared_from_this();
         m_audioQueue = foundation::DispatchQueue::serial(QStringLiteral("exportAudioMix"));
         m_audioQueue->async([self, audioDone] {
@@ -559,7 +523,7 @@ void VevuVideoExport::runLoop()
     // Matroska and FLV mix their sound between the frames, in the frame
     // handler on the render's completion thread: their mixer, which opens
     // every clip's file, is made here first rather than there at frame 0.
-    if (hasAudio && m_isWriteMediaSync && m_sources.updateAudio)
+    if (hasAudio && placement == Placement::BetweenFrames && m_sources.updateAudio)
         m_sources.updateAudio();
 
     // Video phase: frame k at k / fps. Once a frame has come, the next one
@@ -606,24 +570,9 @@ void VevuVideoExport::runLoop()
     if (const QString failure = writerFailure(); !failure.isEmpty())
         return finishWithError(QStringLiteral("vadadIRE"), failure);
 
-    if (m_isExportGif) {
-        QString error;
-        {
-            std::lock_guard lock(m_gifMutex);
-            if (m_isCancel || !m_gif)
-                return;
-            if (!m_gif->finalize())
-                error = m_gif->errorText();
-            m_gif.reset();
-        }
-        if (!error.isEmpty())
-            return finishWithError(QStringLiteral("vadadIRE"), error);
-        return finishOnSuccess();
-    }
-
     // Audio phase of the session (Matroska and FLV have written theirs
     // between the frames, the asset writer beside them).
-    if (hasAudio && !m_isWriteMediaSync && !m_assetWrite) {
+    if (hasAudio && placement == Placement::AfterPictures) {
         if (m_sources.updateAudio)
             m_sources.updateAudio();
         while (m_duration > m_audioTime) {
@@ -636,117 +585,35 @@ void VevuVideoExport::runLoop()
             if (!writerFailure().isEmpty())
                 break;
         }
-    } else if (hasAudio && m_isWriteMediaSync) {
+    } else if (hasAudio && placement == Placement::BetweenFrames) {
         // The sound after the last frame's time, up to the end.
         writeAudioUntil(m_duration);
     }
     if (m_isCancel)
         return;
 
-    if (m_writeQueue) {
-        // Wait (bounded) for the frames and blocks still queued for the session.
-        auto drained = std::make_shared<foundation::DispatchSemaphore>(0);
-        m_writeQueue->async([drained] { drained->signal(); });
-        if (!drained->wait(kWriterWait))
-            return finishWithError(QStringLiteral("vadadIRE"), QStringLiteral("the writer stalled"));
-    }
+    // Wait (bounded) for the frames and blocks still queued for the writer.
+    if (!m_writer->drain(kWriterWait))
+        return finishWithError(QStringLiteral("vadadIRE"), QStringLiteral("the writer stalled"));
     if (m_isCancel)
         return;
     if (const QString failure = writerFailure(); !failure.isEmpty())
         return finishWithError(QStringLiteral("vadadIRE"), failure);
 
-    if (m_assetWrite) {
-        auto self = shared_from_this();
-        const double started = double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
-        m_assetWrite->finishSessionWithHander(
-            [self, started](const QString& path, const QString& error) {
-                // A cancel that came while the tracks were joined: the join
-                // may have made the file again after the cancel removed it.
-                if (self->m_isCancel)
-                    return self->removeOutput();
-                foundation::log("VevuVideoExport",
-                                QStringLiteral("结束编码(%1):%2")
-                                    .arg(double(QDateTime::currentMSecsSinceEpoch()) / 1000.0 - started, 0, 'f', 6)
-                                    .arg(path),
-                                foundation::LogLevel::Debug);
-                if (!error.isEmpty())
-                    return self->finishWithError(QStringLiteral("vadadIRE"), error);
-                self->finishOnSuccess();
-            },
-            [weak = std::weak_ptr<VevuVideoExport>(self)](float join) {
-                if (auto strong = weak.lock())
-                    strong->doProgressWithCurrentProgress(0.99f + 0.009f * std::clamp(join, 0.0f, 1.0f));
-            });
-        return;
-    }
-    if (m_videoEncode) {
-        const std::string error = codec_session_finish(m_videoEncode.get());
-        if (!error.empty())
-            return finishWithError(QStringLiteral("vadadIRE"), QString::fromStdString(error));
-        finishOnSuccess();
-    }
-}
-
-// The asset writer's copy of a rendered picture, on pooled memory: the
-// render's planes as they are (I420), else its BGRA bytes. The render reuses
-// its own memory for the next frame while the writer still encodes this one.
-media::PixelBufferPtr VevuVideoExport::copyForWriter(const VevuExportFrame& frame)
-{
-    const bool planar = (frame.y && frame.u && frame.v) || frame.readPlanes;
-    if (frame.width <= 0 || frame.height <= 0 || (!planar && !frame.bgra))
-        return nullptr;
-    // Planes at full range are tagged so, and the writer brings them to its video range.
-    const auto format = !planar ? media::PixelFormatType::BGRA32
-                                : frame.fullRange ? media::PixelFormatType::I420FullRange : media::PixelFormatType::I420;
-    media::PixelBufferPtr buffer;
-    {
-        // Copied on the render's threads, which the pool does not keep to one.
-        std::lock_guard lock(m_frameMutex);
-        if (!m_pool || m_pool->attributes().width != frame.width || m_pool->attributes().height != frame.height ||
-            m_pool->attributes().pixelFormatType != format) {
-            media::PixelBufferPoolAttributes attributes;
-            attributes.width = frame.width;
-            attributes.height = frame.height;
-            attributes.pixelFormatType = format;
-            attributes.maximumBufferCount = kMaximumQueued + 4;
-            m_pool = media::PixelBufferPool::create(attributes);
-        }
-        buffer = m_pool ? m_pool->createPixelBuffer() : nullptr;
-    }
-    if (!buffer)
-        return nullptr;
-    if (frame.readPlanes) {
-        if (!frame.readPlanes(buffer->baseAddressOfPlane(0), int(buffer->bytesPerRowOfPlane(0)),
-                              buffer->baseAddressOfPlane(1), int(buffer->bytesPerRowOfPlane(1)),
-                              buffer->baseAddressOfPlane(2), int(buffer->bytesPerRowOfPlane(2))))
-            return nullptr;
-        buffer->setYCbCrMatrix(media::YCbCrMatrix::ITU_R_709);
-    } else if (planar) {
-        libyuv::I420Copy(frame.y, frame.yStride, frame.u, frame.uStride, frame.v, frame.vStride,
-                         buffer->baseAddressOfPlane(0), int(buffer->bytesPerRowOfPlane(0)),
-                         buffer->baseAddressOfPlane(1), int(buffer->bytesPerRowOfPlane(1)),
-                         buffer->baseAddressOfPlane(2), int(buffer->bytesPerRowOfPlane(2)), frame.width,
-                         frame.height);
-        buffer->setYCbCrMatrix(media::YCbCrMatrix::ITU_R_709);
-    } else {
-        libyuv::ARGBCopy(frame.bgra, frame.bgraBytesPerRow, buffer->baseAddress(), int(buffer->bytesPerRow()),
-                         frame.width, frame.height);
-    }
-    return buffer;
-}
-
-// Hands a picture to the asset writer (the loop's thread, in frame order);
-// the first picture is shown from 0. Waits (bounded, in the writer) while
-// the writer's queue is full.
-void VevuVideoExport::submitFrame(double t, const media::PixelBufferPtr& buffer)
-{
-    if (!buffer || m_isCancel || !(t > m_lastWritten))
-        return;
-    const double at = m_lastWritten < 0 ? 0.0 : t;
-    m_lastWritten = t;
-    m_assetWrite->encodeFrameWithBuffer(VideoBufferObject::objectForPixbuffer(buffer),
-                                        foundation::MediaTime::make(int64_t(at * 2147483647.0), 2147483647));
-    ++m_framesWritten;
+    m_writer->finish(
+        [self = shared_from_this()](const QString& error) {
+            // A cancel that came while the file was ended: the ending may
+            // have made the file again after the cancel removed it.
+            if (self->m_isCancel)
+                return self->removeOutput();
+            if (!error.isEmpty())
+                return self->finishWithError(QStringLiteral("vadadIRE"), error);
+            self->finishOnSuccess();
+        },
+        [weak = weak_from_this()](float join) {
+            if (auto strong = weak.lock())
+                strong->doProgressWithCurrentProgress(0.99f + 0.009f * std::clamp(join, 0.0f, 1.0f));
+        });
 }
 
 // Asks for frame t. Its handler, on the thread that finished the render,
@@ -767,33 +634,9 @@ std::shared_ptr<VevuVideoExport::FrameRequest> VevuVideoExport::askForFrame(doub
         }
         QElapsedTimer reading;
         reading.start();
-        media::PixelBufferPtr buffer;
-        std::shared_ptr<std::vector<uint8_t>> planes;
-        QImage image;
-        VevuExportFrame leased;
+        VevuExportPicture picture;
         if (wanted && !self->m_isCancel && frame) {
-            if (self->m_isExportGif) {
-                if (frame->bgra)
-                    image = QImage(frame->bgra, frame->width, frame->height, frame->bgraBytesPerRow,
-                                   QImage::Format_ARGB32_Premultiplied)
-                                .copy();
-            } else if (self->m_assetWrite && frame->readPlanes && frame->planesLease) {
-                leased = *frame;
-            } else if (self->m_assetWrite) {
-                buffer = self->copyForWriter(*frame);
-            } else if (self->m_videoEncode && ((frame->y && frame->u && frame->v) || frame->readPlanes)) {
-                const int w = frame->width;
-                const int h = frame->height;
-                planes = std::make_shared<std::vector<uint8_t>>(size_t(w) * h + 2 * size_t(w / 2) * (h / 2));
-                uint8_t* y = planes->data();
-                uint8_t* u = y + size_t(w) * h;
-                uint8_t* v = u + size_t(w / 2) * (h / 2);
-                if (frame->readPlanes)
-                    frame->readPlanes(y, w, u, w / 2, v, w / 2);
-                else
-                    libyuv::I420Copy(frame->y, frame->yStride, frame->u, frame->uStride, frame->v, frame->vStride, y,
-                                     w, u, w / 2, v, w / 2, w, h);
-            }
+            self->m_writer->copyPicture(*frame, picture);
             self->m_readBackNanos += reading.nsecsElapsed();
         }
         {
@@ -801,16 +644,8 @@ std::shared_ptr<VevuVideoExport::FrameRequest> VevuVideoExport::askForFrame(doub
             if (request->handled)
                 return;
             request->handled = true;
-            if (!request->abandoned) {
-                request->buffer = std::move(buffer);
-                request->leased = std::move(leased);
-                request->planes = std::move(planes);
-                request->image = std::move(image);
-                if (frame) {
-                    request->width = frame->width;
-                    request->height = frame->height;
-                }
-            }
+            if (!request->abandoned)
+                request->picture = std::move(picture);
         }
         request->arrived.signal();
     });
@@ -820,13 +655,13 @@ std::shared_ptr<VevuVideoExport::FrameRequest> VevuVideoExport::askForFrame(doub
 
 void VevuVideoExport::readLeasedPicture(FrameRequest& request)
 {
-    if (!request.leased.planesLease)
+    if (!request.picture.leased.planesLease)
         return;
     QElapsedTimer reading;
     reading.start();
     if (!m_isCancel)
-        request.buffer = copyForWriter(request.leased);
-    request.leased = VevuExportFrame(); // lets the render write its next planes
+        m_writer->settlePicture(request.picture);
+    request.picture.leased = VevuExportFrame(); // lets the render write its next planes
     m_readBackNanos += reading.nsecsElapsed();
 }
 
@@ -854,57 +689,16 @@ void VevuVideoExport::writeFrame(FrameRequest& request)
     const double t = request.time;
     if (m_isCancel)
         return;
-    if (m_isExportGif) {
-        if (!request.image.isNull()) {
-            std::lock_guard lock(m_gifMutex);
-            if (m_gif && m_currentGifFrameIndex < m_gifFrameCount) {
-                if (m_gif->addImage(request.image, 1.0 / double(float(m_exportFps)))) {
-                    ++m_currentGifFrameIndex;
-                    ++m_framesWritten;
-                } else {
-                    std::lock_guard failure(m_failureMutex);
-                    m_failure = m_gif->errorText();
-                    m_failed = true;
-                }
-            }
-        }
-    } else if (m_assetWrite) {
-        if (request.buffer) {
-            QElapsedTimer handing;
-            handing.start();
-            submitFrame(t, request.buffer);
-            m_handOffNanos += handing.nsecsElapsed();
-        }
-    } else if (m_videoEncode && request.planes && t > m_lastWritten) {
-        m_lastWritten = t;
-        // At most a few frames wait for the session's queue.
-        for (int waited = 0; m_inFlight.load() >= kMaximumInFlight && waited < int(kWriterWait * 1000); ++waited)
-            usleep(1000);
-        ++m_inFlight;
-        auto self = shared_from_this();
-        const auto planes = request.planes;
-        const int w = request.width;
-        const int h = request.height;
-        m_writeQueue->async([self, planes, w, h, t] {
-            AVFrameData record;
-            record.time = t;
-            record.width = w;
-            record.height = h;
-            record.pixelFormat = 3;
-            record.yData = planes->data();
-            record.uData = record.yData + size_t(w) * h;
-            record.vData = record.uData + size_t(w / 2) * (h / 2);
-            if (!self->m_isCancel)
-                codec_session_encode_video(self->m_videoEncode.get(), record);
-            --self->m_inFlight;
-        });
+    QElapsedTimer handing;
+    handing.start();
+    const bool written = m_writer->appendPicture(request.picture, t);
+    m_handOffNanos += handing.nsecsElapsed();
+    if (written) {
         ++m_framesWritten;
         if (m_isWriteMediaSync)
             writeAudioUntil(t);
     }
-    request.buffer.reset();
-    request.planes.reset();
-    request.image = QImage();
+    request.picture = VevuExportPicture();
     const double duration = m_duration;
     foundation::DispatchQueue::main()->async([weak = weak_from_this(), t, duration] {
         if (auto strong = weak.lock())
@@ -925,7 +719,7 @@ void VevuVideoExport::writeAudioUntil(double time)
 
 void VevuVideoExport::encodeAudio(double time, int64_t frames)
 {
-    if (m_isCancel || m_isExportGif || !m_sources.readAudio || frames <= 0)
+    if (m_isCancel || !m_sources.readAudio || frames <= 0)
         return;
     // The last block ends with the project: the sound lasts as long as the picture.
     const int64_t remaining = int64_t(std::ceil((m_duration - time) * double(m_decodeSampleRate) - 1e-6));
@@ -935,32 +729,7 @@ void VevuVideoExport::encodeAudio(double time, int64_t frames)
     const int channels = int(m_channels);
     std::vector<float> samples(size_t(count) * channels, 0.0f);
     m_sources.readAudio(samples.data(), count, channels, int(m_decodeSampleRate));
-    if (m_assetWrite) {
-        auto sample = m_assetWrite->createAudioSample(samples.data(), count, channels, time, 4);
-        if (sample)
-            m_assetWrite->encodeAudioFrameWithBuffer(
-                AudioBufferObject::objectForSampleBuffer(sample),
-                foundation::MediaTime::make(int64_t(time * 2147483647.0), 2147483647));
-    } else if (m_videoEncode) {
-        auto block = std::make_shared<std::vector<int16_t>>(samples.size());
-        for (size_t i = 0; i < samples.size(); ++i)
-            (*block)[i] = sessionSample(samples[i]);
-        auto self = shared_from_this();
-        const int rate = int(m_encodeSampleRate);
-        const auto encode = [self, block, count, channels, rate, time] {
-            AVFrameData record;
-            record.data = reinterpret_cast<uint8_t*>(block->data());
-            record.sampleCount = count;
-            record.time = time;
-            if (!self->m_isCancel)
-                codec_session_encode_audio(self->m_videoEncode.get(), &record, 1, rate, channels, count, float(time));
-        };
-        // After the frames queued before it, so the interleaving follows time.
-        if (m_writeQueue)
-            m_writeQueue->async(encode);
-        else
-            encode();
-    }
+    m_writer->appendSound(samples.data(), count, channels, int(m_encodeSampleRate), time);
 }
 
 // ---- Progress and ending -------------------------------------------------------------------
@@ -1058,21 +827,8 @@ void VevuVideoExport::finishOnSuccess()
 
 void VevuVideoExport::finishWithError(const QString& domain, const QString& message)
 {
-    if (m_assetWrite)
-        m_assetWrite->cancel();
-    if (m_videoEncode) {
-        codec_session_request_stop(m_videoEncode.get());
-        if (m_writeQueue) {
-            auto drained = std::make_shared<foundation::DispatchSemaphore>(0);
-            m_writeQueue->async([drained] { drained->signal(); });
-            drained->wait(kWriterWait);
-        }
-        codec_session_close(m_videoEncode.get());
-    }
-    {
-        std::lock_guard lock(m_gifMutex);
-        m_gif.reset();
-    }
+    if (m_writer)
+        m_writer->abandon();
     removeOutput();
     callCompletion(false, makeError(domain, message.isEmpty() ? QStringLiteral("Unknown error") : message), true);
 }
@@ -1088,20 +844,8 @@ void VevuVideoExport::cancel()
             return;
     }
     // The work stops first; only then is what it wrote removed.
-    if (m_assetWrite)
-        m_assetWrite->cancel();
-    if (m_videoEncode) {
-        codec_session_request_stop(m_videoEncode.get());
-        if (m_writeQueue) {
-            auto drained = std::make_shared<foundation::DispatchSemaphore>(0);
-            m_writeQueue->async([drained] { drained->signal(); });
-            drained->wait(kWriterWait);
-        }
-    }
-    {
-        std::lock_guard lock(m_gifMutex);
-        m_gif.reset();
-    }
+    if (m_writer)
+        m_writer->cancel();
     removeOutput();
     callCompletion(false, makeError(QStringLiteral("com.errordomain.VadadIre"), QStringLiteral("stop export")), false);
     if (m_sources.clearCaches)
@@ -1165,11 +909,11 @@ void VevuVideoExport::seperateAudioWithInputPath(const QString& inputPath, const
         callCompletion(false, makeError(QStringLiteral("vadadIRE"), unwritableFolderText(outputPath, error)), true);
         return;
     }
-    m_videoEncode = std::make_unique<VECodecSession>();
-    codec_session_construct(m_videoEncode.get());
+    m_separation = std::make_unique<VECodecSession>();
+    codec_session_construct(m_separation.get());
     const QByteArray input = foundation::fileSystemName(inputPath);
     const QByteArray output = foundation::fileSystemName(m_partialPath);
-    codec_session_extract_audio(m_videoEncode.get(), input.constData(), output.constData(),
+    codec_session_extract_audio(m_separation.get(), input.constData(), output.constData(),
                                 &VevuVideoExport::reportCallback, this);
     removeOutput(); // nothing is left behind when the separation did not complete
 }

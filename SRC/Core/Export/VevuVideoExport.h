@@ -1,7 +1,8 @@
 #pragma once
-// One export of one project into one file. Chooses the writer (the asset
-// writer for mov, mp4 and m4v with H.264, HEVC or ProRes and AAC or PCM, the
-// FFmpeg codec session for everything else), fits the picture size, renders
+// One export of one project into one file. Chooses the writer once, at the
+// start (the asset writer for mov, mp4 and m4v with H.264, HEVC or ProRes and
+// AAC or PCM, the GIF writer for a GIF, the FFmpeg codec session for
+// everything else; see VevuExportWriter), fits the picture size, renders
 // every frame through a project render of its own and the sound through a
 // mixer of its own, hands both to the writer, reports progress with the
 // remaining time and ends with exactly one completion.
@@ -19,6 +20,7 @@
 // bounded.
 
 #include "Core/Export/VECodecSession.h"
+#include "Core/Export/VevuExportFrame.h"
 
 #include <QDateTime>
 #include <QImage>
@@ -36,41 +38,11 @@
 #include <time.h>
 
 class VEProject;
-class VevuAssetEncoder;
+class VevuExportWriter;
 
 namespace foundation {
 class DispatchQueue;
 }
-namespace media {
-class GifWriter;
-class PixelBuffer;
-class PixelBufferPool;
-}
-
-// A rendered frame as the export reads it: BGRA bytes, or three 4:2:0 planes
-// (as pointers, or read on request into the caller's memory); the memory is
-// valid while the handler runs.
-struct VevuExportFrame {
-    const uint8_t* bgra = nullptr;
-    int bgraBytesPerRow = 0;
-    const uint8_t* y = nullptr;
-    const uint8_t* u = nullptr;
-    const uint8_t* v = nullptr;
-    int yStride = 0;
-    int uStride = 0;
-    int vStride = 0;
-    int width = 0;
-    int height = 0;
-    // The planes' range: full (0...255) or video (16...235).
-    bool fullRange = false;
-    // When set, the planes are read straight into the caller's memory (Y at
-    // full size, U and V at half size, rows of the given strides) instead of
-    // through y, u and v; false when they cannot be read.
-    std::function<bool(uint8_t* y, int yStride, uint8_t* u, int uStride, uint8_t* v, int vStride)> readPlanes;
-    // While held, readPlanes still reads this frame's planes after the
-    // handler has returned; the render's next frame waits for it to go.
-    std::shared_ptr<void> planesLease;
-};
 
 // Where the export's pictures and sound come from: the project render and
 // the export mixer, or a stand-in.
@@ -148,7 +120,7 @@ public:
     int64_t channels() const { return m_channels; }
     int audioFrameLength() const { return m_audioFrameLength; }
     int64_t gifFrameCount() const { return m_gifFrameCount; }
-    int64_t currentGifFrameIndex() const { return m_currentGifFrameIndex; }
+    int64_t currentGifFrameIndex() const { return m_isExportGif ? m_framesWritten.load() : 0; }
     double exportDuration() const { return m_exportDuration; }
     // The speed preset of the H.264/HEVC writer; empty = the writer's default.
     void setEncoderPreset(const QString& preset) { m_encoderPreset = preset; }
@@ -160,8 +132,8 @@ public:
     // how long asking for a frame holds the loop's thread (the graph is
     // built and the clips' pictures are handed in within the call), from
     // asking until the frame's handler runs (the GPU passes too), the
-    // handler's read-back of the picture, and handing it to the asset
-    // writer (a full writer queue holds the loop there).
+    // handler's read-back of the picture, and handing it to its writer (a
+    // full writer queue holds the loop there).
     struct FrameLoopTimes {
         double request = 0;
         double render = 0;
@@ -209,15 +181,13 @@ private:
     // Waits (bounded, from the asking) for the request's handler; whatever
     // comes after that is dropped. True when it came in time.
     bool awaitFrame(FrameRequest& request);
-    // Copies an arrived frame whose planes were leased into the writer's buffer, and lets them go.
+    // Has the writer copy an arrived frame whose planes were leased, and let them go.
     void readLeasedPicture(FrameRequest& request);
     // Hands an arrived frame to its writer; the loop calls it in frame order.
     void writeFrame(FrameRequest& request);
     // The progress for pictures done up to `videoFraction` of the length,
     // with the sound written beside them counted at its own share.
     float workDone(double videoFraction) const;
-    std::shared_ptr<media::PixelBuffer> copyForWriter(const VevuExportFrame& frame);
-    void submitFrame(double t, const std::shared_ptr<media::PixelBuffer>& buffer);
     void runAudioPhase();
     void encodeAudio(double time, int64_t frames);
     void writeAudioUntil(double time);
@@ -258,21 +228,15 @@ private:
     int m_audioFrameLength = 0;
     QString m_encoderPreset;
 
-    std::shared_ptr<VevuAssetEncoder> m_assetWrite;
-    std::unique_ptr<VECodecSession> m_videoEncode;
-    std::unique_ptr<media::GifWriter> m_gif;
-    std::mutex m_gifMutex;
+    // The file's writer, chosen when the export starts and kept to its end.
+    std::shared_ptr<VevuExportWriter> m_writer;
+    std::unique_ptr<VECodecSession> m_separation; // the audio separation's session
     int64_t m_gifFrameCount = 0;
-    int64_t m_currentGifFrameIndex = 0;
     double m_exportDuration = 0;
 
     VevuExportSources m_sources;
     bool m_hasSources = false;
-    std::shared_ptr<foundation::DispatchQueue> m_writeQueue; // the session's frames and blocks
-    std::atomic<int> m_inFlight{0};
-    std::mutex m_frameMutex; // the copies' pool
     bool m_useYuvFrames = false; // the render hands out 4:2:0 planes
-    std::shared_ptr<media::PixelBufferPool> m_pool;
 
     ProgressHandler m_progressHandler;
     CompletedHandler m_completedHandler;
@@ -289,14 +253,13 @@ private:
     double m_duration = 0;
     double m_audioTime = 0;
     std::atomic<double> m_audioProgress{0}; // share of the sound written beside the pictures
-    bool m_audioBesidePictures = false;     // the asset writer's sound thread runs
+    bool m_audioBesidePictures = false;     // the sound's own thread runs
     std::shared_ptr<foundation::DispatchQueue> m_audioQueue;
     std::shared_ptr<foundation::DispatchQueue> m_loopQueue; // the start and the frame loop
     std::optional<clockid_t> m_callerClock;                 // the processor clock of the starting thread
     int64_t m_blockLength = 1024;
     double m_blockDuration = 0;
     float m_videoShare = 0.9f;
-    double m_lastWritten = -1.0;
     std::atomic<int64_t> m_framesWritten{0};
     std::atomic<int64_t> m_requestNanos{0};
     std::atomic<int64_t> m_renderNanos{0};
