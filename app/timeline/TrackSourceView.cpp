@@ -10,7 +10,6 @@
 #include "timeline/TrackTextSourceView.h"
 #include "timeline/TrackVideoSourceView.h"
 
-#include "editing/ProjectEditManager.h"
 #include "uikit/BaseButton.h"
 #include "uikit/Localized.h"
 #include "uikit/SystemColorManager.h"
@@ -26,6 +25,7 @@
 #include "Core/Project/VEKeyFramesPoint.h"
 #include "Core/Project/VEPlaybackSource.h"
 #include "Core/Project/VEProject.h"
+#include "Core/Project/VEProjectManager.h"
 #include "Core/Project/VESourceInfo.h"
 #include "Core/Project/VESourceMultiSelectManager.h"
 #include "Core/Project/VETextSource.h"
@@ -358,7 +358,7 @@ void TrackSourceView::prepareForReuse()
 
 double TrackSourceView::widthOfSeconds() const
 {
-    return ProjectEditManager::projectEditManager().widthOfSeconds();
+    return timeline::widthOfSeconds();
 }
 
 QRectF TrackSourceView::contentBounds() const
@@ -641,7 +641,7 @@ void TrackSourceView::updateStateWithTrackItem(const std::shared_ptr<VETrackItem
 {
     auto track = trackItem;
     if (!track && m_source) {
-        const auto project = ProjectEditManager::projectEditManager().project();
+        const auto project = VEProjectManager::defaultManager()->currentProject();
         const int64_t index = m_source->trackIndex();
         if (project && index >= 0 && index < int64_t(project->tracks().size()))
             track = project->tracks()[size_t(index)];
