@@ -195,16 +195,17 @@ void TrackSourceView::makeStrip()
 
 namespace {
 
-// A clip view's waveform asks the view for a paint.
+// A clip view's waveform asks the view for a paint (none while one is due
+// for the view's new size, as the waveform follows it).
 class ViewGraph final : public AudioGraph {
 public:
-    explicit ViewGraph(QWidget* view) : m_view(view) {}
+    explicit ViewGraph(ui::BottomLeftView* view) : m_view(view) {}
 
 protected:
-    void changed() override { m_view->update(); }
+    void changed() override { m_view->updateUnlessResized(); }
 
 private:
-    QWidget* m_view;
+    ui::BottomLeftView* m_view;
 };
 
 } // namespace
@@ -683,7 +684,7 @@ void TrackSourceView::setFrame(const QRectF& frame)
         return;
     BaseDraggedSourceView::setFrame(frame);
     m_body.frame = QRectF(timeline::kClipInset, 0, std::max(0.0, frame.width() - 2 * timeline::kClipInset), frame.height());
-    update();
+    updateUnlessResized();
     if (m_bottomView) {
         m_bottomView->setFrame(inView(QRectF(0, 4, m_body.frame.width(), 18)));
         m_bottomView->updateFrame();

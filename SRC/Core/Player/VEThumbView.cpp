@@ -272,7 +272,7 @@ void VEThumbView::updateImageWithState(int64_t state)
     while (m_thumbViews.size() > n) {
         const VEImageView* cell = m_thumbViews.takeLast();
         if (!cell->image().isNull())
-            update();
+            updateUnlessResized();
         delete cell;
     }
     if (m_thumbViews.isEmpty() && n > 0 && m_cellsClip.isNull())
@@ -333,7 +333,7 @@ void VEThumbView::updateImageViewData()
     }
     // Cells without a picture paint nothing: moving them asks for no paint.
     if (changed)
-        update();
+        updateUnlessResized();
 }
 
 void VEThumbView::fetchImageDataWithTimes()
