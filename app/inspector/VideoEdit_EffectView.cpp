@@ -29,7 +29,7 @@ namespace {
 constexpr int kFirstOffset = 24;
 constexpr int kRowGap = 16;
 
-bool contains(const std::vector<unsigned>& types, unsigned type)
+bool effectViewHasType(const std::vector<unsigned>& types, unsigned type)
 {
     return std::find(types.begin(), types.end(), type) != types.end();
 }
@@ -66,7 +66,7 @@ std::vector<unsigned> VideoEdit_EffectView::effectTypesOfSource(const VESource& 
 {
     std::vector<unsigned> types;
     auto add = [&](unsigned type) {
-        if (!contains(types, type))
+        if (!effectViewHasType(types, type))
             types.push_back(type);
     };
     if (dynamic_cast<const VEVideoSource*>(&source)) {
@@ -274,25 +274,25 @@ void VideoEdit_EffectView::refreshEffectItemView()
     }
     int offset = kFirstOffset;
     auto& store = VideoEditsManager::manager();
-    if (contains(types, VideoEdit_EffectItem::EffectTypeCycleAnimation))
+    if (effectViewHasType(types, VideoEdit_EffectItem::EffectTypeCycleAnimation))
         addRow(offset, store.isExpandForKey(animationKey(source_, "cycleAnimator")),
                VideoEdit_EffectItem::EffectTypeCycleAnimation, nullptr);
-    if (contains(types, VideoEdit_EffectItem::EffectTypeInAnimation))
+    if (effectViewHasType(types, VideoEdit_EffectItem::EffectTypeInAnimation))
         addRow(offset, store.isExpandForKey(animationKey(source_, "inAnimator")),
                VideoEdit_EffectItem::EffectTypeInAnimation, nullptr);
-    if (contains(types, VideoEdit_EffectItem::EffectTypeOutAnimation))
+    if (effectViewHasType(types, VideoEdit_EffectItem::EffectTypeOutAnimation))
         addRow(offset, store.isExpandForKey(animationKey(source_, "outAnimator")),
                VideoEdit_EffectItem::EffectTypeOutAnimation, nullptr);
     for (const unsigned side : {VideoEdit_EffectItem::EffectTypeHeadTransition,
                                 VideoEdit_EffectItem::EffectTypeTailTransition})
-        if (contains(types, side))
+        if (effectViewHasType(types, side))
             addRow(offset,
                    store.isExpandForKey(animationKey(source_, side == VideoEdit_EffectItem::EffectTypeHeadTransition
                                                                   ? "headTransition"
                                                                   : "tailTransition")),
                    side, nullptr);
-    if (contains(types, VideoEdit_EffectItem::EffectTypeFilter)
-        || contains(types, VideoEdit_EffectItem::EffectTypeSpecialEffect)) {
+    if (effectViewHasType(types, VideoEdit_EffectItem::EffectTypeFilter)
+        || effectViewHasType(types, VideoEdit_EffectItem::EffectTypeSpecialEffect)) {
         std::vector<std::shared_ptr<VEFilterSource>> filters;
         if (auto self = std::dynamic_pointer_cast<VEFilterSource>(source_))
             filters.push_back(self);
@@ -308,7 +308,7 @@ void VideoEdit_EffectView::refreshEffectItemView()
             addRow(offset, expand, VideoEdit_EffectItem::EffectTypeFilter, filter);
         }
     }
-    if (contains(types, VideoEdit_EffectItem::EffectTypeMask)) {
+    if (effectViewHasType(types, VideoEdit_EffectItem::EffectTypeMask)) {
         if (auto self = std::dynamic_pointer_cast<VEMaskFilter>(source_))
             addMaskRow(offset, self);
         else

@@ -3,8 +3,8 @@
 #include "projects/TrackMark.h"
 #include "projects/TrackMarkManager.h"
 #include "timeline/TrackMarkTipView.h"
+#include "timeline/TimelineGeometry.h"
 
-#include "editing/ProjectEditManager.h"
 #include "projects/ProjectEditorState.h"
 
 #include "platform/ui/BottomLeftFrame.h"
@@ -31,7 +31,7 @@ QRectF flagFrame(double time, double widthOfSecond)
 EditorTimeLineView::EditorTimeLineView(const QRectF& frame, QWidget* parent) : VEEditorTimeLineView(frame, parent)
 {
     // The ruler's scale is the timeline's one pixels-per-second figure.
-    setWidthOfSecondChange([](double w) { ProjectEditManager::projectEditManager().setWidthOfSeconds(w); });
+    setWidthOfSecondChange([](double w) { timeline::setWidthOfSeconds(w); });
     m_markBGView = new ui::BottomLeftView(this);
     m_markBGView->setFrame(bounds());
     m_markBGView->show();

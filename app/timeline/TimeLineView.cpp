@@ -1,6 +1,6 @@
 #include "timeline/TimeLineView.h"
+#include "timeline/TimelineGeometry.h"
 
-#include "editing/ProjectEditManager.h"
 #include "uikit/SystemColorManager.h"
 #include "uikit/SystemFontManager.h"
 
@@ -225,7 +225,7 @@ void TimeLineView::paintEvent(QPaintEvent*)
 
 double TimeLineView::timeAt(const QPointF& point) const
 {
-    const double w = ProjectEditManager::projectEditManager().widthOfSeconds();
+    const double w = timeline::widthOfSeconds();
     return w != 0 ? float(point.x() / w) : 0;
 }
 
@@ -246,7 +246,7 @@ void TimeLineView::dragStep(const QPointF& p)
 {
     if (!m_zoomEnabled || !m_isDraging || timelineNow() - m_startDragTimeInterval <= 0.15)
         return;
-    const double w = ProjectEditManager::projectEditManager().widthOfSeconds();
+    const double w = timeline::widthOfSeconds();
     if (w == 0)
         return;
     const double d = float(m_zoomDuration / 3600 * pointsPerHour()) / w;

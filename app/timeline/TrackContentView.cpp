@@ -9,7 +9,6 @@
 #include "timeline/TrackSourceView.h"
 #include "timeline/TrackTransitionView.h"
 
-#include "editing/ProjectEditManager.h"
 #include "uikit/Localized.h"
 #include "uikit/SystemColorManager.h"
 
@@ -29,11 +28,6 @@
 #include <cmath>
 
 namespace {
-
-double widthOfSeconds()
-{
-    return ProjectEditManager::projectEditManager().widthOfSeconds();
-}
 
 bool isVideo(const std::shared_ptr<VETrackItem>& track)
 {
@@ -459,7 +453,7 @@ void TrackContentView::mouseReleaseEvent(QMouseEvent* event)
 
 void TrackContentView::cellPressed(TrackCell* cell, QMouseEvent* event)
 {
-    const double w = widthOfSeconds();
+    const double w = timeline::widthOfSeconds();
     const auto& track = cell->trackItem();
     if (w <= 0 || !track)
         return;
@@ -585,7 +579,7 @@ void TrackContentView::sourceViewHandle(TrackSourceView* view, QPointF offset, i
     if (!clip)
         return;
     QPointer<TrackContentView> self(this);
-    const double w = widthOfSeconds();
+    const double w = timeline::widthOfSeconds();
     switch (type) {
     case BaseDraggedSourceView::kClick:
         if (handlers.sourceViewDidSelected)

@@ -10,7 +10,6 @@
 #include "timeline/TrackCell.h"
 #include "timeline/TrackTransitionView.h"
 
-#include "editing/ProjectEditManager.h"
 #include "shell/TLMediaModel.h"
 
 #include "Core/Parameters/VEEffectManager.h"
@@ -31,11 +30,6 @@
 namespace {
 
 using Kind = TimelineDragPayload::Kind;
-
-double dropWidthOfSeconds()
-{
-    return ProjectEditManager::projectEditManager().widthOfSeconds();
-}
 
 bool isVideoTrack(const std::shared_ptr<VETrackItem>& track)
 {
@@ -87,7 +81,7 @@ std::shared_ptr<VESource> TrackContentView::fetchSourceWithTrackItem(const std::
 {
     if (!track)
         return nullptr;
-    const double w = dropWidthOfSeconds();
+    const double w = timeline::widthOfSeconds();
     for (const auto& s : track->sources()) {
         const QRectF r(w * s->startTime(), timeline::rowY(s->trackIndex(), isVideoTrack(track)), w * s->duration(),
                        timeline::kRowHeight);
@@ -131,7 +125,7 @@ bool TrackContentView::allowAccept(const TimelineDragPayload& payload, const QPo
 bool TrackContentView::addSourceWithPoint(const QPointF& at, const TimelineDragPayload& payload)
 {
     const QPointF point(std::max(0.0, at.x()), std::max(0.0, at.y()));
-    const double w = dropWidthOfSeconds();
+    const double w = timeline::widthOfSeconds();
     const double time = w > 0 ? point.x() / w : 0;
     const TrackCell* cell = fetchTrackCellWithPoint(point);
     const auto track = cell ? cell->trackItem() : nullptr;

@@ -11,7 +11,6 @@
 #include "timeline/TrackSourceContentView.h"
 #include "timeline/TrackTransitionView.h"
 
-#include "editing/ProjectEditManager.h"
 
 #include "Core/Project/VEProject.h"
 #include "Core/Project/VEProjectEditManager.h"
@@ -148,7 +147,7 @@ void TrackContentView::updateTransitionFrame()
 void TrackContentView::updateTransitionViewsInSight(bool relayout)
 {
     // Every slot is listed; like the clips, only the slots in sight have a view.
-    const double w = ProjectEditManager::projectEditManager().widthOfSeconds();
+    const double w = timeline::widthOfSeconds();
     // Each slot's view, found by its slot in a sorted list (no allocation per view).
     std::vector<std::pair<const VETrackTransition*, TrackTransitionView*>> existing;
     existing.reserve(m_transitionViews.size());

@@ -231,7 +231,7 @@ void TrackManagerView::layoutParts()
 
 double TrackManagerView::widthOfSeconds() const
 {
-    return ProjectEditManager::projectEditManager().widthOfSeconds();
+    return timeline::widthOfSeconds();
 }
 
 double TrackManagerView::fps() const
@@ -353,7 +353,7 @@ void TrackManagerView::seekToTime(double time)
 void TrackManagerView::setZoom(double zoom)
 {
     m_zoom = zoom;
-    ProjectEditManager::projectEditManager().setZoom(zoom);
+    timeline::setZoom(zoom);
 }
 
 void TrackManagerView::updateTrackWithZoom(double zoom, int64_t state, bool needScroll)

@@ -1,9 +1,9 @@
 #include "timeline/TrackMarkEditWindow.h"
+#include "timeline/TimelineGeometry.h"
 
 #include "projects/TrackMark.h"
 #include "projects/TrackMarkManager.h"
 
-#include "editing/ProjectEditManager.h"
 #include "uikit/BaseButton.h"
 #include "uikit/Localized.h"
 #include "uikit/SystemColorManager.h"
@@ -149,7 +149,7 @@ void TrackMarkEditWindow::setTrackmark(const std::shared_ptr<TrackMark>& mark)
         return;
     setTitle(mark->markName);
     m_nameField->setText(mark->markName);
-    m_timeValueLbl->setText(ProjectEditManager::projectEditManager().timeStringWithSeconds(mark->markTime));
+    m_timeValueLbl->setText(timeline::timeStringWithSeconds(mark->markTime));
     for (BaseButton* button : m_colorButtons)
         button->setBorder(0, Qt::transparent);
     m_selColorBtn = nullptr;

@@ -1,10 +1,10 @@
 #include "timeline/TrackMarkTipView.h"
+#include "timeline/TimelineGeometry.h"
 
 #include "projects/TrackMark.h"
 
 #include "uikit/SystemFontManager.h"
 
-#include "editing/ProjectEditManager.h"
 
 #include <QLabel>
 
@@ -58,6 +58,6 @@ void TrackMarkTipView::setTrackMark(const std::shared_ptr<TrackMark>& mark)
 {
     m_trackMark = mark;
     m_nameLbl->setText(mark ? mark->markName : QString());
-    m_timeLbl->setText(mark ? ProjectEditManager::projectEditManager().timeStringWithSeconds(mark->markTime) : QString());
+    m_timeLbl->setText(mark ? timeline::timeStringWithSeconds(mark->markTime) : QString());
     m_contentLbl->setText(mark ? mark->markContent : QString());
 }

@@ -8,7 +8,6 @@
 #include "timeline/TimelineGeometry.h"
 #include "timeline/TrackSourceView.h"
 
-#include "editing/ProjectEditManager.h"
 
 #include "Core/Project/VEKeyFramesPoint.h"
 #include "Core/Project/VESource.h"
@@ -22,11 +21,6 @@
 #include <unordered_set>
 
 namespace {
-
-double widthOfSeconds()
-{
-    return ProjectEditManager::projectEditManager().widthOfSeconds();
-}
 
 // Where kept views wait: left of time zero, beyond any clip view and the layer.
 constexpr double kSpareViewX = -1e6;
@@ -73,7 +67,7 @@ bool TrackSourceContentView::isInSight(const QRectF& frame) const
 
 QRectF TrackSourceContentView::frameForSource(const VESource& source) const
 {
-    const double w = widthOfSeconds();
+    const double w = timeline::widthOfSeconds();
     return QRectF(source.startTime() * w - timeline::kClipInset,
                   timeline::rowY(source.trackIndex(), isVideoRow(source.trackIndex())),
                   std::max(source.duration() * w, 1.0) + 2 * timeline::kClipInset, timeline::kRowHeight);

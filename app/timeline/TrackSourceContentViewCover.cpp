@@ -9,7 +9,6 @@
 #include "timeline/TimelineGeometry.h"
 #include "timeline/TrackSourceView.h"
 
-#include "editing/ProjectEditManager.h"
 
 #include "Core/Project/VESource.h"
 
@@ -57,7 +56,7 @@ void TrackSourceContentView::changeOtherSourceViewFrameWithSourceViews(const Vie
     }
     if (state != 2)
         return;
-    const double w = ProjectEditManager::projectEditManager().widthOfSeconds();
+    const double w = timeline::widthOfSeconds();
     for (const auto& other : m_otherViews) {
         if (!other || !other->source())
             continue;

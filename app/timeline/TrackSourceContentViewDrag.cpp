@@ -6,7 +6,6 @@
 #include "timeline/TimelineGeometry.h"
 #include "timeline/TrackSourceView.h"
 
-#include "editing/ProjectEditManager.h"
 #include "uikit/SystemColorManager.h"
 
 #include "Core/Project/VESource.h"
@@ -21,11 +20,6 @@
 #include <cmath>
 
 namespace {
-
-double dragWidthOfSeconds()
-{
-    return ProjectEditManager::projectEditManager().widthOfSeconds();
-}
 
 std::vector<std::shared_ptr<VESource>>& selectedSources()
 {
@@ -56,7 +50,7 @@ std::optional<QRectF> TrackSourceContentView::sourceView(BaseDraggedSourceView* 
     if (!view || !view->source())
         return dragRect;
     const VESource& c = *view->source();
-    const double w = dragWidthOfSeconds();
+    const double w = timeline::widthOfSeconds();
     if (state == 1 && handleType == BaseDraggedSourceView::kMove) {
         // Every press on a clip body, a plain click too.
         m_oldDraggedIndex = c.trackIndex();
@@ -141,7 +135,7 @@ QRectF TrackSourceContentView::correctionFrame(const QRectF& rect, const VESourc
         }
     }
     const bool can = isCanChange(m_oldDraggedIndex, d);
-    const double w = dragWidthOfSeconds();
+    const double w = timeline::widthOfSeconds();
     if (isExistLockTrack(s, d)) {
         r.moveLeft(source.startTime() * w - kDragInset);
         d = s;
@@ -181,7 +175,7 @@ bool TrackSourceContentView::isExistLockTrack(int64_t from, int64_t to) const
 
 void TrackSourceContentView::sourceViewMove(TrackSourceView* view, int64_t state)
 {
-    const double w = dragWidthOfSeconds();
+    const double w = timeline::widthOfSeconds();
     const auto& selection = selectedSources();
     if (state == 1) {
         m_moveStartFrame = view->frame();
@@ -245,7 +239,7 @@ void TrackSourceContentView::sourceViewTrim(TrackSourceView* view, int64_t handl
 QRectF TrackSourceContentView::fetchTrimCoverViewFrame(TrackSourceView* view) const
 {
     const VESource& c = *view->source();
-    const double w = dragWidthOfSeconds();
+    const double w = timeline::widthOfSeconds();
     const double speed = TrackSourceView::speedOf(c);
     QRectF r = view->frame();
     if (!(speed > 0))
@@ -261,7 +255,7 @@ const std::vector<VEAdsorptionItem>& TrackSourceContentView::fetchAnnotationAdso
 {
     if (!m_adsorptionPoints.empty())
         return m_adsorptionPoints;
-    const double w = dragWidthOfSeconds();
+    const double w = timeline::widthOfSeconds();
     const QRectF visible = visibleArea();
     for (const auto& track : m_dataArray) {
         const double y = timeline::kRowHeight * double(track->trackIndex());

@@ -10,7 +10,6 @@
 #include "timeline/TrackTextSourceView.h"
 #include "timeline/TrackVideoSourceView.h"
 
-#include "editing/ProjectEditManager.h"
 #include "uikit/BaseButton.h"
 #include "uikit/Localized.h"
 #include "uikit/SystemColorManager.h"
@@ -26,6 +25,7 @@
 #include "Core/Project/VEKeyFramesPoint.h"
 #include "Core/Project/VEPlaybackSource.h"
 #include "Core/Project/VEProject.h"
+#include "Core/Project/VEProjectManager.h"
 #include "Core/Project/VESourceInfo.h"
 #include "Core/Project/VESourceMultiSelectManager.h"
 #include "Core/Project/VETextSource.h"
@@ -195,16 +195,17 @@ void TrackSourceView::makeStrip()
 
 namespace {
 
-// A clip view's waveform asks the view for a paint.
+// A clip view's waveform asks the view for a paint (none while one is due
+// for the view's new size, as the waveform follows it).
 class ViewGraph final : public AudioGraph {
 public:
-    explicit ViewGraph(QWidget* view) : m_view(view) {}
+    explicit ViewGraph(ui::BottomLeftView* view) : m_view(view) {}
 
 protected:
-    void changed() override { m_view->update(); }
+    void changed() override { m_view->updateUnlessResized(); }
 
 private:
-    QWidget* m_view;
+    ui::BottomLeftView* m_view;
 };
 
 } // namespace
@@ -358,7 +359,7 @@ void TrackSourceView::prepareForReuse()
 
 double TrackSourceView::widthOfSeconds() const
 {
-    return ProjectEditManager::projectEditManager().widthOfSeconds();
+    return timeline::widthOfSeconds();
 }
 
 QRectF TrackSourceView::contentBounds() const
@@ -641,7 +642,7 @@ void TrackSourceView::updateStateWithTrackItem(const std::shared_ptr<VETrackItem
 {
     auto track = trackItem;
     if (!track && m_source) {
-        const auto project = ProjectEditManager::projectEditManager().project();
+        const auto project = VEProjectManager::defaultManager()->currentProject();
         const int64_t index = m_source->trackIndex();
         if (project && index >= 0 && index < int64_t(project->tracks().size()))
             track = project->tracks()[size_t(index)];
@@ -683,7 +684,7 @@ void TrackSourceView::setFrame(const QRectF& frame)
         return;
     BaseDraggedSourceView::setFrame(frame);
     m_body.frame = QRectF(timeline::kClipInset, 0, std::max(0.0, frame.width() - 2 * timeline::kClipInset), frame.height());
-    update();
+    updateUnlessResized();
     if (m_bottomView) {
         m_bottomView->setFrame(inView(QRectF(0, 4, m_body.frame.width(), 18)));
         m_bottomView->updateFrame();

@@ -20,7 +20,12 @@ void BottomLeftView::setFrame(const QRectF& frame)
 void BottomLeftView::applyFrame()
 {
     if (parentWidget()) {
+        const QSize before = size();
         setBottomLeftFrame(this, m_frame);
+        // A child resized while it shows has its whole new area marked for
+        // repainting by Qt (a move alone may be a copy of its old pixels).
+        if (size() != before && isVisible() && !testAttribute(Qt::WA_StaticContents))
+            m_resizedUnpainted = true;
     } else {
         resize(std::max(0, int(std::lround(m_frame.width()))), std::max(0, int(std::lround(m_frame.height()))));
     }
@@ -78,6 +83,19 @@ void BottomLeftView::resizeEvent(QResizeEvent* event)
             if (auto* view = dynamic_cast<BottomLeftView*>(child))
                 view->applyFrame();
     }
+}
+
+void BottomLeftView::updateUnlessResized()
+{
+    if (!m_resizedUnpainted)
+        update();
+}
+
+bool BottomLeftView::event(QEvent* event)
+{
+    if (event->type() == QEvent::Paint)
+        m_resizedUnpainted = false;
+    return QWidget::event(event);
 }
 
 void BottomLeftView::paintEvent(QPaintEvent*)

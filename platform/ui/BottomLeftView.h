@@ -40,12 +40,22 @@ public:
     static void paintLayer(QPainter& painter, const QRectF& rect, const QColor& background, const QColor& border,
                            double borderWidth, double cornerRadius);
 
+    // update(), unless the view's frame resized it on screen since it last
+    // had a paint: the resize repaints it whole already. Asking again would
+    // queue it once more, and a zoom resizes hundreds of clip views and
+    // strips at once, each queued view compared with every sibling above it
+    // when the window paints.
+    void updateUnlessResized();
+
 protected:
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QRectF m_frame;
+    // Resized on screen by its frame, with no paint since.
+    bool m_resizedUnpainted = false;
     QColor m_backgroundColor;
     QColor m_borderColor;
     double m_borderWidth = 0;

@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <QThread>
 
+#include <algorithm>
 #include <cmath>
 
 namespace ui {
@@ -30,6 +31,19 @@ bool layerShapesWhole(double value)
 int layerShapesCorner(double borderWidth, double cornerRadius)
 {
     return int(std::ceil(std::max(0.0, cornerRadius) + std::max(0.0, borderWidth))) + 1;
+}
+
+// Qt's raster engine hands a picture of more rows than this to its thread
+// pool, whose start costs far more than the few thousand pixels of a tall
+// layer's corner column.
+constexpr int kLayerShapesBand = 64;
+
+// The part of the kept picture at the point, a band of rows at a time.
+void layerShapesDraw(QPainter& painter, QPoint at, const QImage& picture, const QRect& part)
+{
+    for (int top = 0; top < part.height(); top += kLayerShapesBand)
+        painter.drawImage(at + QPoint(0, top), picture,
+                          QRect(part.x(), part.y() + top, part.width(), std::min(kLayerShapesBand, part.height() - top)));
 }
 
 } // namespace
@@ -131,7 +145,8 @@ bool LayerShapes::paint(QPainter& painter, const QRectF& rect, const QColor& bac
     }
     const int corner = layerShapesCorner(borderWidth, cornerRadius);
     if (width < 2 * corner) {
-        painter.drawImage(QPoint(x, y), shape(width, height, background, border, borderWidth, cornerRadius).picture);
+        const QImage& picture = shape(width, height, background, border, borderWidth, cornerRadius).picture;
+        layerShapesDraw(painter, QPoint(x, y), picture, picture.rect());
         return true;
     }
     // A wide layer's columns between its corners are all alike: the kept
@@ -139,8 +154,8 @@ bool LayerShapes::paint(QPainter& painter, const QRectF& rect, const QColor& bac
     // of a long timeline runs far past the window).
     const int kept = 2 * corner + kLayerShapesMiddle;
     const Shape& made = shape(kept, height, background, border, borderWidth, cornerRadius);
-    painter.drawImage(QPoint(x, y), made.picture, QRect(0, 0, corner, height));
-    painter.drawImage(QPoint(x + width - corner, y), made.picture, QRect(kept - corner, 0, corner, height));
+    layerShapesDraw(painter, QPoint(x, y), made.picture, QRect(0, 0, corner, height));
+    layerShapesDraw(painter, QPoint(x + width - corner, y), made.picture, QRect(kept - corner, 0, corner, height));
     QRect drawable = transform.inverted().mapRect(QRect(0, 0, painter.device()->width(), painter.device()->height()));
     if (painter.hasClipping())
         drawable &= painter.clipBoundingRect().toAlignedRect();
@@ -155,7 +170,7 @@ bool LayerShapes::paint(QPainter& painter, const QRectF& rect, const QColor& bac
     }
     for (int left = from; left < to; left += kLayerShapesMiddle) {
         const int columns = std::min(kLayerShapesMiddle, to - left);
-        painter.drawImage(QPoint(left, y), made.picture, QRect(corner, 0, columns, height));
+        layerShapesDraw(painter, QPoint(left, y), made.picture, QRect(corner, 0, columns, height));
     }
     return true;
 }

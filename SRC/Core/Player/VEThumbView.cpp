@@ -13,7 +13,9 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <charconv>
 #include <cmath>
+#include <system_error>
 #include <utility>
 
 void VEImageView::setImage(const QImage& image)
@@ -93,6 +95,7 @@ void VEThumbView::forgetPictures()
         cell->setTime(-1);
     }
     m_imageTimeArray.clear();
+    m_imageTimes.clear();
     update();
 }
 
@@ -194,9 +197,34 @@ double VEThumbView::mediaTimeForStripTime(double stripTime) const
     return trim + speed * static_cast<float>(stripTime);
 }
 
+namespace {
+
+// "%.1f" of the time, as printf writes it in the C locale, without printf's
+// format parsing: a strip makes a key for every cell at every refresh, and
+// looks up six more per cell while its pictures come in. With the value the
+// text reads as, when asked for.
+QString thumbViewTimeText(double time, double* value = nullptr)
+{
+    char text[64];
+    const auto written = std::to_chars(text, text + sizeof text, time, std::chars_format::fixed, 1);
+    if (written.ec != std::errc()) {
+        // A time of more digits than the buffer holds.
+        const QString wide = QString::asprintf("%.1f", time);
+        if (value)
+            *value = wide.toDouble();
+        return wide;
+    }
+    const QString key = QString::fromLatin1(text, written.ptr - text);
+    if (value && std::from_chars(text, written.ptr, *value).ec != std::errc())
+        *value = key.toDouble();
+    return key;
+}
+
+} // namespace
+
 QString VEThumbView::fetchTimeString(double time)
 {
-    return QString::asprintf("%.1f", time);
+    return thumbViewTimeText(time);
 }
 
 QString VEThumbView::fileNameForTime(double mediaTime) const
@@ -244,7 +272,7 @@ void VEThumbView::updateImageWithState(int64_t state)
     while (m_thumbViews.size() > n) {
         const VEImageView* cell = m_thumbViews.takeLast();
         if (!cell->image().isNull())
-            update();
+            updateUnlessResized();
         delete cell;
     }
     if (m_thumbViews.isEmpty() && n > 0 && m_cellsClip.isNull())
@@ -252,11 +280,13 @@ void VEThumbView::updateImageWithState(int64_t state)
     while (m_thumbViews.size() < n)
         m_thumbViews.append(new VEImageView);
     QStringList times;
+    times.reserve(n);
+    m_imageTimes.resize(size_t(n));
     for (int k = 0; k < n; ++k)
-        times.append(fetchTimeString(std::max(0.0, (m_beginCount + k) * interval)));
-    if (state == 3)
-        fetchImageDataWithTimes(times);
+        times.append(thumbViewTimeText(std::max(0.0, (m_beginCount + k) * interval), &m_imageTimes[size_t(k)]));
     m_imageTimeArray = times;
+    if (state == 3)
+        fetchImageDataWithTimes();
     updateImageViewData();
 }
 
@@ -271,7 +301,7 @@ void VEThumbView::updateImageViewData()
     for (int i = 0; i < m_imageTimeArray.size() && i < m_thumbViews.size(); ++i) {
         VEImageView* cell = m_thumbViews[i];
         if (video) {
-            const double m = mediaTimeForStripTime(m_imageTimeArray[i].toDouble());
+            const double m = mediaTimeForStripTime(m_imageTimes[size_t(i)]);
             if (m != cell->time()) {
                 QImage picture = fetchImageWithTime(m);
                 double shown = m;
@@ -303,16 +333,16 @@ void VEThumbView::updateImageViewData()
     }
     // Cells without a picture paint nothing: moving them asks for no paint.
     if (changed)
-        update();
+        updateUnlessResized();
 }
 
-void VEThumbView::fetchImageDataWithTimes(const QStringList& times)
+void VEThumbView::fetchImageDataWithTimes()
 {
-    if (times.isEmpty() || isProgress() || !m_source || m_source->sourceType() != VESourceTypeVideo)
+    if (m_imageTimes.empty() || isProgress() || !m_source || m_source->sourceType() != VESourceTypeVideo)
         return;
     QList<double> missing;
-    for (const QString& t : times) {
-        const double m = mediaTimeForStripTime(t.toDouble());
+    for (const double t : m_imageTimes) {
+        const double m = mediaTimeForStripTime(t);
         if (!m_caches->imageCached.contains(fetchTimeString(m)))
             missing.append(m);
     }

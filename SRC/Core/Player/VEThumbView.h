@@ -27,6 +27,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 class VESource;
 class VEThumbFileReader;
@@ -126,7 +127,8 @@ private:
     void addSourceRender();
     // The key of a path and the file's size (0 without a file).
     static QString fileKey(const QString& path, qint64 size);
-    void fetchImageDataWithTimes(const QStringList& times);
+    // Asks for the pictures of the cells' times that the memory cache lacks.
+    void fetchImageDataWithTimes();
     // A picture arrived: the cells are filled once this turn's arrivals are in.
     void pictureArrived();
 
@@ -148,6 +150,8 @@ private:
     bool m_fillQueued = false;
     QList<VEImageView*> m_thumbViews; // owned
     QStringList m_imageTimeArray;
+    // The same times as numbers, as their texts read.
+    std::vector<double> m_imageTimes;
     std::shared_ptr<VEThumbFileReader> m_fileReader;
     int64_t m_beginCount = 0;
     QSizeF m_thumbSize;

@@ -90,6 +90,25 @@ TEST(VEThumbView, KeysFollowTrimAndSpeedAndTheMemoryCacheStaysAt51)
     EXPECT_TRUE(strip.fetchImageWithTime(0).isNull()) << "the oldest went";
 }
 
+TEST(VEThumbView, TimeKeysAreTheTimesToOneDecimalAsTheyAreStored)
+{
+    // The disk cache's files carry these names: a key rounds the time's own
+    // binary value, halves to even, as the keys of pictures made before did.
+    const struct {
+        double time;
+        const char* key;
+    } cases[] = {
+        {0, "0.0"},          {0.05, "0.1"},       {0.15, "0.1"},          {0.25, "0.2"},
+        {0.35, "0.3"},       {2.45, "2.5"},       {0.3 + 0.6, "0.9"},    {9.95, "9.9"},
+        {12.75, "12.8"},     {99.96, "100.0"},    {1234567.25, "1234567.2"}, {-0.04, "-0.0"},
+        {3.5, "3.5"},        {1e21, "1000000000000000000000.0"},
+        // Longer than a key ever is, written all the same.
+        {1e70, "10000000000000000725314363815292351261583744096465219555182101554790400.0"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(VEThumbView::fetchTimeString(c.time), QString::fromLatin1(c.key)) << c.time;
+}
+
 TEST(VEThumbView, AStripGivenAnotherClipForgetsThePicturesOfTheOneBefore)
 {
     auto first = videoClip("thumb_first");

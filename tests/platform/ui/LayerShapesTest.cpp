@@ -84,7 +84,8 @@ TEST(LayerShapes, KeptPicturesDrawAsThePathInEveryWidthAndLook)
         {QColor(40, 200, 120), QColor(), 0, 0},                          // a plain rectangle
         {QColor(40, 200, 120, 90), QColor(), 0, 0},                      // a see-through one
     };
-    const QSize sizes[] = {{11, 76}, {17, 76}, {18, 76}, {19, 23}, {53, 76}, {300, 41}, {125, 9}};
+    // Taller ones too, as the timeline's own rounded ground is.
+    const QSize sizes[] = {{11, 76}, {17, 76}, {18, 76}, {19, 23}, {53, 76}, {300, 41}, {125, 9}, {41, 203}, {13, 130}};
     const QPoint offsets[] = {{0, 0}, {7, 3}};
     for (const QSize& size : sizes) {
         for (const Look& look : looks) {
