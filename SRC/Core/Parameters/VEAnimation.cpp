@@ -53,9 +53,8 @@ std::shared_ptr<VEAnimation> VEAnimation::initWithParameterDictionary(const std:
     return animation;
 }
 
-foundation::PlistDictBuilder VEAnimation::parameterDictionary() const
+void VEAnimation::putParameters(foundation::PlistDictWriter& d) const
 {
-    foundation::PlistDictBuilder d;
     d.insert(QStringLiteral("animationType"), qint64(animationType()));
     d.insert(QStringLiteral("inAnimationTypeBaseType"), qint64(m_inAnimationTypeBaseType));
     d.insert(QStringLiteral("outAnimationTypeBaseType"), qint64(m_outAnimationTypeBaseType));
@@ -71,13 +70,11 @@ foundation::PlistDictBuilder VEAnimation::parameterDictionary() const
     d.insert(QStringLiteral("cycleAnimationDuration"), m_cycleAnimationDuration);
     d.insert(QStringLiteral("intervalDuration"), m_intervalDuration);
     d.insert(QStringLiteral("specialTextDuration"), m_specialTextDuration);
-    return d;
 }
 
 QVariantMap VEAnimation::dictionaryOfParameter() const
 {
-    const foundation::PlistDictBuilder::AsMap asMap;
-    return parameterDictionary().toMap();
+    return foundation::PlistDictWriter::map([this](foundation::PlistDictWriter& d) { putParameters(d); });
 }
 
 std::shared_ptr<VEAnimation> VEAnimation::copy() const

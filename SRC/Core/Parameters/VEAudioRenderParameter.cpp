@@ -48,9 +48,8 @@ std::shared_ptr<VEAudioRenderParameter> VEAudioRenderParameter::initWithParamete
     return parameter;
 }
 
-foundation::PlistDictBuilder VEAudioRenderParameter::parameterDictionary() const
+void VEAudioRenderParameter::putParameters(foundation::PlistDictWriter& d) const
 {
-    foundation::PlistDictBuilder d;
     d.insert(QStringLiteral("enableEQFilter"), m_enableEQFilter);
     d.insert(QStringLiteral("enableDenoise"), m_enableDenoise);
     d.insert(QStringLiteral("enablePitchShift"), m_enablePitchShift);
@@ -69,13 +68,11 @@ foundation::PlistDictBuilder VEAudioRenderParameter::parameterDictionary() const
     d.insert(QStringLiteral("audioPeakEffectType"), qint64(m_audioPeakEffectType));
     d.insert(QStringLiteral("volume"), double(m_volume));
     d.insert(QStringLiteral("mute"), m_mute);
-    return d;
 }
 
 QVariantMap VEAudioRenderParameter::dictionaryOfParameter() const
 {
-    const foundation::PlistDictBuilder::AsMap asMap;
-    return parameterDictionary().toMap();
+    return foundation::PlistDictWriter::map([this](foundation::PlistDictWriter& d) { putParameters(d); });
 }
 
 std::shared_ptr<VEAudioRenderParameter> VEAudioRenderParameter::copy() const

@@ -129,9 +129,8 @@ std::shared_ptr<VERenderParameter> VERenderParameter::initWithParameterDictionar
     return parameter;
 }
 
-foundation::PlistDictBuilder VERenderParameter::parameterDictionary() const
+void VERenderParameter::putParameters(foundation::PlistDictWriter& d) const
 {
-    foundation::PlistDictBuilder d;
     d.insert(QStringLiteral("isSupportHue"), m_isSupportHue);
     d.insert(QStringLiteral("isSupportSaturation"), m_isSupportSaturation);
     d.insert(QStringLiteral("isSupportLightness"), m_isSupportLightness);
@@ -169,13 +168,11 @@ foundation::PlistDictBuilder VERenderParameter::parameterDictionary() const
     }
     d.insert(QStringLiteral("filters"), filters);
     d.insert(QStringLiteral("isSupportFilter"), m_supportFilter);
-    return d;
 }
 
 QVariantMap VERenderParameter::dictionaryOfParameter() const
 {
-    const foundation::PlistDictBuilder::AsMap asMap;
-    return parameterDictionary().toMap();
+    return foundation::PlistDictWriter::map([this](foundation::PlistDictWriter& d) { putParameters(d); });
 }
 
 std::shared_ptr<VERenderParameter> VERenderParameter::copy() const

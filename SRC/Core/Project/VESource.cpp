@@ -333,13 +333,16 @@ QString VESource::relocatedFilePath(const QString& storedPath, const QString& pr
 
 QVariantMap VESource::dictionaryOfParameter() const
 {
-    const foundation::PlistDictBuilder::AsMap asMap;
-    return parameterDictionary().toMap();
+    return foundation::PlistDictWriter::map([this](foundation::PlistDictWriter& d) { putParameters(d); });
 }
 
 foundation::PlistDictBuilder VESource::parameterDictionary() const
 {
-    foundation::PlistDictBuilder d;
+    return foundation::PlistDictWriter::built([this](foundation::PlistDictWriter& d) { putParameters(d); });
+}
+
+void VESource::putParameters(foundation::PlistDictWriter& d) const
+{
     if (!m_filePath.isNull())
         d.insert(QStringLiteral("path"), m_filePath);
     if (!m_sourceID.isNull())
@@ -358,25 +361,25 @@ foundation::PlistDictBuilder VESource::parameterDictionary() const
     d.insert(QStringLiteral("hidden"), m_hidden);
     if (!m_parameterFileName.isNull())
         d.insert(QStringLiteral("parameterFileName"), m_parameterFileName);
-    d.insert(QStringLiteral("container"), container()->parameterDictionary());
-    d.insert(QStringLiteral("animation"), animation()->parameterDictionary());
-    d.insert(QStringLiteral("info"), info()->parameterDictionary());
-    std::vector<foundation::PlistDictBuilder> comments;
-    comments.reserve(m_comments.size());
-    for (const auto& comment : m_comments)
-        comments.push_back(comment->parameterDictionary());
-    d.insert(QStringLiteral("comments"), std::move(comments));
-    d.insert(QStringLiteral("renderParameter"), renderParameter()->parameterDictionary());
-    d.insert(QStringLiteral("keyFramesParameter"), keyFramesParameter()->parameterDictionary());
-    d.insert(QStringLiteral("transformParameter"), transformParameter()->parameterDictionary());
-    d.insert(QStringLiteral("transitionParameter"), transitionParameter()->parameterDictionary());
-    d.insert(QStringLiteral("customParameter"), customParameter());
+    d.insertDictionary(QStringLiteral("container"), [this](foundation::PlistDictWriter& c) { container()->putParameters(c); });
+    d.insertDictionary(QStringLiteral("animation"), [this](foundation::PlistDictWriter& c) { animation()->putParameters(c); });
+    d.insertDictionary(QStringLiteral("info"), [this](foundation::PlistDictWriter& c) { info()->putParameters(c); });
+    d.insertDictionaries(QStringLiteral("comments"), m_comments.size(),
+                         [this](size_t i, foundation::PlistDictWriter& c) { m_comments[i]->putParameters(c); });
+    d.insertDictionary(QStringLiteral("renderParameter"),
+                       [this](foundation::PlistDictWriter& c) { renderParameter()->putParameters(c); });
+    d.insertDictionary(QStringLiteral("keyFramesParameter"),
+                       [this](foundation::PlistDictWriter& c) { keyFramesParameter()->putParameters(c); });
+    d.insertDictionary(QStringLiteral("transformParameter"),
+                       [this](foundation::PlistDictWriter& c) { transformParameter()->putParameters(c); });
+    d.insertDictionary(QStringLiteral("transitionParameter"),
+                       [this](foundation::PlistDictWriter& c) { transitionParameter()->putParameters(c); });
+    d.insert(QStringLiteral("customParameter"), QVariant(customParameter()));
 
     // From now on the dictionary is what the next load reads.
     const QString older = existingParameterFilePath(*this);
     if (!older.isEmpty())
         QFile::remove(older);
-    return d;
 }
 
 void VESource::copySourceFieldsTo(VESource& target) const

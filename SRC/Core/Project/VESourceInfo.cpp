@@ -27,19 +27,17 @@ std::shared_ptr<VESourceInfo> VESourceInfo::initWithParameterDictionary(const st
     return info;
 }
 
-foundation::PlistDictBuilder VESourceInfo::parameterDictionary() const
+void VESourceInfo::putParameters(foundation::PlistDictWriter& d) const
 {
-    foundation::PlistDictBuilder d{
-        {QStringLiteral("isContainAudio"), m_isContainAudio},
-        {QStringLiteral("originalDuration"), m_originalDuration},
-        {QStringLiteral("originalSize"), stringFromSize(m_originalSize)},
-        {QStringLiteral("volume"), m_volume},
-        {QStringLiteral("fps"), m_fps},
-        {QStringLiteral("audioSampleRate"), static_cast<qlonglong>(m_audioSampleRate)},
-        {QStringLiteral("audioChannel"), static_cast<qlonglong>(m_audioChannel)},
-        {QStringLiteral("videoBitRate"), static_cast<qlonglong>(m_videoBitRate)},
-        {QStringLiteral("audioBitRate"), static_cast<qlonglong>(m_audioBitRate)},
-    };
+    d.insert(QStringLiteral("isContainAudio"), m_isContainAudio);
+    d.insert(QStringLiteral("originalDuration"), m_originalDuration);
+    d.insert(QStringLiteral("originalSize"), stringFromSize(m_originalSize));
+    d.insert(QStringLiteral("volume"), m_volume);
+    d.insert(QStringLiteral("fps"), m_fps);
+    d.insert(QStringLiteral("audioSampleRate"), static_cast<qlonglong>(m_audioSampleRate));
+    d.insert(QStringLiteral("audioChannel"), static_cast<qlonglong>(m_audioChannel));
+    d.insert(QStringLiteral("videoBitRate"), static_cast<qlonglong>(m_videoBitRate));
+    d.insert(QStringLiteral("audioBitRate"), static_cast<qlonglong>(m_audioBitRate));
     auto putText = [&d](const char* key, const QString& text) {
         if (!text.isEmpty())
             d.insert(QLatin1String(key), text);
@@ -48,13 +46,11 @@ foundation::PlistDictBuilder VESourceInfo::parameterDictionary() const
     putText("audioCodec", m_audioCodec);
     putText("assetName", m_assetName);
     putText("tempTagName", m_tempTagName);
-    return d;
 }
 
 QVariantMap VESourceInfo::dictionaryOfParameter() const
 {
-    const foundation::PlistDictBuilder::AsMap asMap;
-    return parameterDictionary().toMap();
+    return foundation::PlistDictWriter::map([this](foundation::PlistDictWriter& d) { putParameters(d); });
 }
 
 std::shared_ptr<VESourceInfo> VESourceInfo::copy() const

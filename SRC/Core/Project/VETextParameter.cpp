@@ -198,7 +198,7 @@ std::optional<QColor> colorOrNone(const QVariant& value)
     return color.isValid() ? std::optional<QColor>(color) : std::nullopt;
 }
 
-void putColor(foundation::PlistDictBuilder& d, const char* key, const QColor& color)
+void putColor(foundation::PlistDictWriter& d, const char* key, const QColor& color)
 {
     if (color.isValid())
         d.insert(QLatin1String(key), VAGeneral::hexStringWithAlphaColor(color));
@@ -280,9 +280,8 @@ std::shared_ptr<VETextParameter> VETextParameter::initWithParameterDictionary(
     return parameter;
 }
 
-foundation::PlistDictBuilder VETextParameter::parameterDictionary() const
+void VETextParameter::putParameters(foundation::PlistDictWriter& d) const
 {
-    foundation::PlistDictBuilder d;
     if (m_textFont) {
         d.insert(QStringLiteral("textFontName"), postScriptNameOfFont(*m_textFont));
         d.insert(QStringLiteral("textFontSize"), m_textFont->pointSizeF());
@@ -301,13 +300,11 @@ foundation::PlistDictBuilder VETextParameter::parameterDictionary() const
     d.insert(QStringLiteral("textAttributeEnabled"), m_textAttributeEnabled);
     d.insert(QStringLiteral("textStrokeEnabled"), m_textStrokeEnabled);
     d.insert(QStringLiteral("textBackgroundEnabled"), m_textBackgroundEnabled);
-    return d;
 }
 
 QVariantMap VETextParameter::dictionaryOfParameter() const
 {
-    const foundation::PlistDictBuilder::AsMap asMap;
-    return parameterDictionary().toMap();
+    return foundation::PlistDictWriter::map([this](foundation::PlistDictWriter& d) { putParameters(d); });
 }
 
 std::shared_ptr<VETextParameter> VETextParameter::copy() const

@@ -1,0 +1,257 @@
+#include "platform/foundation/PlistDictWriter.h"
+
+#include "platform/foundation/XmlPlistWriter.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace foundation {
+
+using xmlplist::detail::Output;
+using xmlplist::detail::Writer;
+
+namespace {
+
+// An entry of a dictionary being written: its key, and where its text starts.
+struct WrittenEntry {
+    QString key;
+    qsizetype start = 0;
+};
+
+// The entries of the dictionaries open on this thread, the innermost last:
+// a dictionary's own stay together, since one inside it is closed (and its
+// entries let go) before the next entry of the outer comes.
+thread_local std::vector<WrittenEntry> tWrittenEntries;
+
+// The map's order of keys (by UTF-16 unit, as QString's `<`).
+int writtenKeyOrder(const QString& a, const QString& b)
+{
+    const char16_t* x = reinterpret_cast<const char16_t*>(a.constData());
+    const char16_t* y = reinterpret_cast<const char16_t*>(b.constData());
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i)
+        if (x[i] != y[i])
+            return x[i] < y[i] ? -1 : 1;
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+} // namespace
+
+PlistDictWriter::PlistDictWriter(PlistDictBuilder& into) : m_builder(&into)
+{
+}
+
+PlistDictWriter::PlistDictWriter(Writer& writer, int depth) : m_xml(&writer), m_depth(depth)
+{
+    open();
+}
+
+PlistDictWriter::PlistDictWriter(PlistDictWriter& parent, const QString* key)
+    : m_xml(parent.m_xml), m_parent(&parent), m_key(key)
+{
+    if (!m_xml) {
+        m_builder = &m_own;
+        return;
+    }
+    if (key)
+        parent.openEntry(*key);
+    // A list's dictionaries stand one level inside its line.
+    m_depth = parent.m_depth + (key ? 1 : 2);
+    open();
+}
+
+void PlistDictWriter::open()
+{
+    m_opened = m_xml->output().size();
+    m_firstEntry = tWrittenEntries.size();
+    if (!m_xml->tooDeep(m_depth))
+        m_xml->tag(m_depth, "dict");
+}
+
+void PlistDictWriter::close()
+{
+    if (!m_xml) {
+        if (!m_parent)
+            return;
+        if (m_key)
+            m_parent->m_builder->insert(*m_key, std::move(m_own));
+        else
+            m_parent->m_list.push_back(std::move(m_own));
+        return;
+    }
+    if (tWrittenEntries.size() == m_firstEntry) {
+        m_xml->output().cut(m_opened);
+        m_xml->tag(m_depth, "dict/");
+        return;
+    }
+    if (!m_inOrder)
+        sortEntries();
+    tWrittenEntries.resize(m_firstEntry);
+    m_xml->tag(m_depth, "/dict");
+}
+
+void PlistDictWriter::openEntry(const QString& key)
+{
+    if (tWrittenEntries.size() > m_firstEntry && writtenKeyOrder(key, tWrittenEntries.back().key) <= 0)
+        m_inOrder = false;
+    tWrittenEntries.push_back({key, m_xml->output().size()});
+    m_xml->key(m_depth + 1, key);
+}
+
+void PlistDictWriter::sortEntries()
+{
+    WrittenEntry* entries = tWrittenEntries.data() + m_firstEntry;
+    const size_t count = tWrittenEntries.size() - m_firstEntry;
+    Output& out = m_xml->output();
+    const qsizetype from = entries[0].start;
+    const qsizetype end = out.size();
+    const auto stop = [&](size_t i) { return i + 1 < count ? entries[i + 1].start : end; };
+    // By insertion, which keeps the order of a key put twice (the last put
+    // lands last); a dictionary's entries are few.
+    thread_local std::vector<size_t> order;
+    order.clear();
+    for (size_t i = 0; i < count; ++i) {
+        size_t at = order.size();
+        while (at > 0 && writtenKeyOrder(entries[i].key, entries[order[at - 1]].key) < 0)
+            --at;
+        order.insert(order.begin() + qsizetype(at), i);
+    }
+    thread_local std::string laid;
+    laid.assign(out.at(from), size_t(end - from));
+    qsizetype at = from;
+    for (size_t k = 0; k < order.size(); ++k) {
+        // Of a key put twice, the last put stands.
+        if (k + 1 < order.size() && writtenKeyOrder(entries[order[k]].key, entries[order[k + 1]].key) == 0)
+            continue;
+        const size_t i = order[k];
+        const qsizetype length = stop(i) - entries[i].start;
+        std::memcpy(out.at(at), laid.data() + (entries[i].start - from), size_t(length));
+        at += length;
+    }
+    out.cut(at);
+}
+
+void PlistDictWriter::openList(const QString& key, size_t count)
+{
+    if (!m_xml) {
+        m_list.clear();
+        m_list.reserve(count);
+        return;
+    }
+    openEntry(key);
+    if (!m_xml->tooDeep(m_depth + 1))
+        m_xml->tag(m_depth + 1, count == 0 ? "array/" : "array");
+}
+
+void PlistDictWriter::closeList(const QString& key, size_t count)
+{
+    if (!m_xml) {
+        m_builder->insert(key, std::move(m_list));
+        m_list = {};
+        return;
+    }
+    if (count > 0)
+        m_xml->tag(m_depth + 1, "/array");
+}
+
+void PlistDictWriter::insert(const QString& key, const QVariant& value)
+{
+    if (!m_xml) {
+        m_builder->insert(key, value);
+        return;
+    }
+    openEntry(key);
+    m_xml->value(value, m_depth + 1);
+}
+
+void PlistDictWriter::insert(const QString& key, const QString& value)
+{
+    if (!m_xml) {
+        m_builder->insert(key, value);
+        return;
+    }
+    openEntry(key);
+    m_xml->string(m_depth + 1, value);
+}
+
+void PlistDictWriter::insert(const QString& key, double value)
+{
+    if (!m_xml) {
+        m_builder->insert(key, value);
+        return;
+    }
+    openEntry(key);
+    m_xml->real(m_depth + 1, value);
+}
+
+void PlistDictWriter::insert(const QString& key, float value)
+{
+    if (!m_xml) {
+        m_builder->insert(key, value);
+        return;
+    }
+    openEntry(key);
+    m_xml->real(m_depth + 1, double(value));
+}
+
+void PlistDictWriter::insert(const QString& key, int value)
+{
+    if (!m_xml) {
+        m_builder->insert(key, value);
+        return;
+    }
+    openEntry(key);
+    m_xml->integer(m_depth + 1, value);
+}
+
+void PlistDictWriter::insert(const QString& key, qlonglong value)
+{
+    if (!m_xml) {
+        m_builder->insert(key, value);
+        return;
+    }
+    openEntry(key);
+    m_xml->integer(m_depth + 1, value);
+}
+
+void PlistDictWriter::insert(const QString& key, qulonglong value)
+{
+    if (!m_xml) {
+        m_builder->insert(key, value);
+        return;
+    }
+    openEntry(key);
+    m_xml->unsignedInteger(m_depth + 1, value);
+}
+
+void PlistDictWriter::insert(const QString& key, bool value)
+{
+    if (!m_xml) {
+        m_builder->insert(key, value);
+        return;
+    }
+    openEntry(key);
+    m_xml->boolean(m_depth + 1, value);
+}
+
+std::optional<QByteArray> PlistDictWriter::xml(int depth, int maxDepth, const std::function<void(PlistDictWriter&)>& fill,
+                                               QString* error)
+{
+    // As a fragment of the value tree's writer: each text keeps only its own
+    // room, cut to its size, and this thread's next starts in room as large.
+    static thread_local Output room;
+    Writer writer(maxDepth, error, nullptr, &room);
+    {
+        PlistDictWriter top(writer, depth);
+        fill(top);
+        top.close();
+    }
+    if (writer.failed()) {
+        writer.copy();
+        return std::nullopt;
+    }
+    return writer.handOver();
+}
+
+} // namespace foundation
