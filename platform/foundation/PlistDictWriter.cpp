@@ -19,10 +19,6 @@ struct WrittenEntry {
     qsizetype start = 0;
 };
 
-// The entries of the dictionaries open on this thread, the innermost last:
-// a dictionary's own stay together, since one inside it is closed (and its
-// entries let go) before the next entry of the outer comes.
-thread_local std::vector<WrittenEntry> tWrittenEntries;
 
 // The map's order of keys (by UTF-16 unit, as QString's `<`).
 int writtenKeyOrder(const QString& a, const QString& b)
@@ -38,17 +34,32 @@ int writtenKeyOrder(const QString& a, const QString& b)
 
 } // namespace
 
+// The entries of the dictionaries open on this thread, the innermost last:
+// a dictionary's own stay together, since one inside it is closed (and its
+// entries let go) before the next entry of the outer comes.
+struct PlistDictWriter::Entries {
+    std::vector<WrittenEntry> open;
+};
+
+PlistDictWriter::Entries& PlistDictWriter::threadEntries()
+{
+    thread_local Entries entries;
+    return entries;
+}
+
 PlistDictWriter::PlistDictWriter(PlistDictBuilder& into) : m_builder(&into)
 {
 }
 
 PlistDictWriter::PlistDictWriter(Writer& writer, int depth) : m_xml(&writer), m_depth(depth)
 {
+    // Looked up once a document part: the thread's own is reached through a call.
+    m_entries = &threadEntries();
     open();
 }
 
 PlistDictWriter::PlistDictWriter(PlistDictWriter& parent, const QString* key)
-    : m_xml(parent.m_xml), m_parent(&parent), m_key(key)
+    : m_xml(parent.m_xml), m_entries(parent.m_entries), m_parent(&parent), m_key(key)
 {
     if (!m_xml) {
         m_builder = &m_own;
@@ -64,7 +75,7 @@ PlistDictWriter::PlistDictWriter(PlistDictWriter& parent, const QString* key)
 void PlistDictWriter::open()
 {
     m_opened = m_xml->output().size();
-    m_firstEntry = tWrittenEntries.size();
+    m_firstEntry = m_entries->open.size();
     if (!m_xml->tooDeep(m_depth))
         m_xml->tag(m_depth, "dict");
 }
@@ -80,29 +91,29 @@ void PlistDictWriter::close()
             m_parent->m_list.push_back(std::move(m_own));
         return;
     }
-    if (tWrittenEntries.size() == m_firstEntry) {
+    if (m_entries->open.size() == m_firstEntry) {
         m_xml->output().cut(m_opened);
         m_xml->tag(m_depth, "dict/");
         return;
     }
     if (!m_inOrder)
         sortEntries();
-    tWrittenEntries.resize(m_firstEntry);
+    m_entries->open.resize(m_firstEntry);
     m_xml->tag(m_depth, "/dict");
 }
 
 void PlistDictWriter::openEntry(const QString& key)
 {
-    if (tWrittenEntries.size() > m_firstEntry && writtenKeyOrder(key, tWrittenEntries.back().key) <= 0)
+    if (m_entries->open.size() > m_firstEntry && writtenKeyOrder(key, m_entries->open.back().key) <= 0)
         m_inOrder = false;
-    tWrittenEntries.push_back({key, m_xml->output().size()});
+    m_entries->open.push_back({key, m_xml->output().size()});
     m_xml->key(m_depth + 1, key);
 }
 
 void PlistDictWriter::sortEntries()
 {
-    WrittenEntry* entries = tWrittenEntries.data() + m_firstEntry;
-    const size_t count = tWrittenEntries.size() - m_firstEntry;
+    WrittenEntry* entries = m_entries->open.data() + m_firstEntry;
+    const size_t count = m_entries->open.size() - m_firstEntry;
     Output& out = m_xml->output();
     const qsizetype from = entries[0].start;
     const qsizetype end = out.size();
@@ -110,21 +121,24 @@ void PlistDictWriter::sortEntries()
     // By insertion, which keeps the order of a key put twice (the last put
     // lands last); a dictionary's entries are few.
     thread_local std::vector<size_t> order;
-    order.clear();
+    order.resize(count);
+    size_t* sorted = order.data();
     for (size_t i = 0; i < count; ++i) {
-        size_t at = order.size();
-        while (at > 0 && writtenKeyOrder(entries[i].key, entries[order[at - 1]].key) < 0)
+        size_t at = i;
+        while (at > 0 && writtenKeyOrder(entries[i].key, entries[sorted[at - 1]].key) < 0) {
+            sorted[at] = sorted[at - 1];
             --at;
-        order.insert(order.begin() + qsizetype(at), i);
+        }
+        sorted[at] = i;
     }
     thread_local std::string laid;
     laid.assign(out.at(from), size_t(end - from));
     qsizetype at = from;
-    for (size_t k = 0; k < order.size(); ++k) {
+    for (size_t k = 0; k < count; ++k) {
         // Of a key put twice, the last put stands.
-        if (k + 1 < order.size() && writtenKeyOrder(entries[order[k]].key, entries[order[k + 1]].key) == 0)
+        if (k + 1 < count && writtenKeyOrder(entries[sorted[k]].key, entries[sorted[k + 1]].key) == 0)
             continue;
-        const size_t i = order[k];
+        const size_t i = sorted[k];
         const qsizetype length = stop(i) - entries[i].start;
         std::memcpy(out.at(at), laid.data() + (entries[i].start - from), size_t(length));
         at += length;

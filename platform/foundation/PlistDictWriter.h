@@ -100,10 +100,15 @@ private:
     void close();
     void openList(const QString& key, size_t count);
     void closeList(const QString& key, size_t count);
-    // XML: the entries laid in key order where they came in another.
+    // XML: the entries laid in key order where they came in another (the
+    // dictionary's text between `from` and the end).
     void sortEntries();
 
+    struct Entries;
+    static Entries& threadEntries();
+
     xmlplist::detail::Writer* m_xml = nullptr;
+    Entries* m_entries = nullptr; // the thread's open entries, in XML
     PlistDictWriter* m_parent = nullptr;
     const QString* m_key = nullptr; // under its parent's key, else in its list
     int m_depth = 0;

@@ -164,15 +164,16 @@ std::shared_ptr<VEKeyFramesParameter> VEKeyFramesParameter::initWithParameterDic
 
 void VEKeyFramesParameter::putParameters(foundation::PlistDictWriter& d) const
 {
-    // The keys as texts once, not made again for every clip.
+    // The keys as texts once, not made again for every clip; in the file's
+    // key order, so its writer lays the lists as they come.
     static const QString keys[] = {
-        QLatin1String(kKeyframePointsKey), QLatin1String(kAnchorKey),     QLatin1String(kScaleKey),
-        QLatin1String(kPositionKey),       QLatin1String(kRotateKey),     QLatin1String(kOpacityKey),
-        QLatin1String(kAudioLevelKey),     QLatin1String(kSpeedKey),      QLatin1String(kTailorKey),
+        QLatin1String(kAnchorKey),   QLatin1String(kAudioLevelKey), QLatin1String(kKeyframePointsKey),
+        QLatin1String(kOpacityKey),  QLatin1String(kPositionKey),   QLatin1String(kRotateKey),
+        QLatin1String(kScaleKey),    QLatin1String(kSpeedKey),      QLatin1String(kTailorKey),
     };
-    const VEKeyFramesPointList* lists[] = {&m_keyframePoints, &m_anchorPointArray, &m_scaleArray,
-                                           &m_positionArray,  &m_rotateArray,      &m_opacityArray,
-                                           &m_audioLevelArray, &m_speedArray,      &m_tailorArray};
+    const VEKeyFramesPointList* lists[] = {&m_anchorPointArray, &m_audioLevelArray, &m_keyframePoints,
+                                           &m_opacityArray,     &m_positionArray,   &m_rotateArray,
+                                           &m_scaleArray,       &m_speedArray,      &m_tailorArray};
     for (size_t i = 0; i < std::size(keys); ++i)
         putPoints(d, keys[i], *lists[i]);
 }

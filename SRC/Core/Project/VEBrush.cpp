@@ -109,11 +109,11 @@ std::shared_ptr<VESketchParameter> VESketchParameter::initWithParameterDictionar
 
 void VESketchParameter::putParameters(foundation::PlistDictWriter& d) const
 {
-    d.insert(QStringLiteral("brushSize"), brushSize);
-    d.insert(QStringLiteral("brushOpacity"), brushOpacity);
-    d.insert(QStringLiteral("brushType"), static_cast<qlonglong>(brushType));
     if (brushColor.isValid())
         d.insert(QStringLiteral("brushColor"), VAGeneral::hexStringWithAlphaColor(brushColor));
+    d.insert(QStringLiteral("brushOpacity"), brushOpacity);
+    d.insert(QStringLiteral("brushSize"), brushSize);
+    d.insert(QStringLiteral("brushType"), static_cast<qlonglong>(brushType));
 }
 
 QVariantMap VESketchParameter::dictionaryOfParameter() const

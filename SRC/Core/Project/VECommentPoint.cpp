@@ -22,15 +22,15 @@ std::shared_ptr<VEComment> VEComment::initWithParameterDictionary(const std::opt
 
 void VEComment::putParameters(foundation::PlistDictWriter& d) const
 {
-    d.insert(QStringLiteral("startTime"), startTime);
-    auto putText = [&d](const char* key, const QString& text) {
+    auto putText = [&d](const QString& key, const QString& text) {
         if (!text.isNull())
-            d.insert(QLatin1String(key), text);
+            d.insert(key, text);
     };
-    putText("userID", userID);
-    putText("describe", describe);
-    putText("userName", userName);
-    putText("imageString", imageString);
+    putText(QStringLiteral("describe"), describe);
+    putText(QStringLiteral("imageString"), imageString);
+    d.insert(QStringLiteral("startTime"), startTime);
+    putText(QStringLiteral("userID"), userID);
+    putText(QStringLiteral("userName"), userName);
 }
 
 QVariantMap VEComment::dictionaryOfParameter() const
@@ -57,9 +57,9 @@ std::shared_ptr<VECommentPoint> VECommentPoint::initWithParameterDictionary(
 
 void VECommentPoint::putParameters(foundation::PlistDictWriter& d) const
 {
-    d.insert(QStringLiteral("trimTime"), m_trimTime);
     d.insertDictionaries(QStringLiteral("comments"), m_comments.size(),
                          [this](size_t i, foundation::PlistDictWriter& c) { m_comments[i]->putParameters(c); });
+    d.insert(QStringLiteral("trimTime"), m_trimTime);
 }
 
 QVariantMap VECommentPoint::dictionaryOfParameter() const

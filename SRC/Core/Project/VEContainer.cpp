@@ -17,11 +17,11 @@ std::shared_ptr<VEContainer> VEContainer::initWithParameterDictionary(const std:
 
 void VEContainer::putParameters(foundation::PlistDictWriter& d) const
 {
+    if (!m_describe.isNull())
+        d.insert(QStringLiteral("describe"), m_describe);
     d.insert(QStringLiteral("index"), static_cast<qlonglong>(m_index));
     if (!m_title.isNull())
         d.insert(QStringLiteral("title"), m_title);
-    if (!m_describe.isNull())
-        d.insert(QStringLiteral("describe"), m_describe);
 }
 
 QVariantMap VEContainer::dictionaryOfParameter() const

@@ -25,10 +25,10 @@ std::shared_ptr<VEKeyFramesTransform> VEKeyFramesTransform::initWithParameterDic
 void VEKeyFramesTransform::putParameters(foundation::PlistDictWriter& d) const
 {
     d.insert(QStringLiteral("anchor"), NSStringFromPoint(anchor));
-    d.insert(QStringLiteral("position"), NSStringFromPoint(position));
-    d.insert(QStringLiteral("scale"), NSStringFromPoint(scale));
-    d.insert(QStringLiteral("rotate"), rotate);
     d.insert(QStringLiteral("opacity"), opacity);
+    d.insert(QStringLiteral("position"), NSStringFromPoint(position));
+    d.insert(QStringLiteral("rotate"), rotate);
+    d.insert(QStringLiteral("scale"), NSStringFromPoint(scale));
 }
 
 QVariantMap VEKeyFramesTransform::dictionaryOfParameter() const
@@ -122,20 +122,20 @@ std::shared_ptr<VEKeyFramesPoint> VEKeyFramesPoint::initWithParameterDictionary(
 
 void VEKeyFramesPoint::putParameters(foundation::PlistDictWriter& d) const
 {
-    d.insert(QStringLiteral("time"), m_time);
-    d.insert(QStringLiteral("value"), m_value);
-    d.insert(QStringLiteral("point"), NSStringFromPoint(m_valuePoint));
-    d.insert(QStringLiteral("rect"), NSStringFromRect(m_valueRect));
-    d.insert(QStringLiteral("keyFramesPointType"), static_cast<qlonglong>(m_keyFramesPointType));
-    d.insertDictionary(QStringLiteral("transform"), [this](foundation::PlistDictWriter& c) {
-        (m_transform ? *m_transform : VEKeyFramesTransform()).putParameters(c);
-    });
-    d.insertDictionary(QStringLiteral("tailor"), [this](foundation::PlistDictWriter& c) {
-        (m_tailor ? *m_tailor : VEKeyFramesTailor()).putParameters(c);
-    });
     d.insertDictionary(QStringLiteral("audio"), [this](foundation::PlistDictWriter& c) {
         (m_audio ? *m_audio : VEKeyFramesAudio()).putParameters(c);
     });
+    d.insert(QStringLiteral("keyFramesPointType"), static_cast<qlonglong>(m_keyFramesPointType));
+    d.insert(QStringLiteral("point"), NSStringFromPoint(m_valuePoint));
+    d.insert(QStringLiteral("rect"), NSStringFromRect(m_valueRect));
+    d.insertDictionary(QStringLiteral("tailor"), [this](foundation::PlistDictWriter& c) {
+        (m_tailor ? *m_tailor : VEKeyFramesTailor()).putParameters(c);
+    });
+    d.insert(QStringLiteral("time"), m_time);
+    d.insertDictionary(QStringLiteral("transform"), [this](foundation::PlistDictWriter& c) {
+        (m_transform ? *m_transform : VEKeyFramesTransform()).putParameters(c);
+    });
+    d.insert(QStringLiteral("value"), m_value);
 }
 
 QVariantMap VEKeyFramesPoint::dictionaryOfParameter() const

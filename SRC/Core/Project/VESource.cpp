@@ -343,38 +343,40 @@ foundation::PlistDictBuilder VESource::parameterDictionary() const
 
 void VESource::putParameters(foundation::PlistDictWriter& d) const
 {
-    if (!m_filePath.isNull())
-        d.insert(QStringLiteral("path"), m_filePath);
-    if (!m_sourceID.isNull())
-        d.insert(QStringLiteral("sourceID"), m_sourceID);
-    d.insert(QStringLiteral("type"), static_cast<qulonglong>(static_cast<uint32_t>(sourceType())));
-    d.insert(QStringLiteral("subType"), static_cast<qulonglong>(static_cast<uint32_t>(m_subType)));
-    d.insert(QStringLiteral("startTime"), m_startTime);
-    d.insert(QStringLiteral("duration"), m_duration);
-    d.insert(QStringLiteral("trimLocation"), m_trimLocation);
+    // In the file's key order, so its writer lays the entries as they come
+    // (a kind's own are moved into place once, when the clip's closes).
+    d.insertDictionary(QStringLiteral("animation"), [this](foundation::PlistDictWriter& c) { animation()->putParameters(c); });
     d.insert(QStringLiteral("baseFrame"), stringFromRect(baseFrame()));
-    d.insert(QStringLiteral("originalSize"), stringFromSize(m_originalSize));
-    d.insert(QStringLiteral("layerIndex"), static_cast<qlonglong>(m_annotaionLayerIndex));
-    d.insert(QStringLiteral("trackIndex"), static_cast<qlonglong>(m_trackIndex));
+    d.insertDictionaries(QStringLiteral("comments"), m_comments.size(),
+                         [this](size_t i, foundation::PlistDictWriter& c) { m_comments[i]->putParameters(c); });
+    d.insertDictionary(QStringLiteral("container"), [this](foundation::PlistDictWriter& c) { container()->putParameters(c); });
+    d.insert(QStringLiteral("customParameter"), QVariant(customParameter()));
+    d.insert(QStringLiteral("duration"), m_duration);
     // The clip's own flag: the preview's category switches are never saved,
     // so hiding all text in the preview does not hide it for good.
     d.insert(QStringLiteral("hidden"), m_hidden);
-    if (!m_parameterFileName.isNull())
-        d.insert(QStringLiteral("parameterFileName"), m_parameterFileName);
-    d.insertDictionary(QStringLiteral("container"), [this](foundation::PlistDictWriter& c) { container()->putParameters(c); });
-    d.insertDictionary(QStringLiteral("animation"), [this](foundation::PlistDictWriter& c) { animation()->putParameters(c); });
     d.insertDictionary(QStringLiteral("info"), [this](foundation::PlistDictWriter& c) { info()->putParameters(c); });
-    d.insertDictionaries(QStringLiteral("comments"), m_comments.size(),
-                         [this](size_t i, foundation::PlistDictWriter& c) { m_comments[i]->putParameters(c); });
-    d.insertDictionary(QStringLiteral("renderParameter"),
-                       [this](foundation::PlistDictWriter& c) { renderParameter()->putParameters(c); });
     d.insertDictionary(QStringLiteral("keyFramesParameter"),
                        [this](foundation::PlistDictWriter& c) { keyFramesParameter()->putParameters(c); });
+    d.insert(QStringLiteral("layerIndex"), static_cast<qlonglong>(m_annotaionLayerIndex));
+    d.insert(QStringLiteral("originalSize"), stringFromSize(m_originalSize));
+    if (!m_parameterFileName.isNull())
+        d.insert(QStringLiteral("parameterFileName"), m_parameterFileName);
+    if (!m_filePath.isNull())
+        d.insert(QStringLiteral("path"), m_filePath);
+    d.insertDictionary(QStringLiteral("renderParameter"),
+                       [this](foundation::PlistDictWriter& c) { renderParameter()->putParameters(c); });
+    if (!m_sourceID.isNull())
+        d.insert(QStringLiteral("sourceID"), m_sourceID);
+    d.insert(QStringLiteral("startTime"), m_startTime);
+    d.insert(QStringLiteral("subType"), static_cast<qulonglong>(static_cast<uint32_t>(m_subType)));
+    d.insert(QStringLiteral("trackIndex"), static_cast<qlonglong>(m_trackIndex));
     d.insertDictionary(QStringLiteral("transformParameter"),
                        [this](foundation::PlistDictWriter& c) { transformParameter()->putParameters(c); });
     d.insertDictionary(QStringLiteral("transitionParameter"),
                        [this](foundation::PlistDictWriter& c) { transitionParameter()->putParameters(c); });
-    d.insert(QStringLiteral("customParameter"), QVariant(customParameter()));
+    d.insert(QStringLiteral("trimLocation"), m_trimLocation);
+    d.insert(QStringLiteral("type"), static_cast<qulonglong>(static_cast<uint32_t>(sourceType())));
 
     // From now on the dictionary is what the next load reads.
     const QString older = existingParameterFilePath(*this);

@@ -29,23 +29,23 @@ std::shared_ptr<VESourceInfo> VESourceInfo::initWithParameterDictionary(const st
 
 void VESourceInfo::putParameters(foundation::PlistDictWriter& d) const
 {
+    auto putText = [&d](const QString& key, const QString& text) {
+        if (!text.isEmpty())
+            d.insert(key, text);
+    };
+    putText(QStringLiteral("assetName"), m_assetName);
+    d.insert(QStringLiteral("audioBitRate"), static_cast<qlonglong>(m_audioBitRate));
+    d.insert(QStringLiteral("audioChannel"), static_cast<qlonglong>(m_audioChannel));
+    putText(QStringLiteral("audioCodec"), m_audioCodec);
+    d.insert(QStringLiteral("audioSampleRate"), static_cast<qlonglong>(m_audioSampleRate));
+    d.insert(QStringLiteral("fps"), m_fps);
     d.insert(QStringLiteral("isContainAudio"), m_isContainAudio);
     d.insert(QStringLiteral("originalDuration"), m_originalDuration);
     d.insert(QStringLiteral("originalSize"), stringFromSize(m_originalSize));
-    d.insert(QStringLiteral("volume"), m_volume);
-    d.insert(QStringLiteral("fps"), m_fps);
-    d.insert(QStringLiteral("audioSampleRate"), static_cast<qlonglong>(m_audioSampleRate));
-    d.insert(QStringLiteral("audioChannel"), static_cast<qlonglong>(m_audioChannel));
+    putText(QStringLiteral("tempTagName"), m_tempTagName);
     d.insert(QStringLiteral("videoBitRate"), static_cast<qlonglong>(m_videoBitRate));
-    d.insert(QStringLiteral("audioBitRate"), static_cast<qlonglong>(m_audioBitRate));
-    auto putText = [&d](const char* key, const QString& text) {
-        if (!text.isEmpty())
-            d.insert(QLatin1String(key), text);
-    };
-    putText("videoCodec", m_videoCodec);
-    putText("audioCodec", m_audioCodec);
-    putText("assetName", m_assetName);
-    putText("tempTagName", m_tempTagName);
+    putText(QStringLiteral("videoCodec"), m_videoCodec);
+    d.insert(QStringLiteral("volume"), m_volume);
 }
 
 QVariantMap VESourceInfo::dictionaryOfParameter() const

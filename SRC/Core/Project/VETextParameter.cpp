@@ -282,6 +282,15 @@ std::shared_ptr<VETextParameter> VETextParameter::initWithParameterDictionary(
 
 void VETextParameter::putParameters(foundation::PlistDictWriter& d) const
 {
+    putColor(d, "fieldColor", m_fieldColor);
+    d.insert(QStringLiteral("kern"), m_kern);
+    d.insert(QStringLiteral("lineSpacing"), m_lineSpacing);
+    putColor(d, "outlineColor", m_outlineColor);
+    d.insert(QStringLiteral("textAligment"), static_cast<qlonglong>(m_textAligment));
+    d.insert(QStringLiteral("textAttributeEnabled"), m_textAttributeEnabled);
+    d.insert(QStringLiteral("textAttributed"), static_cast<qlonglong>(m_textAttributed));
+    d.insert(QStringLiteral("textBackgroundEnabled"), m_textBackgroundEnabled);
+    putColor(d, "textColor", m_textColor);
     if (m_textFont) {
         d.insert(QStringLiteral("textFontName"), postScriptNameOfFont(*m_textFont));
         d.insert(QStringLiteral("textFontSize"), m_textFont->pointSizeF());
@@ -289,17 +298,8 @@ void VETextParameter::putParameters(foundation::PlistDictWriter& d) const
         d.insert(QStringLiteral("textFontName"), m_missingFontName);
         d.insert(QStringLiteral("textFontSize"), m_missingFontSize);
     }
-    putColor(d, "textColor", m_textColor);
-    d.insert(QStringLiteral("textAligment"), static_cast<qlonglong>(m_textAligment));
-    putColor(d, "fieldColor", m_fieldColor);
-    putColor(d, "outlineColor", m_outlineColor);
-    d.insert(QStringLiteral("kern"), m_kern);
-    d.insert(QStringLiteral("lineSpacing"), m_lineSpacing);
-    d.insert(QStringLiteral("thickness"), m_thickness);
-    d.insert(QStringLiteral("textAttributed"), static_cast<qlonglong>(m_textAttributed));
-    d.insert(QStringLiteral("textAttributeEnabled"), m_textAttributeEnabled);
     d.insert(QStringLiteral("textStrokeEnabled"), m_textStrokeEnabled);
-    d.insert(QStringLiteral("textBackgroundEnabled"), m_textBackgroundEnabled);
+    d.insert(QStringLiteral("thickness"), m_thickness);
 }
 
 QVariantMap VETextParameter::dictionaryOfParameter() const

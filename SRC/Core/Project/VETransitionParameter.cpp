@@ -19,10 +19,10 @@ std::shared_ptr<VETransition> VETransition::initWithParameterDictionary(const st
 
 void VETransition::putParameters(foundation::PlistDictWriter& d) const
 {
-    d.insert(QStringLiteral("transitionType"), static_cast<qulonglong>(static_cast<uint32_t>(m_transitionType)));
     d.insert(QStringLiteral("duration"), m_duration);
-    d.insert(QStringLiteral("sourceLocationType"), static_cast<qlonglong>(m_sourceLocationType));
     d.insert(QStringLiteral("hidden"), m_hidden);
+    d.insert(QStringLiteral("sourceLocationType"), static_cast<qlonglong>(m_sourceLocationType));
+    d.insert(QStringLiteral("transitionType"), static_cast<qulonglong>(static_cast<uint32_t>(m_transitionType)));
 }
 
 QVariantMap VETransition::dictionaryOfParameter() const
@@ -51,10 +51,10 @@ std::shared_ptr<VETransitionParameter> VETransitionParameter::initWithParameterD
 
 void VETransitionParameter::putParameters(foundation::PlistDictWriter& d) const
 {
-    d.insert(QStringLiteral("supportTransition"), m_supportTransition);
     if (m_headTransition)
         d.insertDictionary(QStringLiteral("headTransition"),
                            [this](foundation::PlistDictWriter& c) { m_headTransition->putParameters(c); });
+    d.insert(QStringLiteral("supportTransition"), m_supportTransition);
     if (m_tailTransition)
         d.insertDictionary(QStringLiteral("tailTransition"),
                            [this](foundation::PlistDictWriter& c) { m_tailTransition->putParameters(c); });
