@@ -104,6 +104,8 @@ void PlistDictWriter::close()
 
 void PlistDictWriter::openEntry(const QString& key)
 {
+    // The entry's value stands a level in, refused there as the tree's is.
+    m_xml->tooDeep(m_depth + 1);
     if (m_entries->open.size() > m_firstEntry && writtenKeyOrder(key, m_entries->open.back().key) <= 0)
         m_inOrder = false;
     m_entries->open.push_back({key, m_xml->output().size()});
