@@ -19,19 +19,6 @@ struct WrittenEntry {
     qsizetype start = 0;
 };
 
-
-// The map's order of keys (by UTF-16 unit, as QString's `<`).
-int writtenKeyOrder(const QString& a, const QString& b)
-{
-    const char16_t* x = reinterpret_cast<const char16_t*>(a.constData());
-    const char16_t* y = reinterpret_cast<const char16_t*>(b.constData());
-    const qsizetype n = std::min(a.size(), b.size());
-    for (qsizetype i = 0; i < n; ++i)
-        if (x[i] != y[i])
-            return x[i] < y[i] ? -1 : 1;
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
-
 } // namespace
 
 // The entries of the dictionaries open on this thread, the innermost last:
@@ -106,7 +93,7 @@ void PlistDictWriter::openEntry(const QString& key)
 {
     // The entry's value stands a level in, refused there as the tree's is.
     m_xml->tooDeep(m_depth + 1);
-    if (m_entries->open.size() > m_firstEntry && writtenKeyOrder(key, m_entries->open.back().key) <= 0)
+    if (m_entries->open.size() > m_firstEntry && plistKeyOrder(key, m_entries->open.back().key) <= 0)
         m_inOrder = false;
     m_entries->open.push_back({key, m_xml->output().size()});
     m_xml->key(m_depth + 1, key);
@@ -127,7 +114,7 @@ void PlistDictWriter::sortEntries()
     size_t* sorted = order.data();
     for (size_t i = 0; i < count; ++i) {
         size_t at = i;
-        while (at > 0 && writtenKeyOrder(entries[i].key, entries[sorted[at - 1]].key) < 0) {
+        while (at > 0 && plistKeyOrder(entries[i].key, entries[sorted[at - 1]].key) < 0) {
             sorted[at] = sorted[at - 1];
             --at;
         }
@@ -138,7 +125,7 @@ void PlistDictWriter::sortEntries()
     qsizetype at = from;
     for (size_t k = 0; k < count; ++k) {
         // Of a key put twice, the last put stands.
-        if (k + 1 < count && writtenKeyOrder(entries[sorted[k]].key, entries[sorted[k + 1]].key) == 0)
+        if (k + 1 < count && plistKeyOrder(entries[sorted[k]].key, entries[sorted[k + 1]].key) == 0)
             continue;
         const size_t i = sorted[k];
         const qsizetype length = stop(i) - entries[i].start;
@@ -171,84 +158,56 @@ void PlistDictWriter::closeList(const QString& key, size_t count)
         m_xml->tag(m_depth + 1, "/array");
 }
 
-void PlistDictWriter::insert(const QString& key, const QVariant& value)
+template <typename Value, typename Write>
+void PlistDictWriter::put(const QString& key, const Value& value, Write write)
 {
     if (!m_xml) {
         m_builder->insert(key, value);
         return;
     }
     openEntry(key);
-    m_xml->value(value, m_depth + 1);
+    write(*m_xml, m_depth + 1, value);
+}
+
+void PlistDictWriter::insert(const QString& key, const QVariant& value)
+{
+    put(key, value, [](Writer& w, int depth, const QVariant& v) { w.value(v, depth); });
 }
 
 void PlistDictWriter::insert(const QString& key, const QString& value)
 {
-    if (!m_xml) {
-        m_builder->insert(key, value);
-        return;
-    }
-    openEntry(key);
-    m_xml->string(m_depth + 1, value);
+    put(key, value, [](Writer& w, int depth, const QString& v) { w.string(depth, v); });
 }
 
 void PlistDictWriter::insert(const QString& key, double value)
 {
-    if (!m_xml) {
-        m_builder->insert(key, value);
-        return;
-    }
-    openEntry(key);
-    m_xml->real(m_depth + 1, value);
+    put(key, value, [](Writer& w, int depth, double v) { w.real(depth, v); });
 }
 
 void PlistDictWriter::insert(const QString& key, float value)
 {
-    if (!m_xml) {
-        m_builder->insert(key, value);
-        return;
-    }
-    openEntry(key);
-    m_xml->real(m_depth + 1, double(value));
+    // The map keeps the float; its text is the double's, as the tree's writer gives it.
+    put(key, value, [](Writer& w, int depth, float v) { w.real(depth, double(v)); });
 }
 
 void PlistDictWriter::insert(const QString& key, int value)
 {
-    if (!m_xml) {
-        m_builder->insert(key, value);
-        return;
-    }
-    openEntry(key);
-    m_xml->integer(m_depth + 1, value);
+    put(key, value, [](Writer& w, int depth, int v) { w.integer(depth, v); });
 }
 
 void PlistDictWriter::insert(const QString& key, qlonglong value)
 {
-    if (!m_xml) {
-        m_builder->insert(key, value);
-        return;
-    }
-    openEntry(key);
-    m_xml->integer(m_depth + 1, value);
+    put(key, value, [](Writer& w, int depth, qlonglong v) { w.integer(depth, v); });
 }
 
 void PlistDictWriter::insert(const QString& key, qulonglong value)
 {
-    if (!m_xml) {
-        m_builder->insert(key, value);
-        return;
-    }
-    openEntry(key);
-    m_xml->unsignedInteger(m_depth + 1, value);
+    put(key, value, [](Writer& w, int depth, qulonglong v) { w.unsignedInteger(depth, v); });
 }
 
 void PlistDictWriter::insert(const QString& key, bool value)
 {
-    if (!m_xml) {
-        m_builder->insert(key, value);
-        return;
-    }
-    openEntry(key);
-    m_xml->boolean(m_depth + 1, value);
+    put(key, value, [](Writer& w, int depth, bool v) { w.boolean(depth, v); });
 }
 
 std::optional<QByteArray> PlistDictWriter::xml(int depth, int maxDepth, const std::function<void(PlistDictWriter&)>& fill,

@@ -94,6 +94,9 @@ private:
     // A dictionary under `key` of `parent`, or its list's next one without.
     PlistDictWriter(PlistDictWriter& parent, const QString* key);
 
+    // Into the builder, or the entry's key and `write` of its value.
+    template <typename Value, typename Write>
+    void put(const QString& key, const Value& value, Write write);
     // XML: the key's line, where its entry starts.
     void openEntry(const QString& key);
     void open();
