@@ -92,19 +92,6 @@ void PlistDictBuilder::insert(const QString& key, std::vector<PlistDictBuilder> 
 
 namespace {
 
-// The map's order of keys (by UTF-16 unit, as QString's `<`), compared in
-// place: keys are short, and a record's are sorted every time it is written.
-int compareKeys(const QString& a, const QString& b)
-{
-    const char16_t* x = reinterpret_cast<const char16_t*>(a.constData());
-    const char16_t* y = reinterpret_cast<const char16_t*>(b.constData());
-    const qsizetype n = std::min(a.size(), b.size());
-    for (qsizetype i = 0; i < n; ++i)
-        if (x[i] != y[i])
-            return x[i] < y[i] ? -1 : 1;
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
-
 // A writer's dictionaries are made by a few places in the code, each putting
 // the same keys in the same order every time: the orders found last are kept
 // by where the keys' texts lie, and one found again is taken once it checks
@@ -148,7 +135,7 @@ PlistDictBuilder::Sorted::Sorted(const PlistDictBuilder& d)
     if (cached && slot.count == entries.size() && slot.hash == hash) {
         bool ordered = true;
         for (size_t i = 1; i < entries.size() && ordered; ++i)
-            ordered = compareKeys(entries[slot.order[i - 1]].key, entries[slot.order[i]].key) < 0;
+            ordered = plistKeyOrder(entries[slot.order[i - 1]].key, entries[slot.order[i]].key) < 0;
         if (ordered) {
             for (size_t i = 0; i < entries.size(); ++i)
                 m_at[i] = &entries[slot.order[i]];
@@ -161,7 +148,7 @@ PlistDictBuilder::Sorted::Sorted(const PlistDictBuilder& d)
     size_t n = 0;
     for (const Entry& entry : entries) {
         size_t at = n;
-        while (at > 0 && compareKeys(entry.key, m_at[at - 1]->key) < 0)
+        while (at > 0 && plistKeyOrder(entry.key, m_at[at - 1]->key) < 0)
             --at;
         std::memmove(m_at + at + 1, m_at + at, (n - at) * sizeof *m_at);
         m_at[at] = &entry;
@@ -169,7 +156,7 @@ PlistDictBuilder::Sorted::Sorted(const PlistDictBuilder& d)
     }
     // Of a key put twice, the last put stands.
     for (size_t i = 0; i < n; ++i) {
-        if (m_count > 0 && compareKeys(m_at[m_count - 1]->key, m_at[i]->key) == 0)
+        if (m_count > 0 && plistKeyOrder(m_at[m_count - 1]->key, m_at[i]->key) == 0)
             m_at[m_count - 1] = m_at[i];
         else
             m_at[m_count++] = m_at[i];

@@ -9,11 +9,26 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <algorithm>
 #include <initializer_list>
 #include <utility>
 #include <vector>
 
 namespace foundation {
+
+// The map's order of keys (by UTF-16 unit, as QString's `<`), compared in
+// place: negative, zero or positive. Keys are short, and a record's are
+// ordered every time it is written.
+inline int plistKeyOrder(const QString& a, const QString& b)
+{
+    const char16_t* x = reinterpret_cast<const char16_t*>(a.constData());
+    const char16_t* y = reinterpret_cast<const char16_t*>(b.constData());
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i)
+        if (x[i] != y[i])
+            return x[i] < y[i] ? -1 : 1;
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
 
 class PlistDictBuilder {
 public:

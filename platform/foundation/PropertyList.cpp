@@ -453,6 +453,15 @@ std::optional<QVariant> PropertyList::xmlFragment(const PlistDictBuilder& value,
     return xmlplist::fragment(value, depth, kMaxDepth, error);
 }
 
+std::optional<QVariant> PropertyList::xmlFragment(int depth, const std::function<void(PlistDictWriter&)>& fill,
+                                                  QString* error)
+{
+    std::optional<QByteArray> text = PlistDictWriter::xml(depth, kMaxDepth, fill, error);
+    if (!text)
+        return std::nullopt;
+    return QVariant::fromValue(xmlplist::Fragment{std::move(*text), depth});
+}
+
 QByteArray PropertyList::toXmlWithLibplist(const QVariant& value, QString* error)
 {
     return toLibplist(value, PlistFormat::Xml, error);

@@ -8,6 +8,7 @@
 // Reading refuses malformed input with an error and never returns a partial value.
 
 #include "platform/foundation/PlistDictBuilder.h"
+#include "platform/foundation/PlistDictWriter.h"
 #include "platform/foundation/PlistView.h"
 
 #include <QByteArray>
@@ -57,6 +58,9 @@ public:
     // value cannot be written.
     static std::optional<QVariant> xmlFragment(const QVariant& value, int depth, QString* error = nullptr);
     static std::optional<QVariant> xmlFragment(const PlistDictBuilder& value, int depth, QString* error = nullptr);
+    // The same of the dictionary `fill` puts, written as it is put.
+    static std::optional<QVariant> xmlFragment(int depth, const std::function<void(PlistDictWriter&)>& fill,
+                                               QString* error = nullptr);
     // Dictionary read from a file, or nothing when the file is missing,
     // unreadable or not a dictionary.
     static std::optional<QVariantMap> readDictionary(const QString& path, QString* error = nullptr);

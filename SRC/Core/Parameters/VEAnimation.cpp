@@ -53,31 +53,28 @@ std::shared_ptr<VEAnimation> VEAnimation::initWithParameterDictionary(const std:
     return animation;
 }
 
-foundation::PlistDictBuilder VEAnimation::parameterDictionary() const
+void VEAnimation::putParameters(foundation::PlistDictWriter& d) const
 {
-    foundation::PlistDictBuilder d;
     d.insert(QStringLiteral("animationType"), qint64(animationType()));
-    d.insert(QStringLiteral("inAnimationTypeBaseType"), qint64(m_inAnimationTypeBaseType));
-    d.insert(QStringLiteral("outAnimationTypeBaseType"), qint64(m_outAnimationTypeBaseType));
     d.insert(QStringLiteral("animationTypeCycleType"), qint64(m_animationTypeCycleType));
-    d.insert(QStringLiteral("specialTextType"), qint64(m_specialTextType));
+    d.insert(QStringLiteral("cycleAnimationDuration"), m_cycleAnimationDuration);
+    d.insert(QStringLiteral("hiddenCycleAnimation"), m_hiddenCycleAnimation);
     d.insert(QStringLiteral("hiddenInAnimation"), m_hiddenInAnimation);
     d.insert(QStringLiteral("hiddenOutAnimation"), m_hiddenOutAnimation);
-    d.insert(QStringLiteral("hiddenCycleAnimation"), m_hiddenCycleAnimation);
     d.insert(QStringLiteral("hiddenSpecialTextAnimation"), m_hiddenSpecialTextAnimation);
-    d.insert(QStringLiteral("isEntrance"), m_isEntrance);
     d.insert(QStringLiteral("inAnimationDuration"), m_inAnimationDuration);
-    d.insert(QStringLiteral("outAnimationDuration"), m_outAnimationDuration);
-    d.insert(QStringLiteral("cycleAnimationDuration"), m_cycleAnimationDuration);
+    d.insert(QStringLiteral("inAnimationTypeBaseType"), qint64(m_inAnimationTypeBaseType));
     d.insert(QStringLiteral("intervalDuration"), m_intervalDuration);
+    d.insert(QStringLiteral("isEntrance"), m_isEntrance);
+    d.insert(QStringLiteral("outAnimationDuration"), m_outAnimationDuration);
+    d.insert(QStringLiteral("outAnimationTypeBaseType"), qint64(m_outAnimationTypeBaseType));
     d.insert(QStringLiteral("specialTextDuration"), m_specialTextDuration);
-    return d;
+    d.insert(QStringLiteral("specialTextType"), qint64(m_specialTextType));
 }
 
 QVariantMap VEAnimation::dictionaryOfParameter() const
 {
-    const foundation::PlistDictBuilder::AsMap asMap;
-    return parameterDictionary().toMap();
+    return foundation::PlistDictWriter::map([this](foundation::PlistDictWriter& d) { putParameters(d); });
 }
 
 std::shared_ptr<VEAnimation> VEAnimation::copy() const

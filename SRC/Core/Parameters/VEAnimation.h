@@ -3,7 +3,7 @@
 // text animation, with the durations that time them. The clip evaluates it at
 // every frame; this object only stores the choice.
 
-#include "platform/foundation/PlistDictBuilder.h"
+#include "platform/foundation/PlistDictWriter.h"
 #include "platform/foundation/PlistView.h"
 #include <QVariantMap>
 
@@ -19,8 +19,8 @@ public:
     // std::nullopt reads from nothing: every field 0 or off, durations included.
     static std::shared_ptr<VEAnimation> initWithParameterDictionary(const std::optional<foundation::PlistDictView>& dictionary);
     QVariantMap dictionaryOfParameter() const;
-    // The same, as it is being made (written straight into a file).
-    foundation::PlistDictBuilder parameterDictionary() const;
+    // The same, put as it is made (written straight into a file).
+    void putParameters(foundation::PlistDictWriter& d) const;
     std::shared_ptr<VEAnimation> copy() const;
 
     // 0 none, 1 in/out, 2 cycle, 3 special text. A stored kind reads as 0 when

@@ -48,34 +48,31 @@ std::shared_ptr<VEAudioRenderParameter> VEAudioRenderParameter::initWithParamete
     return parameter;
 }
 
-foundation::PlistDictBuilder VEAudioRenderParameter::parameterDictionary() const
+void VEAudioRenderParameter::putParameters(foundation::PlistDictWriter& d) const
 {
-    foundation::PlistDictBuilder d;
-    d.insert(QStringLiteral("enableEQFilter"), m_enableEQFilter);
-    d.insert(QStringLiteral("enableDenoise"), m_enableDenoise);
-    d.insert(QStringLiteral("enablePitchShift"), m_enablePitchShift);
-    d.insert(QStringLiteral("s31Gain"), double(m_s31Gain));
-    d.insert(QStringLiteral("s62Gain"), double(m_s62Gain));
-    d.insert(QStringLiteral("s125Gain"), double(m_s125Gain));
-    d.insert(QStringLiteral("s250Gain"), double(m_s250Gain));
-    d.insert(QStringLiteral("s500Gain"), double(m_s500Gain));
-    d.insert(QStringLiteral("s1KGain"), double(m_s1KGain));
-    d.insert(QStringLiteral("s2KGain"), double(m_s2KGain));
-    d.insert(QStringLiteral("s4KGain"), double(m_s4KGain));
-    d.insert(QStringLiteral("s8KGain"), double(m_s8KGain));
-    d.insert(QStringLiteral("s16KGain"), double(m_s16KGain));
-    d.insert(QStringLiteral("shiftDegree"), double(m_shiftDegree));
-    d.insert(QStringLiteral("denoiseLevel"), qint64(m_denoiseLevel));
     d.insert(QStringLiteral("audioPeakEffectType"), qint64(m_audioPeakEffectType));
-    d.insert(QStringLiteral("volume"), double(m_volume));
+    d.insert(QStringLiteral("denoiseLevel"), qint64(m_denoiseLevel));
+    d.insert(QStringLiteral("enableDenoise"), m_enableDenoise);
+    d.insert(QStringLiteral("enableEQFilter"), m_enableEQFilter);
+    d.insert(QStringLiteral("enablePitchShift"), m_enablePitchShift);
     d.insert(QStringLiteral("mute"), m_mute);
-    return d;
+    d.insert(QStringLiteral("s125Gain"), double(m_s125Gain));
+    d.insert(QStringLiteral("s16KGain"), double(m_s16KGain));
+    d.insert(QStringLiteral("s1KGain"), double(m_s1KGain));
+    d.insert(QStringLiteral("s250Gain"), double(m_s250Gain));
+    d.insert(QStringLiteral("s2KGain"), double(m_s2KGain));
+    d.insert(QStringLiteral("s31Gain"), double(m_s31Gain));
+    d.insert(QStringLiteral("s4KGain"), double(m_s4KGain));
+    d.insert(QStringLiteral("s500Gain"), double(m_s500Gain));
+    d.insert(QStringLiteral("s62Gain"), double(m_s62Gain));
+    d.insert(QStringLiteral("s8KGain"), double(m_s8KGain));
+    d.insert(QStringLiteral("shiftDegree"), double(m_shiftDegree));
+    d.insert(QStringLiteral("volume"), double(m_volume));
 }
 
 QVariantMap VEAudioRenderParameter::dictionaryOfParameter() const
 {
-    const foundation::PlistDictBuilder::AsMap asMap;
-    return parameterDictionary().toMap();
+    return foundation::PlistDictWriter::map([this](foundation::PlistDictWriter& d) { putParameters(d); });
 }
 
 std::shared_ptr<VEAudioRenderParameter> VEAudioRenderParameter::copy() const

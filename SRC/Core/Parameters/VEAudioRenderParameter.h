@@ -3,7 +3,7 @@
 // clip's own gains), pitch shift and noise suppression. The audio engine reads
 // them for every block it produces for the clip.
 
-#include "platform/foundation/PlistDictBuilder.h"
+#include "platform/foundation/PlistDictWriter.h"
 #include "platform/foundation/PlistView.h"
 #include <QVariantMap>
 
@@ -25,8 +25,8 @@ public:
     static std::shared_ptr<VEAudioRenderParameter> initWithParameterDictionary(
         const std::optional<foundation::PlistDictView>& dictionary);
     QVariantMap dictionaryOfParameter() const;
-    // The same, as it is being made (written straight into a file).
-    foundation::PlistDictBuilder parameterDictionary() const;
+    // The same, put as it is made (written straight into a file).
+    void putParameters(foundation::PlistDictWriter& d) const;
     std::shared_ptr<VEAudioRenderParameter> copy() const;
 
     // Saved but not applied: sound is silenced through the track's mute.

@@ -61,9 +61,11 @@ public:
     virtual QVariantMap filterParameter() const;
     virtual void readParameter(const QVariantMap& dictionary);
     // A filter clip's stored form is its filter dictionary.
-    foundation::PlistDictBuilder parameterDictionary() const override
+    void putParameters(foundation::PlistDictWriter& d) const override
     {
-        return foundation::PlistDictBuilder::fromMap(filterParameter());
+        const QVariantMap parameter = filterParameter();
+        for (auto it = parameter.constBegin(); it != parameter.constEnd(); ++it)
+            d.insert(it.key(), it.value());
     }
     void readParameterDictionary(const foundation::PlistDictView& dictionary, const QString& projectPath, bool fetchData) override;
 

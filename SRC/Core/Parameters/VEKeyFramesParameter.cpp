@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -161,25 +162,25 @@ std::shared_ptr<VEKeyFramesParameter> VEKeyFramesParameter::initWithParameterDic
     return parameter;
 }
 
-foundation::PlistDictBuilder VEKeyFramesParameter::parameterDictionary() const
+void VEKeyFramesParameter::putParameters(foundation::PlistDictWriter& d) const
 {
-    foundation::PlistDictBuilder d;
-    d.insert(QLatin1String(kKeyframePointsKey), pointDictionaries(m_keyframePoints));
-    d.insert(QLatin1String(kAnchorKey), pointDictionaries(m_anchorPointArray));
-    d.insert(QLatin1String(kScaleKey), pointDictionaries(m_scaleArray));
-    d.insert(QLatin1String(kPositionKey), pointDictionaries(m_positionArray));
-    d.insert(QLatin1String(kRotateKey), pointDictionaries(m_rotateArray));
-    d.insert(QLatin1String(kOpacityKey), pointDictionaries(m_opacityArray));
-    d.insert(QLatin1String(kAudioLevelKey), pointDictionaries(m_audioLevelArray));
-    d.insert(QLatin1String(kSpeedKey), pointDictionaries(m_speedArray));
-    d.insert(QLatin1String(kTailorKey), pointDictionaries(m_tailorArray));
-    return d;
+    // The keys as texts once, not made again for every clip; in the file's
+    // key order, so its writer lays the lists as they come.
+    static const QString keys[] = {
+        QLatin1String(kAnchorKey),   QLatin1String(kAudioLevelKey), QLatin1String(kKeyframePointsKey),
+        QLatin1String(kOpacityKey),  QLatin1String(kPositionKey),   QLatin1String(kRotateKey),
+        QLatin1String(kScaleKey),    QLatin1String(kSpeedKey),      QLatin1String(kTailorKey),
+    };
+    const VEKeyFramesPointList* lists[] = {&m_anchorPointArray, &m_audioLevelArray, &m_keyframePoints,
+                                           &m_opacityArray,     &m_positionArray,   &m_rotateArray,
+                                           &m_scaleArray,       &m_speedArray,      &m_tailorArray};
+    for (size_t i = 0; i < std::size(keys); ++i)
+        putPoints(d, keys[i], *lists[i]);
 }
 
 QVariantMap VEKeyFramesParameter::dictionaryOfParameter() const
 {
-    const foundation::PlistDictBuilder::AsMap asMap;
-    return parameterDictionary().toMap();
+    return foundation::PlistDictWriter::map([this](foundation::PlistDictWriter& d) { putParameters(d); });
 }
 
 std::shared_ptr<VEKeyFramesParameter> VEKeyFramesParameter::copy() const
@@ -197,13 +198,10 @@ std::shared_ptr<VEKeyFramesParameter> VEKeyFramesParameter::copy() const
     return parameter;
 }
 
-std::vector<foundation::PlistDictBuilder> VEKeyFramesParameter::pointDictionaries(const VEKeyFramesPointList& points)
+void VEKeyFramesParameter::putPoints(foundation::PlistDictWriter& d, const QString& key, const VEKeyFramesPointList& points)
 {
-    std::vector<foundation::PlistDictBuilder> list;
-    list.reserve(points.size());
-    for (const auto& point : points)
-        list.push_back(point->parameterDictionary());
-    return list;
+    d.insertDictionaries(key, points.size(),
+                         [&points](size_t i, foundation::PlistDictWriter& c) { points[i]->putParameters(c); });
 }
 
 QVariantList VEKeyFramesParameter::convertValueToString(const VEKeyFramesPointList& points)

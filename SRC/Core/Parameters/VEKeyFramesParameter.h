@@ -4,7 +4,7 @@
 // value samples per animated property, which the evaluation interpolates.
 // Keyframe times are matched as texts, never as numbers.
 
-#include "platform/foundation/PlistDictBuilder.h"
+#include "platform/foundation/PlistDictWriter.h"
 #include "platform/foundation/PlistView.h"
 #include <QString>
 #include <QStringList>
@@ -32,16 +32,16 @@ public:
     static std::shared_ptr<VEKeyFramesParameter> initWithParameterDictionary(
         const std::optional<foundation::PlistDictView>& dictionary);
     QVariantMap dictionaryOfParameter() const;
-    // The same, as it is being made (written straight into a file).
-    foundation::PlistDictBuilder parameterDictionary() const;
+    // The same, put as it is made (written straight into a file).
+    void putParameters(foundation::PlistDictWriter& d) const;
     // Every point and every part of a point is duplicated, so the copy shares
     // nothing the editor can change with the original.
     std::shared_ptr<VEKeyFramesParameter> copy() const;
 
     static QVariantList convertValueToString(const VEKeyFramesPointList& points);
     static VEKeyFramesPointList convertStringToValue(const QVariantList& dictionaries);
-    // The points as the dictionaries being made that `convertValueToString` gives.
-    static std::vector<foundation::PlistDictBuilder> pointDictionaries(const VEKeyFramesPointList& points);
+    // The points put under `key` as the dictionaries that `convertValueToString` gives.
+    static void putPoints(foundation::PlistDictWriter& d, const QString& key, const VEKeyFramesPointList& points);
     static VEKeyFramesPointList convertStringToValue(const std::vector<foundation::PlistValueView>& dictionaries);
     static VEKeyFramesPointList deepCopyArray(const VEKeyFramesPointList& points);
     // Orders the points by time, keeping the order of equal times; a time that

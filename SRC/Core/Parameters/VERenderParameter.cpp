@@ -129,37 +129,17 @@ std::shared_ptr<VERenderParameter> VERenderParameter::initWithParameterDictionar
     return parameter;
 }
 
-foundation::PlistDictBuilder VERenderParameter::parameterDictionary() const
+void VERenderParameter::putParameters(foundation::PlistDictWriter& d) const
 {
-    foundation::PlistDictBuilder d;
-    d.insert(QStringLiteral("isSupportHue"), m_isSupportHue);
-    d.insert(QStringLiteral("isSupportSaturation"), m_isSupportSaturation);
-    d.insert(QStringLiteral("isSupportLightness"), m_isSupportLightness);
-    d.insert(QStringLiteral("isSupportBrightness"), m_isSupportBrightness);
-    d.insert(QStringLiteral("isSupportContrast"), m_isSupportContrast);
-    d.insert(QStringLiteral("isSupportSharpen"), m_isSupportSharpen);
-    d.insert(QStringLiteral("isSupportShadow"), m_isSupportShadow);
-    d.insert(QStringLiteral("isSupportHighlight"), m_isSupportHighlight);
-    d.insert(QStringLiteral("isSupportTint"), m_isSupportTint);
-    d.insert(QStringLiteral("hue"), m_hue);
-    d.insert(QStringLiteral("saturation"), m_saturation);
-    d.insert(QStringLiteral("lightness"), m_lightness);
-    d.insert(QStringLiteral("brightness"), m_brightness);
-    d.insert(QStringLiteral("contrast"), m_contrast);
-    d.insert(QStringLiteral("sharpen"), m_sharpen);
-    d.insert(QStringLiteral("shadow"), m_shadow);
-    d.insert(QStringLiteral("highlight"), m_highlight);
-    d.insert(QStringLiteral("tint"), m_tint);
-    d.insert(QStringLiteral("colorTemp"), m_colorTemp);
-    d.insert(QStringLiteral("isSupportColorTemp"), m_isSupportColorTemp);
-    d.insert(QStringLiteral("cropType"), qint64(m_cropFilter ? m_cropFilter->cropType() : 0));
-    d.insert(QStringLiteral("cropRect"), stringFromRect(m_cropFilter ? m_cropFilter->cropRect() : QRectF(0, 0, 1, 1)));
-    d.insert(QStringLiteral("mirrorType"), qint64(m_mirrorType));
-    d.insert(QStringLiteral("specialEffectType"), qint64(m_specialEffectType));
     d.insert(QStringLiteral("backgroundBlurRadius"), m_backgroundFilter ? m_backgroundFilter->blurRadius() : 0.0);
-    d.insert(QStringLiteral("enableBackGround"), m_backgroundFilter && m_backgroundFilter->enableBackGround());
     d.insert(QStringLiteral("backgroundColor"),
              m_backgroundFilter ? VAGeneral::hexStringWithAlphaColor(m_backgroundFilter->color()) : QString());
+    d.insert(QStringLiteral("brightness"), m_brightness);
+    d.insert(QStringLiteral("colorTemp"), m_colorTemp);
+    d.insert(QStringLiteral("contrast"), m_contrast);
+    d.insert(QStringLiteral("cropRect"), stringFromRect(m_cropFilter ? m_cropFilter->cropRect() : QRectF(0, 0, 1, 1)));
+    d.insert(QStringLiteral("cropType"), qint64(m_cropFilter ? m_cropFilter->cropType() : 0));
+    d.insert(QStringLiteral("enableBackGround"), m_backgroundFilter && m_backgroundFilter->enableBackGround());
     d.insert(QStringLiteral("enableBackgroundFilter"), m_enableBackgroundFilter);
     d.insert(QStringLiteral("enableRemoveBgFilter"), m_enableRemoveBgFilter);
     QVariantList filters;
@@ -168,14 +148,31 @@ foundation::PlistDictBuilder VERenderParameter::parameterDictionary() const
             filters.append(filter->filterParameter());
     }
     d.insert(QStringLiteral("filters"), filters);
+    d.insert(QStringLiteral("highlight"), m_highlight);
+    d.insert(QStringLiteral("hue"), m_hue);
+    d.insert(QStringLiteral("isSupportBrightness"), m_isSupportBrightness);
+    d.insert(QStringLiteral("isSupportColorTemp"), m_isSupportColorTemp);
+    d.insert(QStringLiteral("isSupportContrast"), m_isSupportContrast);
     d.insert(QStringLiteral("isSupportFilter"), m_supportFilter);
-    return d;
+    d.insert(QStringLiteral("isSupportHighlight"), m_isSupportHighlight);
+    d.insert(QStringLiteral("isSupportHue"), m_isSupportHue);
+    d.insert(QStringLiteral("isSupportLightness"), m_isSupportLightness);
+    d.insert(QStringLiteral("isSupportSaturation"), m_isSupportSaturation);
+    d.insert(QStringLiteral("isSupportShadow"), m_isSupportShadow);
+    d.insert(QStringLiteral("isSupportSharpen"), m_isSupportSharpen);
+    d.insert(QStringLiteral("isSupportTint"), m_isSupportTint);
+    d.insert(QStringLiteral("lightness"), m_lightness);
+    d.insert(QStringLiteral("mirrorType"), qint64(m_mirrorType));
+    d.insert(QStringLiteral("saturation"), m_saturation);
+    d.insert(QStringLiteral("shadow"), m_shadow);
+    d.insert(QStringLiteral("sharpen"), m_sharpen);
+    d.insert(QStringLiteral("specialEffectType"), qint64(m_specialEffectType));
+    d.insert(QStringLiteral("tint"), m_tint);
 }
 
 QVariantMap VERenderParameter::dictionaryOfParameter() const
 {
-    const foundation::PlistDictBuilder::AsMap asMap;
-    return parameterDictionary().toMap();
+    return foundation::PlistDictWriter::map([this](foundation::PlistDictWriter& d) { putParameters(d); });
 }
 
 std::shared_ptr<VERenderParameter> VERenderParameter::copy() const

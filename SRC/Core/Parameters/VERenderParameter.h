@@ -4,7 +4,7 @@
 // remove-background holders every clip carries. It stores what the editor
 // sets; the render pipeline gives the values their meaning.
 
-#include "platform/foundation/PlistDictBuilder.h"
+#include "platform/foundation/PlistDictWriter.h"
 #include "platform/foundation/PlistView.h"
 #include <QVariant>
 #include <QVariantMap>
@@ -33,8 +33,8 @@ public:
     static std::shared_ptr<VERenderParameter> initWithParameterDictionary(
         const std::optional<foundation::PlistDictView>& dictionary);
     QVariantMap dictionaryOfParameter() const;
-    // The same, as it is being made (written straight into a file).
-    foundation::PlistDictBuilder parameterDictionary() const;
+    // The same, put as it is made (written straight into a file).
+    void putParameters(foundation::PlistDictWriter& d) const;
     // Own copies of the filters and holders; the remove-background holder starts anew.
     std::shared_ptr<VERenderParameter> copy() const;
 

@@ -107,22 +107,18 @@ std::shared_ptr<VESketchParameter> VESketchParameter::initWithParameterDictionar
     return parameter;
 }
 
-foundation::PlistDictBuilder VESketchParameter::parameterDictionary() const
+void VESketchParameter::putParameters(foundation::PlistDictWriter& d) const
 {
-    foundation::PlistDictBuilder d{
-        {QStringLiteral("brushSize"), brushSize},
-        {QStringLiteral("brushOpacity"), brushOpacity},
-        {QStringLiteral("brushType"), static_cast<qlonglong>(brushType)},
-    };
     if (brushColor.isValid())
         d.insert(QStringLiteral("brushColor"), VAGeneral::hexStringWithAlphaColor(brushColor));
-    return d;
+    d.insert(QStringLiteral("brushOpacity"), brushOpacity);
+    d.insert(QStringLiteral("brushSize"), brushSize);
+    d.insert(QStringLiteral("brushType"), static_cast<qlonglong>(brushType));
 }
 
 QVariantMap VESketchParameter::dictionaryOfParameter() const
 {
-    const foundation::PlistDictBuilder::AsMap asMap;
-    return parameterDictionary().toMap();
+    return foundation::PlistDictWriter::map([this](foundation::PlistDictWriter& d) { putParameters(d); });
 }
 
 std::shared_ptr<VESketchParameter> VESketchParameter::copy() const

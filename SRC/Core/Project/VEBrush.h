@@ -2,7 +2,7 @@
 // Settings of the project's five drawing tools, and of the tool used on an
 // image clip. Settings records only: nothing in the engine draws with them.
 
-#include "platform/foundation/PlistDictBuilder.h"
+#include "platform/foundation/PlistDictWriter.h"
 #include "platform/foundation/PlistView.h"
 #include <QColor>
 #include <QString>
@@ -59,8 +59,8 @@ public:
     VESketchParameter() = default;
     static std::shared_ptr<VESketchParameter> initWithParameterDictionary(const std::optional<foundation::PlistDictView>& dictionary);
     QVariantMap dictionaryOfParameter() const;
-    // The same, as it is being made (written straight into a file).
-    foundation::PlistDictBuilder parameterDictionary() const;
+    // The same, put as it is made (written straight into a file).
+    void putParameters(foundation::PlistDictWriter& d) const;
     std::shared_ptr<VESketchParameter> copy() const;
 
     double brushSize = 32;

@@ -20,24 +20,22 @@ std::shared_ptr<VEComment> VEComment::initWithParameterDictionary(const std::opt
     return comment;
 }
 
-foundation::PlistDictBuilder VEComment::parameterDictionary() const
+void VEComment::putParameters(foundation::PlistDictWriter& d) const
 {
-    foundation::PlistDictBuilder d{{QStringLiteral("startTime"), startTime}};
-    auto putText = [&d](const char* key, const QString& text) {
+    auto putText = [&d](const QString& key, const QString& text) {
         if (!text.isNull())
-            d.insert(QLatin1String(key), text);
+            d.insert(key, text);
     };
-    putText("userID", userID);
-    putText("describe", describe);
-    putText("userName", userName);
-    putText("imageString", imageString);
-    return d;
+    putText(QStringLiteral("describe"), describe);
+    putText(QStringLiteral("imageString"), imageString);
+    d.insert(QStringLiteral("startTime"), startTime);
+    putText(QStringLiteral("userID"), userID);
+    putText(QStringLiteral("userName"), userName);
 }
 
 QVariantMap VEComment::dictionaryOfParameter() const
 {
-    const foundation::PlistDictBuilder::AsMap asMap;
-    return parameterDictionary().toMap();
+    return foundation::PlistDictWriter::map([this](foundation::PlistDictWriter& d) { putParameters(d); });
 }
 
 std::shared_ptr<VEComment> VEComment::copy() const
@@ -57,21 +55,16 @@ std::shared_ptr<VECommentPoint> VECommentPoint::initWithParameterDictionary(
     return point;
 }
 
-foundation::PlistDictBuilder VECommentPoint::parameterDictionary() const
+void VECommentPoint::putParameters(foundation::PlistDictWriter& d) const
 {
-    std::vector<foundation::PlistDictBuilder> comments;
-    comments.reserve(m_comments.size());
-    for (const auto& comment : m_comments)
-        comments.push_back(comment->parameterDictionary());
-    foundation::PlistDictBuilder d{{QStringLiteral("trimTime"), m_trimTime}};
-    d.insert(QStringLiteral("comments"), std::move(comments));
-    return d;
+    d.insertDictionaries(QStringLiteral("comments"), m_comments.size(),
+                         [this](size_t i, foundation::PlistDictWriter& c) { m_comments[i]->putParameters(c); });
+    d.insert(QStringLiteral("trimTime"), m_trimTime);
 }
 
 QVariantMap VECommentPoint::dictionaryOfParameter() const
 {
-    const foundation::PlistDictBuilder::AsMap asMap;
-    return parameterDictionary().toMap();
+    return foundation::PlistDictWriter::map([this](foundation::PlistDictWriter& d) { putParameters(d); });
 }
 
 std::shared_ptr<VECommentPoint> VECommentPoint::copy() const

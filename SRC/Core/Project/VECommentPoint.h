@@ -1,7 +1,7 @@
 #pragma once
 // Review remarks at times within a clip.
 
-#include "platform/foundation/PlistDictBuilder.h"
+#include "platform/foundation/PlistDictWriter.h"
 #include "platform/foundation/PlistView.h"
 #include <QString>
 #include <QVariantMap>
@@ -15,8 +15,8 @@ public:
     VEComment() = default;
     static std::shared_ptr<VEComment> initWithParameterDictionary(const std::optional<foundation::PlistDictView>& dictionary);
     QVariantMap dictionaryOfParameter() const;
-    // The same, as it is being made (written straight into a file).
-    foundation::PlistDictBuilder parameterDictionary() const;
+    // The same, put as it is made (written straight into a file).
+    void putParameters(foundation::PlistDictWriter& d) const;
     std::shared_ptr<VEComment> copy() const;
 
     float startTime = 0;
@@ -32,8 +32,8 @@ public:
     static std::shared_ptr<VECommentPoint> initWithParameterDictionary(const std::optional<foundation::PlistDictView>& dictionary);
     // "trimTime" and the comments; `startTime` lives in memory and copies only.
     QVariantMap dictionaryOfParameter() const;
-    // The same, as it is being made (written straight into a file).
-    foundation::PlistDictBuilder parameterDictionary() const;
+    // The same, put as it is made (written straight into a file).
+    void putParameters(foundation::PlistDictWriter& d) const;
     std::shared_ptr<VECommentPoint> copy() const;
 
     float startTime() const { return m_startTime; }

@@ -15,20 +15,18 @@ std::shared_ptr<VEContainer> VEContainer::initWithParameterDictionary(const std:
     return container;
 }
 
-foundation::PlistDictBuilder VEContainer::parameterDictionary() const
+void VEContainer::putParameters(foundation::PlistDictWriter& d) const
 {
-    foundation::PlistDictBuilder d{{QStringLiteral("index"), static_cast<qlonglong>(m_index)}};
-    if (!m_title.isNull())
-        d.insert(QStringLiteral("title"), m_title);
     if (!m_describe.isNull())
         d.insert(QStringLiteral("describe"), m_describe);
-    return d;
+    d.insert(QStringLiteral("index"), static_cast<qlonglong>(m_index));
+    if (!m_title.isNull())
+        d.insert(QStringLiteral("title"), m_title);
 }
 
 QVariantMap VEContainer::dictionaryOfParameter() const
 {
-    const foundation::PlistDictBuilder::AsMap asMap;
-    return parameterDictionary().toMap();
+    return foundation::PlistDictWriter::map([this](foundation::PlistDictWriter& d) { putParameters(d); });
 }
 
 std::shared_ptr<VEContainer> VEContainer::copy() const

@@ -2,7 +2,7 @@
 // A clip's position record in the list that last numbered it, with a free
 // title and description.
 
-#include "platform/foundation/PlistDictBuilder.h"
+#include "platform/foundation/PlistDictWriter.h"
 #include "platform/foundation/PlistView.h"
 #include <QString>
 #include <QVariantMap>
@@ -16,8 +16,8 @@ public:
     VEContainer() = default;
     static std::shared_ptr<VEContainer> initWithParameterDictionary(const std::optional<foundation::PlistDictView>& dictionary);
     QVariantMap dictionaryOfParameter() const;
-    // The same, as it is being made (written straight into a file).
-    foundation::PlistDictBuilder parameterDictionary() const;
+    // The same, put as it is made (written straight into a file).
+    void putParameters(foundation::PlistDictWriter& d) const;
     std::shared_ptr<VEContainer> copy() const;
 
     int64_t index() const { return m_index; }

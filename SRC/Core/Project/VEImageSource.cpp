@@ -43,12 +43,12 @@ void VEImageSource::readParameterDictionary(const foundation::PlistDictView& d, 
     setSketchParameter(VESketchParameter::initWithParameterDictionary(d.dict(QStringLiteral("sketchParameter"))));
 }
 
-foundation::PlistDictBuilder VEImageSource::parameterDictionary() const
+void VEImageSource::putParameters(foundation::PlistDictWriter& d) const
 {
-    foundation::PlistDictBuilder d = VESource::parameterDictionary();
+    VESource::putParameters(d);
     d.insert(QStringLiteral("isFillMode"), m_isFillMode);
-    d.insert(QStringLiteral("sketchParameter"), m_sketchParameter->parameterDictionary());
-    return d;
+    d.insertDictionary(QStringLiteral("sketchParameter"),
+                       [this](foundation::PlistDictWriter& c) { m_sketchParameter->putParameters(c); });
 }
 
 std::shared_ptr<VESource> VEImageSource::copy() const

@@ -28,7 +28,7 @@ public:
 
     int32_t sourceType() const override { return VESourceTypeImage; }
     void readParameterDictionary(const foundation::PlistDictView& dictionary, const QString& projectPath, bool fetchData) override;
-    foundation::PlistDictBuilder parameterDictionary() const override;
+    void putParameters(foundation::PlistDictWriter& d) const override;
     std::shared_ptr<VESource> copy() const override;
     // Loads the picture (and a GIF's frames and timing) of a non-empty path.
     void setFilePath(const QString& value) override;

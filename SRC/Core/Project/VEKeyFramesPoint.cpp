@@ -22,21 +22,18 @@ std::shared_ptr<VEKeyFramesTransform> VEKeyFramesTransform::initWithParameterDic
     return transform;
 }
 
-foundation::PlistDictBuilder VEKeyFramesTransform::parameterDictionary() const
+void VEKeyFramesTransform::putParameters(foundation::PlistDictWriter& d) const
 {
-    return {
-        {QStringLiteral("anchor"), NSStringFromPoint(anchor)},
-        {QStringLiteral("position"), NSStringFromPoint(position)},
-        {QStringLiteral("scale"), NSStringFromPoint(scale)},
-        {QStringLiteral("rotate"), rotate},
-        {QStringLiteral("opacity"), opacity},
-    };
+    d.insert(QStringLiteral("anchor"), NSStringFromPoint(anchor));
+    d.insert(QStringLiteral("opacity"), opacity);
+    d.insert(QStringLiteral("position"), NSStringFromPoint(position));
+    d.insert(QStringLiteral("rotate"), rotate);
+    d.insert(QStringLiteral("scale"), NSStringFromPoint(scale));
 }
 
 QVariantMap VEKeyFramesTransform::dictionaryOfParameter() const
 {
-    const foundation::PlistDictBuilder::AsMap asMap;
-    return parameterDictionary().toMap();
+    return foundation::PlistDictWriter::map([this](foundation::PlistDictWriter& d) { putParameters(d); });
 }
 
 std::shared_ptr<VEKeyFramesTransform> VEKeyFramesTransform::copy() const
@@ -55,15 +52,14 @@ std::shared_ptr<VEKeyFramesTailor> VEKeyFramesTailor::initWithParameterDictionar
     return tailor;
 }
 
-foundation::PlistDictBuilder VEKeyFramesTailor::parameterDictionary() const
+void VEKeyFramesTailor::putParameters(foundation::PlistDictWriter& d) const
 {
-    return {{QStringLiteral("tailor"), stringFromRect(tailor)}};
+    d.insert(QStringLiteral("tailor"), stringFromRect(tailor));
 }
 
 QVariantMap VEKeyFramesTailor::dictionaryOfParameter() const
 {
-    const foundation::PlistDictBuilder::AsMap asMap;
-    return parameterDictionary().toMap();
+    return foundation::PlistDictWriter::map([this](foundation::PlistDictWriter& d) { putParameters(d); });
 }
 
 std::shared_ptr<VEKeyFramesTailor> VEKeyFramesTailor::copy() const
@@ -82,15 +78,14 @@ std::shared_ptr<VEKeyFramesAudio> VEKeyFramesAudio::initWithParameterDictionary(
     return audio;
 }
 
-foundation::PlistDictBuilder VEKeyFramesAudio::parameterDictionary() const
+void VEKeyFramesAudio::putParameters(foundation::PlistDictWriter& d) const
 {
-    return {{QStringLiteral("volume"), volume}};
+    d.insert(QStringLiteral("volume"), volume);
 }
 
 QVariantMap VEKeyFramesAudio::dictionaryOfParameter() const
 {
-    const foundation::PlistDictBuilder::AsMap asMap;
-    return parameterDictionary().toMap();
+    return foundation::PlistDictWriter::map([this](foundation::PlistDictWriter& d) { putParameters(d); });
 }
 
 std::shared_ptr<VEKeyFramesAudio> VEKeyFramesAudio::copy() const
@@ -125,25 +120,27 @@ std::shared_ptr<VEKeyFramesPoint> VEKeyFramesPoint::initWithParameterDictionary(
     return point;
 }
 
-foundation::PlistDictBuilder VEKeyFramesPoint::parameterDictionary() const
+void VEKeyFramesPoint::putParameters(foundation::PlistDictWriter& d) const
 {
-    foundation::PlistDictBuilder d{
-        {QStringLiteral("time"), m_time},
-        {QStringLiteral("value"), m_value},
-        {QStringLiteral("point"), NSStringFromPoint(m_valuePoint)},
-        {QStringLiteral("rect"), NSStringFromRect(m_valueRect)},
-        {QStringLiteral("keyFramesPointType"), static_cast<qlonglong>(m_keyFramesPointType)},
-    };
-    d.insert(QStringLiteral("transform"), (m_transform ? *m_transform : VEKeyFramesTransform()).parameterDictionary());
-    d.insert(QStringLiteral("tailor"), (m_tailor ? *m_tailor : VEKeyFramesTailor()).parameterDictionary());
-    d.insert(QStringLiteral("audio"), (m_audio ? *m_audio : VEKeyFramesAudio()).parameterDictionary());
-    return d;
+    d.insertDictionary(QStringLiteral("audio"), [this](foundation::PlistDictWriter& c) {
+        (m_audio ? *m_audio : VEKeyFramesAudio()).putParameters(c);
+    });
+    d.insert(QStringLiteral("keyFramesPointType"), static_cast<qlonglong>(m_keyFramesPointType));
+    d.insert(QStringLiteral("point"), NSStringFromPoint(m_valuePoint));
+    d.insert(QStringLiteral("rect"), NSStringFromRect(m_valueRect));
+    d.insertDictionary(QStringLiteral("tailor"), [this](foundation::PlistDictWriter& c) {
+        (m_tailor ? *m_tailor : VEKeyFramesTailor()).putParameters(c);
+    });
+    d.insert(QStringLiteral("time"), m_time);
+    d.insertDictionary(QStringLiteral("transform"), [this](foundation::PlistDictWriter& c) {
+        (m_transform ? *m_transform : VEKeyFramesTransform()).putParameters(c);
+    });
+    d.insert(QStringLiteral("value"), m_value);
 }
 
 QVariantMap VEKeyFramesPoint::dictionaryOfParameter() const
 {
-    const foundation::PlistDictBuilder::AsMap asMap;
-    return parameterDictionary().toMap();
+    return foundation::PlistDictWriter::map([this](foundation::PlistDictWriter& d) { putParameters(d); });
 }
 
 std::shared_ptr<VEKeyFramesPoint> VEKeyFramesPoint::copy() const

@@ -4,7 +4,7 @@
 // sample of one property list it carries a time and one value (`value`,
 // `valuePoint` or `valueRect`, by list). The class only holds values.
 
-#include "platform/foundation/PlistDictBuilder.h"
+#include "platform/foundation/PlistDictWriter.h"
 #include "platform/foundation/PlistView.h"
 #include <QPointF>
 #include <QRectF>
@@ -24,8 +24,8 @@ public:
     static std::shared_ptr<VEKeyFramesTransform> initWithParameterDictionary(
         const std::optional<foundation::PlistDictView>& dictionary);
     QVariantMap dictionaryOfParameter() const;
-    // The same, as it is being made (written straight into a file).
-    foundation::PlistDictBuilder parameterDictionary() const;
+    // The same, put as it is made (written straight into a file).
+    void putParameters(foundation::PlistDictWriter& d) const;
     std::shared_ptr<VEKeyFramesTransform> copy() const;
 
     QPointF anchor;
@@ -42,8 +42,8 @@ public:
     static std::shared_ptr<VEKeyFramesTailor> initWithParameterDictionary(
         const std::optional<foundation::PlistDictView>& dictionary);
     QVariantMap dictionaryOfParameter() const;
-    // The same, as it is being made (written straight into a file).
-    foundation::PlistDictBuilder parameterDictionary() const;
+    // The same, put as it is made (written straight into a file).
+    void putParameters(foundation::PlistDictWriter& d) const;
     std::shared_ptr<VEKeyFramesTailor> copy() const;
 
     QRectF tailor;
@@ -56,8 +56,8 @@ public:
     static std::shared_ptr<VEKeyFramesAudio> initWithParameterDictionary(
         const std::optional<foundation::PlistDictView>& dictionary);
     QVariantMap dictionaryOfParameter() const;
-    // The same, as it is being made (written straight into a file).
-    foundation::PlistDictBuilder parameterDictionary() const;
+    // The same, put as it is made (written straight into a file).
+    void putParameters(foundation::PlistDictWriter& d) const;
     std::shared_ptr<VEKeyFramesAudio> copy() const;
 
     double volume = 0;
@@ -74,8 +74,8 @@ public:
     static std::shared_ptr<VEKeyFramesPoint> initWithParameterDictionary(
         const std::optional<foundation::PlistDictView>& dictionary);
     QVariantMap dictionaryOfParameter() const;
-    // The same, as it is being made (written straight into a file).
-    foundation::PlistDictBuilder parameterDictionary() const;
+    // The same, put as it is made (written straight into a file).
+    void putParameters(foundation::PlistDictWriter& d) const;
     // The copy holds its own transform, crop and audio parts, so editing a
     // copied clip's keyframes never reaches the clip it came from. `source`
     // is left unset.

@@ -36,16 +36,16 @@ void VEPlaybackSource::readParameterDictionary(const foundation::PlistDictView& 
     m_audioTailTransitionEnabled = boolValue(d.value(QStringLiteral("audioTailTransitionEnabled")));
 }
 
-foundation::PlistDictBuilder VEPlaybackSource::parameterDictionary() const
+void VEPlaybackSource::putParameters(foundation::PlistDictWriter& d) const
 {
-    foundation::PlistDictBuilder d = VESource::parameterDictionary();
+    VESource::putParameters(d);
     d.insert(QStringLiteral("speed"), m_speed);
     d.insert(QStringLiteral("audioTailTransitionDuration"), m_audioTailTransitionDuration);
     d.insert(QStringLiteral("audioHeadTransitionDuration"), m_audioHeadTransitionDuration);
     d.insert(QStringLiteral("audioHeadTransitionEnabled"), m_audioHeadTransitionEnabled ? QStringLiteral("1") : QStringLiteral("0"));
     d.insert(QStringLiteral("audioTailTransitionEnabled"), m_audioTailTransitionEnabled ? QStringLiteral("1") : QStringLiteral("0"));
-    d.insert(QStringLiteral("audioRenderParameter"), m_audioRenderParameter->parameterDictionary());
-    return d;
+    d.insertDictionary(QStringLiteral("audioRenderParameter"),
+                       [this](foundation::PlistDictWriter& c) { m_audioRenderParameter->putParameters(c); });
 }
 
 void VEPlaybackSource::copyPlaybackFieldsTo(VEPlaybackSource& target) const

@@ -14,7 +14,7 @@ public:
     // The clip base's keys, then "speed", "audioRenderParameter" and the fade
     // keys (the older per-clip parameter file first, as for the base).
     void readParameterDictionary(const foundation::PlistDictView& dictionary, const QString& projectPath, bool fetchData) override;
-    foundation::PlistDictBuilder parameterDictionary() const override;
+    void putParameters(foundation::PlistDictWriter& d) const override;
 
     double speed() const { return m_speed; }
     // Rescales the duration so the clip keeps covering the same media, then

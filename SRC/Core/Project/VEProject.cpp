@@ -721,8 +721,7 @@ bool VEProject::writeStamped()
                          [&](size_t a, size_t b) { return parts[a].list < parts[b].list; });
         foundation::apply(order.size(), [&](size_t at) {
             const size_t i = order[at];
-            readClip(parts[i]);
-            makePart(parts[i]);
+            writeClip(parts[i]);
             made[i].store(true, std::memory_order_release);
             made[i].notify_one();
         });
@@ -757,6 +756,27 @@ void VEProject::makePart(PendingPart& p)
     // dictionaries are many small blocks.
     p.dictionary = {};
     p.part = std::move(*part);
+    keepPart(p);
+}
+
+void VEProject::writeClip(PendingPart& p)
+{
+    const VESource& clip = *p.clip;
+    auto part = foundation::PropertyList::xmlFragment(
+        kClipDepth, [&clip](foundation::PlistDictWriter& d) { clip.putParameters(d); });
+    p.changes = clip.m_changes.load(std::memory_order_relaxed);
+    p.keep = !clip.sharesParts();
+    if (!part) {
+        // Stays a dictionary, so the file's write fails as it would have.
+        p.part = clip.dictionaryOfParameter();
+        return;
+    }
+    p.part = std::move(*part);
+    keepPart(p);
+}
+
+void VEProject::keepPart(PendingPart& p)
+{
     if (!p.keep)
         return;
     std::lock_guard lock(p.clip->m_lazyMutex);
@@ -843,12 +863,12 @@ QVariantMap VEProject::projectDictionary(ClipForm form, std::vector<PendingPart>
                 made.push_back({key, qsizetype(i), list[i], {}, 0, false, {}});
         }
         foundation::apply(made.size(), [&](size_t i) {
-            PendingPart& p = made[i];
-            readClip(p);
-            // Written at once, so a clip's dictionary lives only while its
-            // part is made, never all of a large project's together.
+            // Written at once, from the clip itself: no clip's dictionary is
+            // made; the scheduled rewrite's are made after the lock is let go.
             if (form == ClipForm::Parts)
-                makePart(p);
+                writeClip(made[i]);
+            else
+                readClip(made[i]);
         });
         if (form == ClipForm::Parts)
             for (PendingPart& p : made)

@@ -456,6 +456,10 @@ private:
     static void readClip(PendingPart& p);
     // One clip's part from its dictionary, kept by the clip where it may be.
     static void makePart(PendingPart& p);
+    // One clip read and written as its part at once, under the lock the
+    // caller holds, without its dictionary; kept by the clip where it may be.
+    static void writeClip(PendingPart& p);
+    static void keepPart(PendingPart& p);
     // `clear` without taking a waiting snapshot (the destructor's).
     void clearLists();
     // Stamps the modification times and builds the file's dictionary, or

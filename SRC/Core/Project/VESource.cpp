@@ -333,50 +333,55 @@ QString VESource::relocatedFilePath(const QString& storedPath, const QString& pr
 
 QVariantMap VESource::dictionaryOfParameter() const
 {
-    const foundation::PlistDictBuilder::AsMap asMap;
-    return parameterDictionary().toMap();
+    return foundation::PlistDictWriter::map([this](foundation::PlistDictWriter& d) { putParameters(d); });
 }
 
 foundation::PlistDictBuilder VESource::parameterDictionary() const
 {
-    foundation::PlistDictBuilder d;
-    if (!m_filePath.isNull())
-        d.insert(QStringLiteral("path"), m_filePath);
-    if (!m_sourceID.isNull())
-        d.insert(QStringLiteral("sourceID"), m_sourceID);
-    d.insert(QStringLiteral("type"), static_cast<qulonglong>(static_cast<uint32_t>(sourceType())));
-    d.insert(QStringLiteral("subType"), static_cast<qulonglong>(static_cast<uint32_t>(m_subType)));
-    d.insert(QStringLiteral("startTime"), m_startTime);
-    d.insert(QStringLiteral("duration"), m_duration);
-    d.insert(QStringLiteral("trimLocation"), m_trimLocation);
+    return foundation::PlistDictWriter::built([this](foundation::PlistDictWriter& d) { putParameters(d); });
+}
+
+void VESource::putParameters(foundation::PlistDictWriter& d) const
+{
+    // In the file's key order, so its writer lays the entries as they come
+    // (a kind's own are moved into place once, when the clip's closes).
+    d.insertDictionary(QStringLiteral("animation"), [this](foundation::PlistDictWriter& c) { animation()->putParameters(c); });
     d.insert(QStringLiteral("baseFrame"), stringFromRect(baseFrame()));
-    d.insert(QStringLiteral("originalSize"), stringFromSize(m_originalSize));
-    d.insert(QStringLiteral("layerIndex"), static_cast<qlonglong>(m_annotaionLayerIndex));
-    d.insert(QStringLiteral("trackIndex"), static_cast<qlonglong>(m_trackIndex));
+    d.insertDictionaries(QStringLiteral("comments"), m_comments.size(),
+                         [this](size_t i, foundation::PlistDictWriter& c) { m_comments[i]->putParameters(c); });
+    d.insertDictionary(QStringLiteral("container"), [this](foundation::PlistDictWriter& c) { container()->putParameters(c); });
+    d.insert(QStringLiteral("customParameter"), QVariant(customParameter()));
+    d.insert(QStringLiteral("duration"), m_duration);
     // The clip's own flag: the preview's category switches are never saved,
     // so hiding all text in the preview does not hide it for good.
     d.insert(QStringLiteral("hidden"), m_hidden);
+    d.insertDictionary(QStringLiteral("info"), [this](foundation::PlistDictWriter& c) { info()->putParameters(c); });
+    d.insertDictionary(QStringLiteral("keyFramesParameter"),
+                       [this](foundation::PlistDictWriter& c) { keyFramesParameter()->putParameters(c); });
+    d.insert(QStringLiteral("layerIndex"), static_cast<qlonglong>(m_annotaionLayerIndex));
+    d.insert(QStringLiteral("originalSize"), stringFromSize(m_originalSize));
     if (!m_parameterFileName.isNull())
         d.insert(QStringLiteral("parameterFileName"), m_parameterFileName);
-    d.insert(QStringLiteral("container"), container()->parameterDictionary());
-    d.insert(QStringLiteral("animation"), animation()->parameterDictionary());
-    d.insert(QStringLiteral("info"), info()->parameterDictionary());
-    std::vector<foundation::PlistDictBuilder> comments;
-    comments.reserve(m_comments.size());
-    for (const auto& comment : m_comments)
-        comments.push_back(comment->parameterDictionary());
-    d.insert(QStringLiteral("comments"), std::move(comments));
-    d.insert(QStringLiteral("renderParameter"), renderParameter()->parameterDictionary());
-    d.insert(QStringLiteral("keyFramesParameter"), keyFramesParameter()->parameterDictionary());
-    d.insert(QStringLiteral("transformParameter"), transformParameter()->parameterDictionary());
-    d.insert(QStringLiteral("transitionParameter"), transitionParameter()->parameterDictionary());
-    d.insert(QStringLiteral("customParameter"), customParameter());
+    if (!m_filePath.isNull())
+        d.insert(QStringLiteral("path"), m_filePath);
+    d.insertDictionary(QStringLiteral("renderParameter"),
+                       [this](foundation::PlistDictWriter& c) { renderParameter()->putParameters(c); });
+    if (!m_sourceID.isNull())
+        d.insert(QStringLiteral("sourceID"), m_sourceID);
+    d.insert(QStringLiteral("startTime"), m_startTime);
+    d.insert(QStringLiteral("subType"), static_cast<qulonglong>(static_cast<uint32_t>(m_subType)));
+    d.insert(QStringLiteral("trackIndex"), static_cast<qlonglong>(m_trackIndex));
+    d.insertDictionary(QStringLiteral("transformParameter"),
+                       [this](foundation::PlistDictWriter& c) { transformParameter()->putParameters(c); });
+    d.insertDictionary(QStringLiteral("transitionParameter"),
+                       [this](foundation::PlistDictWriter& c) { transitionParameter()->putParameters(c); });
+    d.insert(QStringLiteral("trimLocation"), m_trimLocation);
+    d.insert(QStringLiteral("type"), static_cast<qulonglong>(static_cast<uint32_t>(sourceType())));
 
     // From now on the dictionary is what the next load reads.
     const QString older = existingParameterFilePath(*this);
     if (!older.isEmpty())
         QFile::remove(older);
-    return d;
 }
 
 void VESource::copySourceFieldsTo(VESource& target) const

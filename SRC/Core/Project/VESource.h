@@ -12,7 +12,7 @@
 // that class's `readParameterDictionary`; a kind extends that step, the
 // dictionary form and the copy (calling the base's first).
 
-#include "platform/foundation/PlistDictBuilder.h"
+#include "platform/foundation/PlistDictWriter.h"
 #include "platform/foundation/PlistView.h"
 #include <QPointF>
 #include <QRectF>
@@ -102,9 +102,11 @@ public:
     // The clip dictionary. Also deletes the older per-clip parameter file, so
     // the next load reads this dictionary.
     QVariantMap dictionaryOfParameter() const;
-    // The same, as it is being made: each kind adds its own entries, and a
-    // file's writer writes it straight to XML without making the map.
-    virtual foundation::PlistDictBuilder parameterDictionary() const;
+    // The same, as it is being made, for its text made later.
+    foundation::PlistDictBuilder parameterDictionary() const;
+    // The same, put as it is made: each kind adds its own entries, and a
+    // file's writer writes them straight to XML without making the map.
+    virtual void putParameters(foundation::PlistDictWriter& d) const;
     // A clip of the same class with a new identity and its own copies of the
     // parameter objects; no comments and no project.
     virtual std::shared_ptr<VESource> copy() const;

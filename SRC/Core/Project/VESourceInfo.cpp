@@ -27,34 +27,30 @@ std::shared_ptr<VESourceInfo> VESourceInfo::initWithParameterDictionary(const st
     return info;
 }
 
-foundation::PlistDictBuilder VESourceInfo::parameterDictionary() const
+void VESourceInfo::putParameters(foundation::PlistDictWriter& d) const
 {
-    foundation::PlistDictBuilder d{
-        {QStringLiteral("isContainAudio"), m_isContainAudio},
-        {QStringLiteral("originalDuration"), m_originalDuration},
-        {QStringLiteral("originalSize"), stringFromSize(m_originalSize)},
-        {QStringLiteral("volume"), m_volume},
-        {QStringLiteral("fps"), m_fps},
-        {QStringLiteral("audioSampleRate"), static_cast<qlonglong>(m_audioSampleRate)},
-        {QStringLiteral("audioChannel"), static_cast<qlonglong>(m_audioChannel)},
-        {QStringLiteral("videoBitRate"), static_cast<qlonglong>(m_videoBitRate)},
-        {QStringLiteral("audioBitRate"), static_cast<qlonglong>(m_audioBitRate)},
-    };
-    auto putText = [&d](const char* key, const QString& text) {
+    auto putText = [&d](const QString& key, const QString& text) {
         if (!text.isEmpty())
-            d.insert(QLatin1String(key), text);
+            d.insert(key, text);
     };
-    putText("videoCodec", m_videoCodec);
-    putText("audioCodec", m_audioCodec);
-    putText("assetName", m_assetName);
-    putText("tempTagName", m_tempTagName);
-    return d;
+    putText(QStringLiteral("assetName"), m_assetName);
+    d.insert(QStringLiteral("audioBitRate"), static_cast<qlonglong>(m_audioBitRate));
+    d.insert(QStringLiteral("audioChannel"), static_cast<qlonglong>(m_audioChannel));
+    putText(QStringLiteral("audioCodec"), m_audioCodec);
+    d.insert(QStringLiteral("audioSampleRate"), static_cast<qlonglong>(m_audioSampleRate));
+    d.insert(QStringLiteral("fps"), m_fps);
+    d.insert(QStringLiteral("isContainAudio"), m_isContainAudio);
+    d.insert(QStringLiteral("originalDuration"), m_originalDuration);
+    d.insert(QStringLiteral("originalSize"), stringFromSize(m_originalSize));
+    putText(QStringLiteral("tempTagName"), m_tempTagName);
+    d.insert(QStringLiteral("videoBitRate"), static_cast<qlonglong>(m_videoBitRate));
+    putText(QStringLiteral("videoCodec"), m_videoCodec);
+    d.insert(QStringLiteral("volume"), m_volume);
 }
 
 QVariantMap VESourceInfo::dictionaryOfParameter() const
 {
-    const foundation::PlistDictBuilder::AsMap asMap;
-    return parameterDictionary().toMap();
+    return foundation::PlistDictWriter::map([this](foundation::PlistDictWriter& d) { putParameters(d); });
 }
 
 std::shared_ptr<VESourceInfo> VESourceInfo::copy() const

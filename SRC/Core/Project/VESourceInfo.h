@@ -3,7 +3,7 @@
 // clip's display name. Saved in the clip dictionary as "info" so a project
 // opens without probing its files again.
 
-#include "platform/foundation/PlistDictBuilder.h"
+#include "platform/foundation/PlistDictWriter.h"
 #include "platform/foundation/PlistView.h"
 #include <QSizeF>
 #include <QString>
@@ -23,8 +23,8 @@ public:
     // key, so an absent key reads as 0, NO or none.
     static std::shared_ptr<VESourceInfo> initWithParameterDictionary(const std::optional<foundation::PlistDictView>& dictionary);
     QVariantMap dictionaryOfParameter() const;
-    // The same, as it is being made (written straight into a file).
-    foundation::PlistDictBuilder parameterDictionary() const;
+    // The same, put as it is made (written straight into a file).
+    void putParameters(foundation::PlistDictWriter& d) const;
     std::shared_ptr<VESourceInfo> copy() const;
 
     QString assetName() const { return m_assetName; }

@@ -198,7 +198,7 @@ std::optional<QColor> colorOrNone(const QVariant& value)
     return color.isValid() ? std::optional<QColor>(color) : std::nullopt;
 }
 
-void putColor(foundation::PlistDictBuilder& d, const char* key, const QColor& color)
+void putColor(foundation::PlistDictWriter& d, const char* key, const QColor& color)
 {
     if (color.isValid())
         d.insert(QLatin1String(key), VAGeneral::hexStringWithAlphaColor(color));
@@ -280,9 +280,17 @@ std::shared_ptr<VETextParameter> VETextParameter::initWithParameterDictionary(
     return parameter;
 }
 
-foundation::PlistDictBuilder VETextParameter::parameterDictionary() const
+void VETextParameter::putParameters(foundation::PlistDictWriter& d) const
 {
-    foundation::PlistDictBuilder d;
+    putColor(d, "fieldColor", m_fieldColor);
+    d.insert(QStringLiteral("kern"), m_kern);
+    d.insert(QStringLiteral("lineSpacing"), m_lineSpacing);
+    putColor(d, "outlineColor", m_outlineColor);
+    d.insert(QStringLiteral("textAligment"), static_cast<qlonglong>(m_textAligment));
+    d.insert(QStringLiteral("textAttributeEnabled"), m_textAttributeEnabled);
+    d.insert(QStringLiteral("textAttributed"), static_cast<qlonglong>(m_textAttributed));
+    d.insert(QStringLiteral("textBackgroundEnabled"), m_textBackgroundEnabled);
+    putColor(d, "textColor", m_textColor);
     if (m_textFont) {
         d.insert(QStringLiteral("textFontName"), postScriptNameOfFont(*m_textFont));
         d.insert(QStringLiteral("textFontSize"), m_textFont->pointSizeF());
@@ -290,24 +298,13 @@ foundation::PlistDictBuilder VETextParameter::parameterDictionary() const
         d.insert(QStringLiteral("textFontName"), m_missingFontName);
         d.insert(QStringLiteral("textFontSize"), m_missingFontSize);
     }
-    putColor(d, "textColor", m_textColor);
-    d.insert(QStringLiteral("textAligment"), static_cast<qlonglong>(m_textAligment));
-    putColor(d, "fieldColor", m_fieldColor);
-    putColor(d, "outlineColor", m_outlineColor);
-    d.insert(QStringLiteral("kern"), m_kern);
-    d.insert(QStringLiteral("lineSpacing"), m_lineSpacing);
-    d.insert(QStringLiteral("thickness"), m_thickness);
-    d.insert(QStringLiteral("textAttributed"), static_cast<qlonglong>(m_textAttributed));
-    d.insert(QStringLiteral("textAttributeEnabled"), m_textAttributeEnabled);
     d.insert(QStringLiteral("textStrokeEnabled"), m_textStrokeEnabled);
-    d.insert(QStringLiteral("textBackgroundEnabled"), m_textBackgroundEnabled);
-    return d;
+    d.insert(QStringLiteral("thickness"), m_thickness);
 }
 
 QVariantMap VETextParameter::dictionaryOfParameter() const
 {
-    const foundation::PlistDictBuilder::AsMap asMap;
-    return parameterDictionary().toMap();
+    return foundation::PlistDictWriter::map([this](foundation::PlistDictWriter& d) { putParameters(d); });
 }
 
 std::shared_ptr<VETextParameter> VETextParameter::copy() const

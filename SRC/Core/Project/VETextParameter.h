@@ -3,7 +3,7 @@
 // decoration, at scale 1. The text clip turns it into drawing attributes for
 // a render scale and keeps its dictionary under "textParameter".
 
-#include "platform/foundation/PlistDictBuilder.h"
+#include "platform/foundation/PlistDictWriter.h"
 #include "platform/foundation/PlistView.h"
 #include <QColor>
 #include <QFont>
@@ -23,8 +23,8 @@ public:
     // the dictionary form, so its missing keys read as 0, NO or none.
     static std::shared_ptr<VETextParameter> initWithParameterDictionary(const std::optional<foundation::PlistDictView>& dictionary);
     QVariantMap dictionaryOfParameter() const;
-    // The same, as it is being made (written straight into a file).
-    foundation::PlistDictBuilder parameterDictionary() const;
+    // The same, put as it is made (written straight into a file).
+    void putParameters(foundation::PlistDictWriter& d) const;
     // Own copies of the font and colours; `isSupportAnimationText` is not copied.
     std::shared_ptr<VETextParameter> copy() const;
     // Takes every field of the dictionary form from another style;

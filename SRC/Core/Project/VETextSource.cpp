@@ -88,14 +88,14 @@ void VETextSource::readParameterDictionary(const foundation::PlistDictView& d, c
     m_text = stringValue(d.value(QStringLiteral("text")));
 }
 
-foundation::PlistDictBuilder VETextSource::parameterDictionary() const
+void VETextSource::putParameters(foundation::PlistDictWriter& d) const
 {
-    foundation::PlistDictBuilder d = VESource::parameterDictionary();
+    VESource::putParameters(d);
     d.insert(QStringLiteral("animationTextType"), static_cast<qulonglong>(static_cast<uint32_t>(m_animationTextType)));
     if (!m_text.isNull())
         d.insert(QStringLiteral("text"), m_text);
-    d.insert(QStringLiteral("textParameter"), textParameter()->parameterDictionary());
-    return d;
+    d.insertDictionary(QStringLiteral("textParameter"),
+                       [this](foundation::PlistDictWriter& c) { textParameter()->putParameters(c); });
 }
 
 std::shared_ptr<VESource> VETextSource::copy() const

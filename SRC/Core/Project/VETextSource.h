@@ -37,7 +37,7 @@ public:
 
     int32_t sourceType() const override { return VESourceTypeText; }
     void readParameterDictionary(const foundation::PlistDictView& dictionary, const QString& projectPath, bool fetchData) override;
-    foundation::PlistDictBuilder parameterDictionary() const override;
+    void putParameters(foundation::PlistDictWriter& d) const override;
     std::shared_ptr<VESource> copy() const override;
 
     QString text() const { return m_text; }

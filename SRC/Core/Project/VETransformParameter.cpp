@@ -20,21 +20,18 @@ std::shared_ptr<VETransformParameter> VETransformParameter::initWithParameterDic
     return parameter;
 }
 
-foundation::PlistDictBuilder VETransformParameter::parameterDictionary() const
+void VETransformParameter::putParameters(foundation::PlistDictWriter& d) const
 {
-    return {
-        {QStringLiteral("scalePoint"), NSStringFromPoint(m_scalePoint)},
-        {QStringLiteral("anchorPoint"), NSStringFromPoint(m_anchorPoint)},
-        {QStringLiteral("rotate"), static_cast<double>(m_rotate)},
-        {QStringLiteral("opacity"), static_cast<double>(m_opacity)},
-        {QStringLiteral("isSupportTransform"), m_supportTransform},
-    };
+    d.insert(QStringLiteral("anchorPoint"), NSStringFromPoint(m_anchorPoint));
+    d.insert(QStringLiteral("isSupportTransform"), m_supportTransform);
+    d.insert(QStringLiteral("opacity"), static_cast<double>(m_opacity));
+    d.insert(QStringLiteral("rotate"), static_cast<double>(m_rotate));
+    d.insert(QStringLiteral("scalePoint"), NSStringFromPoint(m_scalePoint));
 }
 
 QVariantMap VETransformParameter::dictionaryOfParameter() const
 {
-    const foundation::PlistDictBuilder::AsMap asMap;
-    return parameterDictionary().toMap();
+    return foundation::PlistDictWriter::map([this](foundation::PlistDictWriter& d) { putParameters(d); });
 }
 
 std::shared_ptr<VETransformParameter> VETransformParameter::copy() const

@@ -3,7 +3,7 @@
 // whenever the clip has no keyframe samples for a property. The position is
 // the origin of the clip's base frame, not a field here.
 
-#include "platform/foundation/PlistDictBuilder.h"
+#include "platform/foundation/PlistDictWriter.h"
 #include "platform/foundation/PlistView.h"
 #include <QPointF>
 #include <QVariantMap>
@@ -21,8 +21,8 @@ public:
     static std::shared_ptr<VETransformParameter> initWithParameterDictionary(
         const std::optional<foundation::PlistDictView>& dictionary);
     QVariantMap dictionaryOfParameter() const;
-    // The same, as it is being made (written straight into a file).
-    foundation::PlistDictBuilder parameterDictionary() const;
+    // The same, put as it is made (written straight into a file).
+    void putParameters(foundation::PlistDictWriter& d) const;
     std::shared_ptr<VETransformParameter> copy() const;
 
     QPointF scalePoint() const { return m_scalePoint; }

@@ -17,20 +17,17 @@ std::shared_ptr<VETransition> VETransition::initWithParameterDictionary(const st
     return transition;
 }
 
-foundation::PlistDictBuilder VETransition::parameterDictionary() const
+void VETransition::putParameters(foundation::PlistDictWriter& d) const
 {
-    return {
-        {QStringLiteral("transitionType"), static_cast<qulonglong>(static_cast<uint32_t>(m_transitionType))},
-        {QStringLiteral("duration"), m_duration},
-        {QStringLiteral("sourceLocationType"), static_cast<qlonglong>(m_sourceLocationType)},
-        {QStringLiteral("hidden"), m_hidden},
-    };
+    d.insert(QStringLiteral("duration"), m_duration);
+    d.insert(QStringLiteral("hidden"), m_hidden);
+    d.insert(QStringLiteral("sourceLocationType"), static_cast<qlonglong>(m_sourceLocationType));
+    d.insert(QStringLiteral("transitionType"), static_cast<qulonglong>(static_cast<uint32_t>(m_transitionType)));
 }
 
 QVariantMap VETransition::dictionaryOfParameter() const
 {
-    const foundation::PlistDictBuilder::AsMap asMap;
-    return parameterDictionary().toMap();
+    return foundation::PlistDictWriter::map([this](foundation::PlistDictWriter& d) { putParameters(d); });
 }
 
 std::shared_ptr<VETransition> VETransition::copy() const
@@ -52,20 +49,20 @@ std::shared_ptr<VETransitionParameter> VETransitionParameter::initWithParameterD
     return parameter;
 }
 
-foundation::PlistDictBuilder VETransitionParameter::parameterDictionary() const
+void VETransitionParameter::putParameters(foundation::PlistDictWriter& d) const
 {
-    foundation::PlistDictBuilder d{{QStringLiteral("supportTransition"), m_supportTransition}};
     if (m_headTransition)
-        d.insert(QStringLiteral("headTransition"), m_headTransition->parameterDictionary());
+        d.insertDictionary(QStringLiteral("headTransition"),
+                           [this](foundation::PlistDictWriter& c) { m_headTransition->putParameters(c); });
+    d.insert(QStringLiteral("supportTransition"), m_supportTransition);
     if (m_tailTransition)
-        d.insert(QStringLiteral("tailTransition"), m_tailTransition->parameterDictionary());
-    return d;
+        d.insertDictionary(QStringLiteral("tailTransition"),
+                           [this](foundation::PlistDictWriter& c) { m_tailTransition->putParameters(c); });
 }
 
 QVariantMap VETransitionParameter::dictionaryOfParameter() const
 {
-    const foundation::PlistDictBuilder::AsMap asMap;
-    return parameterDictionary().toMap();
+    return foundation::PlistDictWriter::map([this](foundation::PlistDictWriter& d) { putParameters(d); });
 }
 
 std::shared_ptr<VETransitionParameter> VETransitionParameter::copy() const

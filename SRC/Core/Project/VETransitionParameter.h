@@ -2,7 +2,7 @@
 // A clip's head and tail transitions. A transition is the clip's own or one
 // half of a transition shared with the touching neighbour on the same track.
 
-#include "platform/foundation/PlistDictBuilder.h"
+#include "platform/foundation/PlistDictWriter.h"
 #include "platform/foundation/PlistView.h"
 #include <QVariantMap>
 
@@ -18,8 +18,8 @@ public:
     VETransition() = default;
     static std::shared_ptr<VETransition> initWithParameterDictionary(const std::optional<foundation::PlistDictView>& dictionary);
     QVariantMap dictionaryOfParameter() const;
-    // The same, as it is being made (written straight into a file).
-    foundation::PlistDictBuilder parameterDictionary() const;
+    // The same, put as it is made (written straight into a file).
+    void putParameters(foundation::PlistDictWriter& d) const;
     std::shared_ptr<VETransition> copy() const;
 
     // The transition number of the effect catalogue; 0 is none.
@@ -48,8 +48,8 @@ public:
     static std::shared_ptr<VETransitionParameter> initWithParameterDictionary(
         const std::optional<foundation::PlistDictView>& dictionary);
     QVariantMap dictionaryOfParameter() const;
-    // The same, as it is being made (written straight into a file).
-    foundation::PlistDictBuilder parameterDictionary() const;
+    // The same, put as it is made (written straight into a file).
+    void putParameters(foundation::PlistDictWriter& d) const;
     std::shared_ptr<VETransitionParameter> copy() const;
 
     bool isSupportTransition() const { return m_supportTransition; }

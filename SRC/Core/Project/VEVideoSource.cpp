@@ -34,14 +34,13 @@ void VEVideoSource::readParameterDictionary(const foundation::PlistDictView& d, 
     m_isSeparateAudio = boolValue(d.value(QStringLiteral("isSeparateAudio")));
 }
 
-foundation::PlistDictBuilder VEVideoSource::parameterDictionary() const
+void VEVideoSource::putParameters(foundation::PlistDictWriter& d) const
 {
-    foundation::PlistDictBuilder d = VEPlaybackSource::parameterDictionary();
+    VEPlaybackSource::putParameters(d);
     d.insert(QStringLiteral("isRewind"), m_isRewind);
     if (!m_subtitleTrack.isNull())
         d.insert(QStringLiteral("subtitleTrack"), m_subtitleTrack);
     d.insert(QStringLiteral("isSeparateAudio"), m_isSeparateAudio);
-    return d;
 }
 
 std::shared_ptr<VESource> VEVideoSource::copy() const

@@ -19,7 +19,7 @@ public:
 
     int32_t sourceType() const override { return VESourceTypeVideo; }
     void readParameterDictionary(const foundation::PlistDictView& dictionary, const QString& projectPath, bool fetchData) override;
-    foundation::PlistDictBuilder parameterDictionary() const override;
+    void putParameters(foundation::PlistDictWriter& d) const override;
     std::shared_ptr<VESource> copy() const override;
 
     static QStringList supportedFileTypes();

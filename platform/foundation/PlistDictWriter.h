@@ -1,0 +1,127 @@
+#pragma once
+// A property list's dictionary as its writers put it: into a PlistDictBuilder
+// (for its map, or a text made later), or straight into the XML text of a
+// document at its place there, so a large project's clips are written without
+// a tree of values built and let go for each. Entries come in any order; the
+// text is the map's, in its key order, a key put twice written once with its
+// last value, byte for byte what the builder's map writes.
+
+#include "platform/foundation/PlistDictBuilder.h"
+
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace foundation {
+
+namespace xmlplist::detail {
+class Writer;
+}
+
+class PlistDictWriter {
+public:
+    // Entries put go into `into`.
+    explicit PlistDictWriter(PlistDictBuilder& into);
+
+    PlistDictWriter(const PlistDictWriter&) = delete;
+    PlistDictWriter& operator=(const PlistDictWriter&) = delete;
+
+    // Each as the builder's `insert` of the same value.
+    void insert(const QString& key, const QVariant& value);
+    void insert(const QString& key, const QString& value);
+    void insert(const QString& key, double value);
+    void insert(const QString& key, float value);
+    void insert(const QString& key, int value);
+    void insert(const QString& key, qlonglong value);
+    void insert(const QString& key, qulonglong value);
+    void insert(const QString& key, bool value);
+    // A text put as a literal would be taken for a flag.
+    void insert(const QString& key, const char* value) = delete;
+
+    // The dictionary under `key`, its entries put by `fill(PlistDictWriter&)`.
+    template <typename Fill>
+    void insertDictionary(const QString& key, Fill&& fill)
+    {
+        PlistDictWriter child(*this, &key);
+        fill(child);
+        child.close();
+    }
+    // A list of `count` dictionaries under `key`, the i-th put by
+    // `fill(i, PlistDictWriter&)`.
+    template <typename Fill>
+    void insertDictionaries(const QString& key, size_t count, Fill&& fill)
+    {
+        openList(key, count);
+        for (size_t i = 0; i < count; ++i) {
+            PlistDictWriter child(*this, nullptr);
+            fill(i, child);
+            child.close();
+        }
+        closeList(key, count);
+    }
+
+    // What `fill(PlistDictWriter&)` puts, as a builder, or as its map.
+    template <typename Fill>
+    static PlistDictBuilder built(Fill&& fill)
+    {
+        PlistDictBuilder d;
+        PlistDictWriter writer(d);
+        fill(writer);
+        return d;
+    }
+    template <typename Fill>
+    static QVariantMap map(Fill&& fill)
+    {
+        const PlistDictBuilder::AsMap asMap;
+        return built(std::forward<Fill>(fill)).toMap();
+    }
+
+    // The XML text of the dictionary `fill` puts, as it stands `depth`
+    // levels into a document: the text the writer of values gives for its
+    // map. Nothing, with `error` set, where that writer would refuse a value.
+    static std::optional<QByteArray> xml(int depth, int maxDepth, const std::function<void(PlistDictWriter&)>& fill,
+                                         QString* error = nullptr);
+
+private:
+    // Written into the XML of `writer`, the dictionary's own line at `depth`.
+    PlistDictWriter(xmlplist::detail::Writer& writer, int depth);
+    // A dictionary under `key` of `parent`, or its list's next one without.
+    PlistDictWriter(PlistDictWriter& parent, const QString* key);
+
+    // Into the builder, or the entry's key and `write` of its value.
+    template <typename Value, typename Write>
+    void put(const QString& key, const Value& value, Write write);
+    // XML: the key's line, where its entry starts.
+    void openEntry(const QString& key);
+    void open();
+    void close();
+    void openList(const QString& key, size_t count);
+    void closeList(const QString& key, size_t count);
+    // XML: the entries laid in key order where they came in another (the
+    // dictionary's text between `from` and the end).
+    void sortEntries();
+
+    struct Entries;
+    static Entries& threadEntries();
+
+    xmlplist::detail::Writer* m_xml = nullptr;
+    Entries* m_entries = nullptr; // the thread's open entries, in XML
+    PlistDictWriter* m_parent = nullptr;
+    const QString* m_key = nullptr; // under its parent's key, else in its list
+    int m_depth = 0;
+    qsizetype m_opened = 0;   // where the dictionary's line starts
+    size_t m_firstEntry = 0;  // its entries' place in the thread's stack of them
+    bool m_inOrder = true;
+    // Into a builder: the caller's, or this one's own for its parent.
+    PlistDictBuilder* m_builder = nullptr;
+    PlistDictBuilder m_own;
+    std::vector<PlistDictBuilder> m_list; // the list being put
+};
+
+} // namespace foundation

@@ -1,0 +1,134 @@
+#include "platform/foundation/PlistDictWriter.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/XmlPropertyList.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QPointF>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+
+using namespace foundation;
+
+namespace {
+
+using Fill = std::function<void(PlistDictWriter&)>;
+
+// The text the value tree's writer gives for `map` at `depth`, or "refused".
+std::string treeText(const QVariantMap& map, int depth, int maxDepth)
+{
+    const auto part = xmlplist::fragment(QVariant(map), depth, maxDepth);
+    return part ? part->value<xmlplist::Fragment>().text.toStdString() : "refused";
+}
+
+std::string writtenText(const Fill& fill, int depth, int maxDepth)
+{
+    const auto text = PlistDictWriter::xml(depth, maxDepth, fill);
+    return text ? text->toStdString() : "refused";
+}
+
+// Every kind of value, each as its own overload puts it.
+void putScalars(PlistDictWriter& d)
+{
+    d.insert(QStringLiteral("bool"), false);
+    d.insert(QStringLiteral("data"), QVariant(QByteArray("\x01\xff", 2)));
+    d.insert(QStringLiteral("date"), QVariant(QDateTime::fromSecsSinceEpoch(1600000001, Qt::UTC)));
+    d.insert(QStringLiteral("double"), 0.1);
+    d.insert(QStringLiteral("float"), 0.3f);
+    d.insert(QStringLiteral("int"), -7);
+    d.insert(QStringLiteral("long"), qlonglong(-9000000000));
+    d.insert(QStringLiteral("nan"), std::nan(""));
+    d.insert(QStringLiteral("negative"), -std::numeric_limits<double>::infinity());
+    d.insert(QStringLiteral("text"), QStringLiteral("a<b & c\r\nZeilen — ✓"));
+    d.insert(QStringLiteral("unsigned"), qulonglong(9223372036854775809ull));
+}
+
+} // namespace
+
+// A dictionary written as it is put gives, at every depth, the text the
+// value tree's writer gives for the map the same puts make: in the map's key
+// order (UTF-16 order) whatever order the entries came in, a key put twice
+// once with its last value (a dictionary replaced by a value and back),
+// nested dictionaries and lists of them, empty ones in their short forms;
+// what the tree's writer refuses (a value it cannot carry, nesting past the
+// limit) is refused, and the thread's next dictionary is written whole.
+TEST(PlistDictWriter, WritesTheTextOfTheMapItsEntriesMake)
+{
+    const struct {
+        const char* name;
+        Fill fill;
+    } cases[] = {
+        {"every kind in key order", putScalars},
+        {"empty", [](PlistDictWriter&) {}},
+        {"out of order, keys put twice",
+         [](PlistDictWriter& d) {
+             d.insert(QStringLiteral("zeta"), true);
+             d.insertDictionary(QStringLiteral("mid"), [](PlistDictWriter& c) {
+                 c.insert(QStringLiteral("y"), 2.5);
+                 c.insert(QStringLiteral("x"), QStringLiteral("first"));
+                 c.insert(QStringLiteral("x"), QStringLiteral("last"));
+             });
+             d.insert(QStringLiteral("alpha"), 1);
+             d.insert(QStringLiteral("zeta"), false);
+             d.insertDictionary(QStringLiteral("alpha"), putScalars);
+             d.insert(QStringLiteral("beta"), 3);
+             d.insertDictionary(QStringLiteral("beta"), [](PlistDictWriter&) {});
+             d.insert(QStringLiteral("mid"), QVariant(QVariantMap{{"m", 1}}));
+         }},
+        {"lists of dictionaries, empty ones among them",
+         [](PlistDictWriter& d) {
+             d.insertDictionaries(QStringLiteral("none"), 0, [](size_t, PlistDictWriter&) {});
+             d.insertDictionaries(QStringLiteral("items"), 3, [](size_t i, PlistDictWriter& c) {
+                 if (i == 1)
+                     return;
+                 c.insert(QStringLiteral("k"), double(i) + 0.5);
+                 c.insertDictionaries(QStringLiteral("inner"), i, [](size_t j, PlistDictWriter& e) {
+                     e.insert(QStringLiteral("j"), int(j));
+                 });
+                 c.insert(QStringLiteral("b"), QVariant(QVariantList{1, "two", QVariantMap()}));
+             });
+             d.insertDictionary(QStringLiteral("empty"), [](PlistDictWriter&) {});
+         }},
+        {"keys past ASCII, uppercase, empty",
+         [](PlistDictWriter& d) {
+             d.insert(QStringLiteral("\uFFFF"), 1);
+             d.insert(QStringLiteral("a"), 2);
+             d.insert(QStringLiteral("\U0001F600"), 3);
+             d.insert(QStringLiteral("é"), 4);
+             d.insert(QStringLiteral("Z"), 5);
+             d.insert(QString(), 6);
+             d.insert(QStringLiteral("a&<"), QString());
+         }},
+        {"a value the format cannot carry",
+         [](PlistDictWriter& d) {
+             d.insert(QStringLiteral("fine"), 1);
+             d.insertDictionaries(QStringLiteral("list"), 2, [](size_t i, PlistDictWriter& c) {
+                 c.insert(QStringLiteral("point"), i == 1 ? QVariant(QPointF(1, 2)) : QVariant(1));
+             });
+         }},
+        {"nested past the limit",
+         [](PlistDictWriter& d) {
+             d.insertDictionary(QStringLiteral("one"), [](PlistDictWriter& c) {
+                 c.insertDictionary(QStringLiteral("two"), [](PlistDictWriter& e) { e.insert(QStringLiteral("x"), 1); });
+             });
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QVariantMap map = PlistDictWriter::map(c.fill);
+        // Compared by their texts: a map holding a NaN is not equal to itself.
+        EXPECT_EQ(treeText(PlistDictWriter::built(c.fill).toMap(), 0, 256), treeText(map, 0, 256));
+        for (const auto& [depth, maxDepth] : {std::pair{0, 256}, {3, 256}, {17, 256}, {1, 3}}) {
+            SCOPED_TRACE(depth);
+            EXPECT_EQ(writtenText(c.fill, depth, maxDepth), treeText(map, depth, maxDepth));
+            // After whatever came before on this thread, refused or not.
+            EXPECT_EQ(writtenText(putScalars, depth, maxDepth), treeText(PlistDictWriter::map(putScalars), depth, maxDepth));
+        }
+    }
+    // The refusals above are the writer's, not the table's.
+    EXPECT_EQ(writtenText(cases[6].fill, 1, 3), "refused");
+    EXPECT_EQ(writtenText(cases[5].fill, 0, 256), "refused");
+}
