@@ -372,7 +372,7 @@ void EditViewController::addNotification()
         shell::LeftRecordings::kFoundNotification,
         [self](const foundation::Notification&) {
             if (self)
-                self->importWaitingRecordings();
+                self->recording().importWaitingRecordings();
         },
         nullptr, this);
     observeRewriteFailures();
@@ -720,7 +720,7 @@ void EditViewController::setProject(const std::shared_ptr<VEProject>& project)
         if (self && self->project_ && !self->closed_)
             self->thumbnails_->reloadMediaSourceImage(self->project_);
     });
-    importWaitingRecordings();
+    recording_->importWaitingRecordings();
 }
 
 void EditViewController::reloadData()
@@ -1212,7 +1212,7 @@ void EditViewController::closeWindowWithComplention(std::function<void(bool)> co
     // A running recording keeps the editor open, with nothing saved or asked (its close button,
     // the close command, another project opened in its place, a quit): its recorder window
     // comes to the front.
-    if (QWidget* recording = recordingWindow()) {
+    if (QWidget* recording = recording_->recordingWindow()) {
         recording->showNormal();
         recording->raise();
         recording->activateWindow();

@@ -216,15 +216,8 @@ public:
     // ---- Export (EditExportController) ----
     EditExportController& exports() const { return *exports_; }
     void showExportWindow() { exports_->showExportWindow(); }
-    void beginExportWithParams(const std::shared_ptr<EditorExportParams>& params, bool isTest,
-                               std::function<void(bool)> completion)
-    {
-        exports_->beginExportWithParams(params, isTest, std::move(completion));
-    }
     void addWindowCoverView() { exports_->addWindowCoverView(); }
     void removeExportCoverView() { exports_->removeExportCoverView(); }
-    static QString validTrackDurationWithTime(double s) { return EditExportController::validTrackDurationWithTime(s); }
-    void testExport() { exports_->testExport(); }
     bool isExporting() const { return exports_->isExporting(); }
     ExportConfigWindow* exportWindow() const { return exports_->exportWindow(); }
     ExportProgressWindow* exportProgressWindow() const { return exports_->exportProgressWindow(); }
@@ -233,10 +226,6 @@ public:
     std::function<void(const QString& path)> revealHandler;
 
 public:
-    void showImportBigImagesNotice(std::function<void()> addItems)
-    {
-        media_->showImportBigImagesNotice(std::move(addItems));
-    }
     ImportBigImagesController* bigImgWindowVC() const { return media_->bigImgWindowVC(); }
 
     QWidget* middleBand() const { return band_; }
@@ -411,54 +400,30 @@ public:
 
     // ---- Media bin and import (EditMediaController) ----
     EditMediaController& media() const { return *media_; }
-    void checkDroppedFile(const QString& path, std::function<void()> accepted);
-    QString stockFileInProject(const QString& path) { return media_->stockFileInProject(path); }
-    void importStockFile(const FileDragModel& file) { media_->importStockFile(file); }
-    std::shared_ptr<TLFolder> importTargetFolder() const { return media_->importTargetFolder(); }
     void mediaListViewDidImportFiles(MediaListView* view, const QList<QUrl>& urls) override;
     void mediaListViewDidDropStockFile(MediaListView* view, const FileDragModel& file) override;
     void createMediaSourceFromPath(const QString& path, const std::shared_ptr<TLFolder>& folder);
-    void pictureRead(const std::shared_ptr<TLMediaSource>& item, bool reduced, const QString& refusal,
-                     const QImage& thumbnail, const QString& thumbnailPath);
-    void reloadMediaSourceInfo(const std::shared_ptr<TLMediaSource>& item, std::function<void()> completion);
-    void mediaListViewDidImportFileFinish(MediaListView* view) { media_->mediaListViewDidImportFileFinish(view); }
     QWidget* importProgressWindow() const { return media_->importProgressWindow(); }
-    double importProgress() const { return media_->importProgress(); }
-    static QString uniqueMediaSourceID(qint64 candidate, const std::vector<std::shared_ptr<TLMediaSource>>& items,
-                                       const std::vector<std::shared_ptr<TLMediaSource>>& bigImages);
-    static QSize reducedImageSize(QSize size) { return EditMediaController::reducedImageSize(size); }
-    static bool isFetchingMediaSourceInfo() { return EditMediaController::isFetchingMediaSourceInfo(); }
     void mediaFolderViewDidSelectFolder(MediaFolderView* view, const std::shared_ptr<TLFolder>& folder) override;
     void mediaFolderViewDidDeleteFolder(MediaFolderView* view, const std::shared_ptr<TLFolder>& folder) override;
-    void deleteMediaSources(const std::vector<std::shared_ptr<TLMediaSource>>& items, bool needUndo,
-                            bool deleteProjectSource);
     void mediaListViewDidDeleteMediaSources(MediaListView* view, const Sources& items, bool needUndo,
                                             bool deleteProjectSource) override;
     void mediaFolderViewDidDragMediaSource(MediaFolderView* view, const std::shared_ptr<TLMediaSource>& dragged,
-                                           const Sources& selected, const std::shared_ptr<TLFolder>& folder);
-    void mediaFolderViewDidDragMediaSource(MediaFolderView* view, const std::shared_ptr<TLMediaSource>& dragged,
                                            const std::shared_ptr<TLFolder>& folder) override;
-    std::shared_ptr<TLFolder> folderAfterDeleting(const std::shared_ptr<TLFolder>& folder) const;
     bool mediaListViewCanReloadData(MediaListView* view) override { return media_->mediaListViewCanReloadData(view); }
     void mediaListViewDidSelectSources(MediaListView* view, const Sources& items) override;
     void mediaListViewDidDoubleClicked(MediaListView* view, const std::shared_ptr<TLMediaSource>& item) override;
     void mediaListViewDidUnSelectedFiles(MediaListView* view) override;
-    void mediaListViewDidRenameFinish(const std::shared_ptr<TLMediaSource>& item, const QString& originalName);
     void mediaListViewDidRenameFinish(MediaListView* view, const std::shared_ptr<TLMediaSource>& item,
                                       const QString& originalName) override;
     void mediaListViewDidChooseRecordWithType(MediaListView* view, int type, const MediaRecordDevice& device) override;
     bool mediaListViewShouldShowAddBtn(MediaListView* view, const std::shared_ptr<TLMediaSource>& item) override;
     void mediaListViewDidAddSourceToProject(MediaListView* view, const FileDragModel& model, double time) override;
-    bool mediaListViewDidAddSourceAtHead(const FileDragModel& model);
     void mediaListViewDidAddSourceAtHead(MediaListView* view, const FileDragModel& model) override;
-    bool mediaListViewDidReconnect(const QString& oldPath, const QString& newPath);
     void mediaListViewDidReconnect(MediaListView* view, const QString& oldPath, const QString& newPath) override;
-    void mediaListViewDidReloadMediaSourceInfo(const std::shared_ptr<TLMediaSource>& item,
-                                               const QString& originalFilePath);
     void mediaListViewDidReloadMediaSourceInfo(MediaListView* view, const std::shared_ptr<TLMediaSource>& item,
                                                const QString& originalFilePath) override;
     void mediaListViewDidShowIOSecordMoreDetailInfo(MediaListView* view) override;
-    static QString recordHelpAddress() { return EditMediaController::recordHelpAddress(); }
     // The media bin views the editor works with (none until the side panel hosts them).
     void setMediaViews(MediaFolderView* folders, MediaListView* list);
     MediaFolderView* mediaFolderView() const { return mediaFolderView_; }
@@ -485,11 +450,6 @@ public:
     {
         return media_->importedBigImgFiles();
     }
-    bool isImportFinished() const { return media_->isImportFinished(); }
-    using ProbeResult = EditMediaController::ProbeResult;
-    using Prober = EditMediaController::Prober;
-    void setProber(Prober prober) { media_->setProber(std::move(prober)); }
-    void setProbeTimeout(double seconds) { media_->setProbeTimeout(seconds); }
 
     // The folder question: 1 "files ... deleted at the same time", 2 "clips in the track" too; true deletes.
     std::function<bool(int message)> folderDeleteQuestion;
@@ -607,48 +567,16 @@ public:
 
     // ---- Recordings and devices (EditRecordingController) ----
     EditRecordingController& recording() const { return *recording_; }
-    void recordingDidStart(int recorder) { recording_->recordingDidStart(recorder); }
-    void recordingMuteDidChange(bool isRecording) { recording_->recordingMuteDidChange(isRecording); }
-    void voiceOverVolumeDidChange(double volume) { recording_->voiceOverVolumeDidChange(volume); }
-    void recordingDidFinish(int recorder, const QString& videoPath, const QString& soundPath)
-    {
-        recording_->recordingDidFinish(recorder, videoPath, soundPath);
-    }
-    using Joiner = EditRecordingController::Joiner;
-    void setJoiner(Joiner joiner) { recording_->setJoiner(std::move(joiner)); }
-    static QString freeRecordingPath(const QString& path, const QString& stem)
-    {
-        return EditRecordingController::freeRecordingPath(path, stem);
-    }
-    static QString renameRecording(const QString& path, const QDateTime& when)
-    {
-        return EditRecordingController::renameRecording(path, when);
-    }
-    static QString finishOrphanRecording(const QString& videoPath, const QString& soundPath)
-    {
-        return EditRecordingController::finishOrphanRecording(videoPath, soundPath);
-    }
-    void importWaitingRecordings() { recording_->importWaitingRecordings(); }
     void screenRecord() { recording_->screenRecord(); }
-    ScreenRecorderWindow* screenRecordWindow() const { return recording_->screenRecordWindow(); }
-    QWidget* recordingWindow() const { return recording_->recordingWindow(); }
     void cameraRecord() { recording_->cameraRecord(); }
-    bool airplayRecord(const std::shared_ptr<AirDevice>& sender) { return recording_->airplayRecord(sender); }
-    QMessageBox* reportRecordingFailure(int recorder, const QString& error)
-    {
-        return recording_->reportRecordingFailure(recorder, error);
-    }
     void audioRecord() { recording_->audioRecord(); }
-    AudioRecorderWindow* audioRecordWindow() const { return recording_->audioRecordWindow(); }
-    void reloadDevicesMenu() { recording_->reloadDevicesMenu(); }
-    const QList<CaptureDevice>& devices() const { return recording_->devices(); }
     void deviceRecord(const MediaRecordDevice& device) { recording_->deviceRecord(device); }
     void recordiOSAction(QAction* item) { recording_->recordiOSAction(item); }
+    void reloadDevicesMenu() { recording_->reloadDevicesMenu(); }
+    const QList<CaptureDevice>& devices() const { return recording_->devices(); }
+    ScreenRecorderWindow* screenRecordWindow() const { return recording_->screenRecordWindow(); }
+    AudioRecorderWindow* audioRecordWindow() const { return recording_->audioRecordWindow(); }
     QWidget* deviceRecordWindow() const { return recording_->deviceRecordWindow(); }
-    void setDevicePlatform(std::shared_ptr<DevicePlatform> platform)
-    {
-        recording_->setDevicePlatform(std::move(platform));
-    }
 
     // ---- Menu commands and keyboard shortcuts (EditViewControllerCommands.cpp) ----
     // Whether the editor handles a menu command ("file_saveAction:" ...) now. Nothing is

@@ -521,7 +521,7 @@ void EditViewController::addFileDragModel(const FileDragModel& file, const std::
         return;
     }
     if (file.isThirdSource) {
-        path = stockFileInProject(path);
+        path = media_->stockFileInProject(path);
         if (path.isEmpty())
             return;
         if (QFileInfo(path).absoluteDir().path().endsWith(QLatin1String("/GIPHYModel/texture")))
@@ -530,7 +530,7 @@ void EditViewController::addFileDragModel(const FileDragModel& file, const std::
         return;
     }
     QPointer<EditViewController> self(this);
-    checkDroppedFile(path, [self, path, role, track, time] {
+    media_->checkDroppedFile(path, [self, path, role, track, time] {
         if (self)
             self->addSourceFilePath(path, role, track, time);
     });

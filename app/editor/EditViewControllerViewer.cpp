@@ -187,5 +187,5 @@ void EditViewController::projectVolumeChange(double beginValue, double value, in
         volumeBeforeGesture_.reset();
     }
     project_->setVolume(float(value));
-    voiceOverVolumeDidChange(value);
+    recording_->voiceOverVolumeDidChange(value);
 }
