@@ -524,7 +524,7 @@ void EditViewController::project_deleteAction()
         if (std::holds_alternative<std::shared_ptr<TrackMark>>(selected)) {
             deleteSelectedMark();
         } else if (const auto* transition = std::get_if<std::shared_ptr<VETrackTransition>>(&selected)) {
-            videoEditsViewDidDeleteTransition(*transition);
+            inspectorEdits_->videoEditsViewDidDeleteTransition(*transition);
         } else if (const auto* effects = std::get_if<EffectButtonSelection>(&selected)) {
             removeSourceEffects(effects->source);
         }

@@ -93,12 +93,12 @@ void EditViewController::sourceVolumeKeyframeChange(const std::shared_ptr<VESour
     if (std::shared_ptr<VEKeyFramesPoint> found = keys ? keys->fetchKeyframePointWithTime(time, 30, 12) : nullptr) {
         found->setSource(source);
         const double before = found->audio() ? found->audio()->volume : point->audio()->volume;
-        videoEditsViewDidUpdateKeyFramesPointVolumeInfo(found, before, true, 1);
-        videoEditsViewDidUpdateKeyFramesPointVolumeInfo(found, point->audio()->volume, true, 3);
+        inspectorEdits_->videoEditsViewDidUpdateKeyFramesPointVolumeInfo(found, before, true, 1);
+        inspectorEdits_->videoEditsViewDidUpdateKeyFramesPointVolumeInfo(found, point->audio()->volume, true, 3);
         return;
     }
     point->setSource(source);
-    videoEditsViewDidAddVolumeKeyFramesPoint(point);
+    inspectorEdits_->videoEditsViewDidAddVolumeKeyFramesPoint(point);
 }
 
 void EditViewController::sourceInOutChange(const std::shared_ptr<VESource>& source,

@@ -136,20 +136,20 @@ TEST_F(EditorActions, EveryInspectorGestureLeavesOneStepHoldingItsBeganValue)
     };
     auto audio = [&] { return clip->audioRenderParameter(); };
     const Case cases[] = {
-        {"volume", [&](double v, int s) { controller->videoEditsViewDidUpdateSourceVolume(clip, v, s); },
+        {"volume", [&](double v, int s) { controller->inspectorEdits().videoEditsViewDidUpdateSourceVolume(clip, v, s); },
          [&] { return double(audio()->volume()); }, 0.375, 1.75},
         // The inspector sends the negative of the stored angle.
-        {"rotation", [&](double v, int s) { controller->videoEditsViewDidUpdateSourceRotateInfo(clip, v, s); },
+        {"rotation", [&](double v, int s) { controller->inspectorEdits().videoEditsViewDidUpdateSourceRotateInfo(clip, v, s); },
          [&] { return double(clip->transformParameter()->rotate()); }, -12.5, -30},
-        {"opacity", [&](double v, int s) { controller->videoEditsViewDidUpdateSourceOpacityInfo(clip, v, s); },
+        {"opacity", [&](double v, int s) { controller->inspectorEdits().videoEditsViewDidUpdateSourceOpacityInfo(clip, v, s); },
          [&] { return double(clip->transformParameter()->opacity()); }, 0.8125, 0.25},
-        {"location", [&](double v, int s) { controller->videoEditsViewDidUpdateSourceLocationInfo(clip, {v, 7}, s); },
+        {"location", [&](double v, int s) { controller->inspectorEdits().videoEditsViewDidUpdateSourceLocationInfo(clip, {v, 7}, s); },
          [&] { return clip->baseFrame().x(); }, 33, 140.5},
-        {"crop", [&](double v, int s) { controller->videoEditsViewDidUpdateSourceCropRect(clip, {0, 0, v, 0.5}, s); },
+        {"crop", [&](double v, int s) { controller->inspectorEdits().videoEditsViewDidUpdateSourceCropRect(clip, {0, 0, v, 0.5}, s); },
          [&] { return clip->renderParameter()->cropFilter()->cropRect().width(); }, 0.9, 0.6},
-        {"pitch", [&](double v, int s) { controller->videoEditsViewDidUpdateSourcePitchValue(clip, v, s); },
+        {"pitch", [&](double v, int s) { controller->inspectorEdits().videoEditsViewDidUpdateSourcePitchValue(clip, v, s); },
          [&] { return double(audio()->shiftDegree()); }, 0, 0.75},
-        {"mosaic", [&](double v, int s) { controller->videoEditsViewDidUpdateMosaicSourceStrength(mosaic, v, s); },
+        {"mosaic", [&](double v, int s) { controller->inspectorEdits().videoEditsViewDidUpdateMosaicSourceStrength(mosaic, v, s); },
          [&] { return double(mosaic->strength()); }, 0.3125, 0.875},
     };
     // Values to start from, far from the defaults.
@@ -182,9 +182,9 @@ TEST_F(EditorActions, AnEndWithoutItsBeginKeepsItsOwnValueNotAnEarlierGesturesOn
 {
     auto& history = VEUndoRedoManager::shareInstance();
     clip->audioRenderParameter()->setVolume(0.5F);
-    gesture([&](double v, int s) { controller->videoEditsViewDidUpdateSourceVolume(clip, v, s); }, 0.5, 1.5);
+    gesture([&](double v, int s) { controller->inspectorEdits().videoEditsViewDidUpdateSourceVolume(clip, v, s); }, 0.5, 1.5);
     // A second gesture whose begin never arrived.
-    controller->videoEditsViewDidUpdateSourceVolume(clip, 0.25, 3);
+    controller->inspectorEdits().videoEditsViewDidUpdateSourceVolume(clip, 0.25, 3);
     history.closeGroup();
     history.undo();
     EXPECT_FLOAT_EQ(clip->audioRenderParameter()->volume(), 1.5F);
@@ -195,11 +195,11 @@ TEST_F(EditorActions, AnEndWithoutItsBeginKeepsItsOwnValueNotAnEarlierGesturesOn
 TEST_F(EditorActions, AGestureBegunWhilePlayingPausesAndPlaysAgainAtItsEnd)
 {
     viewer->state = 1;
-    controller->videoEditsViewDidUpdateSourceOpacityInfo(clip, 0.5, 1);
+    controller->inspectorEdits().videoEditsViewDidUpdateSourceOpacityInfo(clip, 0.5, 1);
     EXPECT_EQ(viewer->state, 2);
-    controller->videoEditsViewDidUpdateSourceOpacityInfo(clip, 0.4, 2);
+    controller->inspectorEdits().videoEditsViewDidUpdateSourceOpacityInfo(clip, 0.4, 2);
     EXPECT_EQ(viewer->plays, 0);
-    controller->videoEditsViewDidUpdateSourceOpacityInfo(clip, 0.3, 3);
+    controller->inspectorEdits().videoEditsViewDidUpdateSourceOpacityInfo(clip, 0.3, 3);
     EXPECT_EQ(viewer->plays, 1);
 }
 
@@ -210,18 +210,18 @@ TEST_F(EditorActions, SpeedsThatAreNotPositiveNumbersAreRefused)
     for (double refused : {std::numeric_limits<double>::quiet_NaN(), 0.0, -2.0, std::numeric_limits<double>::infinity()}) {
         SCOPED_TRACE(refused);
         const int steps = history.undoCount();
-        controller->videoEditsViewDidUpdateSourceSpeed(clip, 1.0, 1);
-        controller->videoEditsViewDidUpdateSourceSpeed(clip, refused, 3);
+        controller->inspectorEdits().videoEditsViewDidUpdateSourceSpeed(clip, 1.0, 1);
+        controller->inspectorEdits().videoEditsViewDidUpdateSourceSpeed(clip, refused, 3);
         history.closeGroup();
         EXPECT_EQ(history.undoCount(), steps);
         EXPECT_DOUBLE_EQ(clip->speed(), 1.0);
         EXPECT_DOUBLE_EQ(clip->duration(), duration);
     }
     // A double speed halves the length; changes during the drag apply nothing; one undo restores both.
-    controller->videoEditsViewDidUpdateSourceSpeed(clip, 1.0, 1);
-    controller->videoEditsViewDidUpdateSourceSpeed(clip, 1.5, 2);
+    controller->inspectorEdits().videoEditsViewDidUpdateSourceSpeed(clip, 1.0, 1);
+    controller->inspectorEdits().videoEditsViewDidUpdateSourceSpeed(clip, 1.5, 2);
     EXPECT_DOUBLE_EQ(clip->speed(), 1.0);
-    controller->videoEditsViewDidUpdateSourceSpeed(clip, 2.0, 3);
+    controller->inspectorEdits().videoEditsViewDidUpdateSourceSpeed(clip, 2.0, 3);
     history.closeGroup();
     EXPECT_DOUBLE_EQ(clip->speed(), 2.0);
     EXPECT_NEAR(clip->duration(), 3.75, 1e-9);
@@ -235,13 +235,13 @@ TEST_F(EditorActions, FadesStayWithinTheClipAndResetsLeaveNoStep)
     auto& history = VEUndoRedoManager::shareInstance();
     clip->setAudioHeadTransitionEnabled(true);
     clip->setAudioTailTransitionDuration(2.5F);
-    controller->videoEditsViewDidUpdateSourceFadeTime(clip, 1.0, 0, 1);
-    controller->videoEditsViewDidUpdateSourceFadeTime(clip, 9.0, 0, 3);
+    controller->inspectorEdits().videoEditsViewDidUpdateSourceFadeTime(clip, 1.0, 0, 1);
+    controller->inspectorEdits().videoEditsViewDidUpdateSourceFadeTime(clip, 9.0, 0, 3);
     history.closeGroup();
     // 7.5 s of clip less the 2.5 s fade-out.
     EXPECT_FLOAT_EQ(clip->audioHeadTransitionDuration(), 5.0F);
     const int steps = history.undoCount();
-    controller->videoEditsViewDidUpdateSourceRebackWithType(clip, 3);
+    controller->inspectorEdits().videoEditsViewDidUpdateSourceRebackWithType(clip, 3);
     history.closeGroup();
     EXPECT_FLOAT_EQ(clip->audioHeadTransitionDuration(), 0.0F);
     EXPECT_EQ(history.undoCount(), steps);
@@ -250,14 +250,14 @@ TEST_F(EditorActions, FadesStayWithinTheClipAndResetsLeaveNoStep)
 TEST_F(EditorActions, ATransformGestureShowsCropHandlesAndGivesBackItsOwnMode)
 {
     viewer->mode = 2;
-    controller->videoEditsViewDidUpdateSourceTransformInfo(clip, 1);
+    controller->inspectorEdits().videoEditsViewDidUpdateSourceTransformInfo(clip, 1);
     EXPECT_EQ(viewer->mode, 3);
-    controller->videoEditsViewDidUpdateSourceTransformInfo(clip, 3);
+    controller->inspectorEdits().videoEditsViewDidUpdateSourceTransformInfo(clip, 3);
     EXPECT_EQ(viewer->mode, 2);
     // Begun in crop mode: nothing saved, and the end does not hand back the earlier gesture's mode.
     viewer->mode = 3;
-    controller->videoEditsViewDidUpdateSourceTransformInfo(clip, 1);
-    controller->videoEditsViewDidUpdateSourceTransformInfo(clip, 3);
+    controller->inspectorEdits().videoEditsViewDidUpdateSourceTransformInfo(clip, 1);
+    controller->inspectorEdits().videoEditsViewDidUpdateSourceTransformInfo(clip, 3);
     EXPECT_EQ(viewer->mode, 3);
 }
 

@@ -146,7 +146,7 @@ TEST_F(EditorInspectorOnScreen, TypingRedrawsTheTitleAndUndoGivesPanelAndPicture
     title->textParameter()->setTextFont(QFont(family, 48));
     title->setText(QStringLiteral("Harbour"));
     // The box fitted to the text, as typing it would leave it.
-    controller->videoEditsViewDidUpdateTextSourceString(title, 3);
+    controller->inspectorEdits().videoEditsViewDidUpdateTextSourceString(title, 3);
     const QString before = title->text();
 
     controller->setCurrentSource(title);
