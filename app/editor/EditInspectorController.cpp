@@ -766,7 +766,7 @@ void EditInspectorController::videoEditsViewDidUpdateSourceSpeed(const std::shar
         }
         const QVariantMap changes = set.dictionary();
         VEUndoRedoManager::shareInstance().changeSpeed(source, staticEditValue_, changes);
-        editor().changeSourceState(source, changes, false);
+        editor().timelineEdits().changeSourceState(source, changes, false);
     }
     editor().updateProjectTotalTime();
     if (editor().inspector())

@@ -367,7 +367,7 @@ QString EditMediaController::stockFileInProject(const QString& path)
     // A copy already there is this same download.
     if (!foundation::fileExists(copy) && (!QDir().mkpath(folder.path()) || !QFile::copy(path, copy))) {
         QFile::remove(copy);
-        editor().showToast(QStringLiteral("The file could not be copied into the project."));
+        editor().timelineEdits().showToast(QStringLiteral("The file could not be copied into the project."));
         return {};
     }
     return copy;
@@ -994,7 +994,7 @@ void EditMediaController::mediaListViewDidAddSourceToProject(MediaListView*, con
     TLMediaSource item;
     item.filePath = model.filePath;
     item.sourceType = model.sourceType;
-    editor().addSourceFilePath(model.filePath, subTypeOf(item), nullptr, context_.playhead());
+    editor().timelineEdits().addSourceFilePath(model.filePath, subTypeOf(item), nullptr, context_.playhead());
 }
 
 bool EditMediaController::mediaListViewDidAddSourceAtHead(const FileDragModel& model)

@@ -312,7 +312,7 @@ void EditRecordingController::placeSoundRecording(const QString& path)
     for (const auto& item : ProjectEditorState::of(*context_.project()).mediaSources) {
         if (!item || item->filePath != path)
             continue;
-        editor().addSourceFilePath(item->filePath, VESourceSubTypeMusic, nullptr, audioStartTime_);
+        editor().timelineEdits().addSourceFilePath(item->filePath, VESourceSubTypeMusic, nullptr, audioStartTime_);
         editor().setCurrentTime(audioStartTime_);
         if (editor().timeline())
             editor().timeline()->seekToTime(audioStartTime_);

@@ -993,7 +993,7 @@ void EditViewController::editToolBarClicked(unsigned command)
         break;
     case 10:
         if (project_)
-            addMosicSource();
+            timelineEdits_->addMosicSource();
         break;
     case 11:
         backgroundCommand();

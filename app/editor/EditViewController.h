@@ -299,16 +299,10 @@ public:
 
     // ---- Adding, deleting, splitting, moving, trimming, the clipboard (EditTimelineController) ----
     EditTimelineController& timelineEdits() const { return *timelineEdits_; }
-    void addSourceFilePath(const QString& filePath, int subType, const std::shared_ptr<VETrackItem>& track,
-                           double startTime);
     void addSoundWithPath(const QString& filePath, const QString& fileName, const std::shared_ptr<VETrackItem>& track,
                           double startTime);
-    void addMosicSource() { timelineEdits_->addMosicSource(); }
     void addTextSource(const TextDragModel& model, const std::shared_ptr<VETrackItem>& track, double startTime);
     void addStickerSource(const StickerDragModel& model, const std::shared_ptr<VETrackItem>& track, double startTime);
-    void addAnimation(const AnimationDragModel& model, const std::shared_ptr<VESource>& source);
-    void addFilterSource(const FilterDragModel& model, const std::shared_ptr<VESource>& source,
-                         const std::shared_ptr<VETrackItem>& track, double startTime);
     void addMaskSource(const MaskFilterDragModel& model, const std::shared_ptr<VESource>& source,
                        const std::shared_ptr<VETrackItem>& track, double startTime);
     void addSources(const SourceList& sources, bool isUndoRedo) { timelineEdits_->addSources(sources, isUndoRedo); }
@@ -317,10 +311,6 @@ public:
     void deleteRippleSource(const std::shared_ptr<VESource>& gap, bool isUndoRedo);
     void rippleDeleteWithSource(const std::shared_ptr<VESource>& source);
     void cutSource(const std::shared_ptr<VESource>& source, double time) { timelineEdits_->cutSource(source, time); }
-    void sourceMove(const std::shared_ptr<VESource>& source, const SourceList& multiSources, double startTime,
-                    int64_t toTrackIndex, bool isUndoRedo);
-    void sourceTrim(const std::shared_ptr<VESource>& source, double startTime, double trimTime, double duration,
-                    bool isUndoRedo);
     void changeTrackTransition(const std::shared_ptr<VETrackTransition>& transition, int32_t type,
                                int64_t locationType);
     void shortcutsShear() { timelineEdits_->shortcutsShear(); }
@@ -557,7 +547,6 @@ private:
     void sourceDidDoubleSelected(const std::shared_ptr<VESource>& source);
     void openInspector();
     void keyframePicked(bool doubleClick);
-    void showToast(const QString& text);
     void seekViewerToPlayhead();
     bool saveIfChanged();
     void recordZoomStep(double zoom, double oldZoom);
@@ -577,15 +566,6 @@ private:
     CanvasState canvasState() const;
     void applyCanvasState(const CanvasState& state);
     void recordCanvasStep(const CanvasState& before, const CanvasState& after);
-    void sourceViewMenuWithSource(const std::shared_ptr<VESource>& source, int action);
-    // `pasteTime`: where the track-row menu's Paste lays the clips (the time under the pointer).
-    void trackViewMenuWithTrackItem(const std::shared_ptr<VETrackItem>& track, const SourceList& sources, int action,
-                                    double pasteTime);
-    // Shows a clip operation's change set ("addSources", "changeSources", "removeSources") in the panes.
-    void changeSourceState(const std::shared_ptr<VESource>& source, const std::optional<QVariantMap>& changes,
-                           bool isRefreshPreview);
-    void removeSourceEffects(const std::shared_ptr<VESource>& source);
-    void removeAllKeyframeWithSource(const std::shared_ptr<VESource>& source);
     // Drops the clips that are no longer in the project (an add undone, a delete) from the
     // selection, the current clip, the viewer's and the inspector's, so no edit reaches them.
     void forgetClipsOutOfProject();

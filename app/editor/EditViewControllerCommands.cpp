@@ -349,7 +349,7 @@ const std::vector<EditViewController::Command>& EditViewController::commands()
              return keys && !keys->keyframePoints().empty();
          },
          [](EditViewController& c, const QVariant&) {
-             c.removeAllKeyframeWithSource(c.currentSource_);
+             c.timelineEdits().removeAllKeyframeWithSource(c.currentSource_);
              if (c.project_)
                  c.project_->save();
          }},
@@ -526,7 +526,7 @@ void EditViewController::project_deleteAction()
         } else if (const auto* transition = std::get_if<std::shared_ptr<VETrackTransition>>(&selected)) {
             inspectorEdits_->videoEditsViewDidDeleteTransition(*transition);
         } else if (const auto* effects = std::get_if<EffectButtonSelection>(&selected)) {
-            removeSourceEffects(effects->source);
+            timelineEdits_->removeSourceEffects(effects->source);
         }
         EditorSelectManager::manager().setSelectedData(std::monostate{});
         if (inspectorPane_)
@@ -803,7 +803,7 @@ void EditViewController::project_renameAction()
             const QString refusal = self->renameProject(text);
             if (!refusal.isEmpty()) {
                 // The dialog stays for another name.
-                self->showToast(refusal);
+                self->timelineEdits().showToast(refusal);
                 return;
             }
         }

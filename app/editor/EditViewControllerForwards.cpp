@@ -103,12 +103,6 @@ void EditViewController::mediaListViewDidShowIOSecordMoreDetailInfo(MediaListVie
 
 // ---- Clip operations ----
 
-void EditViewController::addSourceFilePath(const QString& filePath, int subType,
-                                           const std::shared_ptr<VETrackItem>& track, double startTime)
-{
-    timelineEdits_->addSourceFilePath(filePath, subType, track, startTime);
-}
-
 void EditViewController::addSoundWithPath(const QString& filePath, const QString& fileName,
                                           const std::shared_ptr<VETrackItem>& track, double startTime)
 {
@@ -125,17 +119,6 @@ void EditViewController::addStickerSource(const StickerDragModel& model, const s
                                           double startTime)
 {
     timelineEdits_->addStickerSource(model, track, startTime);
-}
-
-void EditViewController::addAnimation(const AnimationDragModel& model, const std::shared_ptr<VESource>& source)
-{
-    timelineEdits_->addAnimation(model, source);
-}
-
-void EditViewController::addFilterSource(const FilterDragModel& model, const std::shared_ptr<VESource>& source,
-                                         const std::shared_ptr<VETrackItem>& track, double startTime)
-{
-    timelineEdits_->addFilterSource(model, source, track, startTime);
 }
 
 void EditViewController::addMaskSource(const MaskFilterDragModel& model, const std::shared_ptr<VESource>& source,
@@ -159,18 +142,6 @@ void EditViewController::rippleDeleteWithSource(const std::shared_ptr<VESource>&
     timelineEdits_->rippleDeleteWithSource(source);
 }
 
-void EditViewController::sourceMove(const std::shared_ptr<VESource>& source, const SourceList& multiSources,
-                                    double startTime, int64_t toTrackIndex, bool isUndoRedo)
-{
-    timelineEdits_->sourceMove(source, multiSources, startTime, toTrackIndex, isUndoRedo);
-}
-
-void EditViewController::sourceTrim(const std::shared_ptr<VESource>& source, double startTime, double trimTime,
-                                    double duration, bool isUndoRedo)
-{
-    timelineEdits_->sourceTrim(source, startTime, trimTime, duration, isUndoRedo);
-}
-
 void EditViewController::changeTrackTransition(const std::shared_ptr<VETrackTransition>& transition, int32_t type,
                                                int64_t locationType)
 {
@@ -182,34 +153,3 @@ void EditViewController::shortcutsPaste(const SourceList& sources, double startT
     timelineEdits_->shortcutsPaste(sources, startTime, trackIndex);
 }
 
-void EditViewController::sourceViewMenuWithSource(const std::shared_ptr<VESource>& source, int action)
-{
-    timelineEdits_->sourceViewMenuWithSource(source, action);
-}
-
-void EditViewController::trackViewMenuWithTrackItem(const std::shared_ptr<VETrackItem>& track,
-                                                    const SourceList& sources, int action, double pasteTime)
-{
-    timelineEdits_->trackViewMenuWithTrackItem(track, sources, action, pasteTime);
-}
-
-void EditViewController::changeSourceState(const std::shared_ptr<VESource>& source,
-                                           const std::optional<QVariantMap>& changes, bool isRefreshPreview)
-{
-    timelineEdits_->changeSourceState(source, changes, isRefreshPreview);
-}
-
-void EditViewController::removeSourceEffects(const std::shared_ptr<VESource>& source)
-{
-    timelineEdits_->removeSourceEffects(source);
-}
-
-void EditViewController::removeAllKeyframeWithSource(const std::shared_ptr<VESource>& source)
-{
-    timelineEdits_->removeAllKeyframeWithSource(source);
-}
-
-void EditViewController::showToast(const QString& text)
-{
-    timelineEdits_->showToast(text);
-}

@@ -59,7 +59,7 @@ void EditViewController::sourceInfoChange(const std::shared_ptr<VESource>& sourc
         }
         if (changed) {
             // The clip itself is redrawn at its new length with the clips it displaced.
-            changeSourceState(clip, changes, false);
+            timelineEdits_->changeSourceState(clip, changes, false);
             undo.changeSpeed(clip, gestureBeginValue_, changes);
         }
         if (inspectorPane_)
@@ -118,7 +118,7 @@ void EditViewController::sourceInOutChange(const std::shared_ptr<VESource>& sour
     const QVariantMap changes = replaceInPlace(*project_, source);
     VEUndoRedoManager::shareInstance().changeSourceInOut(source, beginSource ? beginSource->trimLocation() : 0,
                                                          beginSource ? beginSource->duration() : 0, changes);
-    changeSourceState(source, changes, true);
+    timelineEdits_->changeSourceState(source, changes, true);
     viewerPane_->updateSources({source});
 }
 

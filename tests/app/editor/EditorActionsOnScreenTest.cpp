@@ -165,7 +165,7 @@ TEST_F(EditorActionsOnScreen, AnOpacityDragItsUndoAndItsRedoEachChangeThePicture
     ASSERT_FALSE(media.isEmpty());
     auto project = emptyProject(QStringLiteral("Opacity drag"));
     open(project);
-    controller->addSourceFilePath(media, 0, nullptr, 0);
+    controller->timelineEdits().addSourceFilePath(media, 0, nullptr, 0);
     endPass();
     ASSERT_EQ(project->assetClips().size(), 1U);
     const auto clip = project->assetClips().front();

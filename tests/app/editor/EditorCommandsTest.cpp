@@ -399,10 +399,10 @@ TEST_F(EditorCommands, EveryStepKindUndoesAndRedoesOnTheViewsWithClipsAtTheStart
         {"delete", [](EditViewController& c, const auto& s) { c.deleteSources({s}, true); }},
         {"ripple delete", [](EditViewController& c, const auto& s) { c.rippleDeleteWithSource(s); }},
         {"move to the other video track",
-         [](EditViewController& c, const auto& s) { c.sourceMove(s, {}, s->startTime() + 0.5, 2, true); }},
+         [](EditViewController& c, const auto& s) { c.timelineEdits().sourceMove(s, {}, s->startTime() + 0.5, 2, true); }},
         {"trim the head",
          [](EditViewController& c, const auto& s) {
-             c.sourceTrim(s, s->startTime() + 0.5, s->trimLocation() + 0.5, s->duration() - 0.5, true);
+             c.timelineEdits().sourceTrim(s, s->startTime() + 0.5, s->trimLocation() + 0.5, s->duration() - 0.5, true);
          }},
         {"split", [](EditViewController& c, const auto& s) { c.cutSource(s, s->startTime() + 2.5); }},
         {"speed", [](EditViewController& c, const auto& s) { c.inspectorEdits().videoEditsViewDidUpdateSourceSpeed(s, 2.0, 3); }},

@@ -100,7 +100,7 @@ protected:
         controller->editWindow()->resize(1400, 900);
         controller->editWindow()->show();
         testsupport::pumpMainFor(0.5);
-        controller->addSourceFilePath(media, 0, nullptr, 0);
+        controller->timelineEdits().addSourceFilePath(media, 0, nullptr, 0);
         closePass();
         ASSERT_EQ(project->assetClips().size(), 1U);
         clip = project->assetClips().front();
