@@ -158,6 +158,12 @@ public:
     // Lets go of the process's probe flag when this editor's probe holds it.
     void releaseFetch();
 
+    // The folder question: 1 "files ... deleted at the same time", 2 "clips in the track" too; true deletes.
+    std::function<bool(int message)> folderDeleteQuestion;
+    // What a record choice or the help page opens; tests put their own here.
+    std::function<void(int recorder, const MediaRecordDevice& device)> recorderStarter;
+    std::function<void(const QString& address)> helpOpener;
+
 private:
     EditViewController& editor() const { return context_.editor(); }
     void probeFinished(const std::shared_ptr<TLMediaSource>& item, unsigned number, const ProbeResult& result);

@@ -48,18 +48,14 @@
 #include <vector>
 
 class EditCloseServices;
-class EditorExportParams;
 class ExportConfigWindow;
-class ExportItem;
 class ExportProgressWindow;
 class EditWindow;
 class EditLibraryReports;
 class EffectListView;
 class EffectTypeView;
 class LibrarySourceListView;
-struct AnimationDragModel;
 struct DragModel;
-struct FilterDragModel;
 struct MaskFilterDragModel;
 struct StickerDragModel;
 struct TextDragModel;
@@ -68,7 +64,6 @@ class ImportMediaAlertWindow;
 class VideoEditsPane;
 class VEAnimation;
 class VECropFilter;
-class VEMaskFilter;
 class VEAspectRatio;
 class VEFilterSource;
 class EditTimelinePane;
@@ -77,11 +72,8 @@ class FullScreenPreviewWindow;
 class PreviewView;
 class PreviewViewDelegate;
 class VEUndoRedoReplay;
-struct VEUndoRedoModel;
 class ScreenRecorderWindow;
-class Recorder;
 class AudioRecorderWindow;
-struct DevicePlatform;
 class QAction;
 class TrackManagerView;
 class VEKeyFramesPoint;
@@ -93,26 +85,19 @@ class ImportBigImagesController;
 class MediaThumbnailPass;
 class PercentageSliderView;
 class AdjustLineView;
-class QColor;
-class QImage;
 class QKeyEvent;
 class QMenuBar;
-class QMessageBox;
 class QTimer;
 class QWidget;
 class TopBarView;
 class VEProject;
 class VESource;
 class VETrackItem;
-class VETextSource;
-class VETextParameter;
 
 struct AirDevice;
 struct FileDragModel;
 struct TLMediaSource;
 class TLFolder;
-class VEKeyFramesPoint;
-class VEMosaicFilter;
 
 class EditViewController : public BaseViewController,
                            public MediaListViewDelegate,
@@ -329,8 +314,6 @@ public:
     QString lastToast() const { return lastToast_; }
 
     const SourceList& pasteSources() const { return timelineEdits_->pasteSources(); }
-    // Ends when the separation's run ends (the clip added or not).
-    std::function<void(bool added)> separationFinished;
 
     // ---- Gestures on the viewer: live changes, one undo step at the end (state 3) ----
     // Speed (512) and volume (1024) pop-overs.
@@ -385,6 +368,7 @@ public:
     QRectF staticEditRect() const { return inspectorEdits_->staticEditRect(); }
     const QVariantMap& staticEditDict() const { return inspectorEdits_->staticEditDict(); }
     bool actionAutoPlay() const { return actionAutoPlay_; }
+    void setActionAutoPlay(bool value) { actionAutoPlay_ = value; }
     double audioStartTime() const { return recording_->audioStartTime(); }
     double audioStartVolume() const { return recording_->audioStartVolume(); }
 
@@ -440,12 +424,6 @@ public:
     {
         return media_->importedBigImgFiles();
     }
-
-    // The folder question: 1 "files ... deleted at the same time", 2 "clips in the track" too; true deletes.
-    std::function<bool(int message)> folderDeleteQuestion;
-    // What a record choice or the help page opens; tests put their own here.
-    std::function<void(int recorder, const MediaRecordDevice& device)> recorderStarter;
-    std::function<void(const QString& address)> helpOpener;
 
     // ---- Inspector edits (EditInspectorController) ----
     EditInspectorController& inspectorEdits() const { return *inspectorEdits_; }
@@ -651,11 +629,8 @@ private:
     bool closed_ = false;
     // The features read the state above through their context.
     friend class EditContext;
-    // The bin's import tells the user through the controller's toast.
-    friend class EditMediaController;
-    // The inspector's edits end in the controller's own refreshes of the panes.
-    friend class EditInspectorController;
-    // The clip operations keep the controller's selection, playhead and gap choice.
+    // The clip operations end in the controller's own refreshes of the panes, its gap choice
+    // and the clips it forgets.
     friend class EditTimelineController;
     std::unique_ptr<EditExportController> exports_;
     std::unique_ptr<EditRecordingController> recording_;

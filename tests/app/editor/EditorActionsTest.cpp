@@ -471,7 +471,7 @@ TEST_F(EditorActions, DeletingAFolderTakesItsWholeSubtreeAndTheClipsOnlyItUsed)
     clip->setFilePath(item->filePath);
     state.mediaSources.push_back(item);
     int asked = 0;
-    controller->folderDeleteQuestion = [&](int message) {
+    controller->media().folderDeleteQuestion = [&](int message) {
         asked = message;
         return true;
     };
