@@ -167,8 +167,9 @@ void showVEConnectWindow()
 }
 } // namespace
 
-EditViewController::EditViewController() : services_(defaultServices())
+EditViewController::EditViewController()
 {
+    services_ = defaultServices();
     if (!services_)
         services_ = std::make_shared<EditorStoreCloseServices>();
     thumbnails_ = new MediaThumbnailPass(this);

@@ -2,23 +2,18 @@
 // The controller of the editor window and the one way into the editor: at
 // most one editor is open. It opens an editor (after the open one's
 // save-or-discard flow), binds a project to the panes, keeps the panes in
-// step with the playhead and the selection, carries out the edit tool bar's
-// commands and the top bar's switches, decides a quit request, and closes
-// through the save-or-discard flow and a teardown that may run any number of
-// times.
-//
-// The viewer and the timeline are the window's own (behind the pane
-// interfaces, so tests can put stand-ins there); every gesture on them comes
-// back here and becomes an edit through the edit service, with its undo
-// step. The side panels and the inspector are plain labelled stand-ins.
+// step with the playhead and the selection, carries out the tool bars' and
+// the menus' commands, decides a quit request, and closes through the
+// save-or-discard flow and a teardown that may run any number of times. The
+// viewer and the timeline stand behind pane interfaces, so tests can put
+// stand-ins there.
 //
 // It ties the editor's features, each a class of its own sharing an
-// EditContext: the clip operations (EditTimelineController), the inspector's
-// edits (EditInspectorController), the media bin and import
-// (EditMediaController), the export (EditExportController) and the
-// recordings (EditRecordingController). Opening, closing, the project
-// binding, the playhead and the selection are its own work; its other
-// methods hand on to their feature in one line.
+// EditContext and reached by its accessor: the clip operations
+// (timelineEdits()), the inspector's edits (inspectorEdits()), the media bin
+// and import (media()), the export (exports()) and the recordings
+// (recording()). What others ask of the controller itself and is a feature's
+// work hands on to the feature in one line. Its fields are in EditViewFields.
 
 #include "editor/EditExportController.h"
 #include "editor/EditInspectorController.h"
@@ -26,6 +21,7 @@
 #include "editor/EditRecordingController.h"
 #include "editor/EditTimelineController.h"
 #include "editor/EditToolBar.h"
+#include "editor/EditViewFields.h"
 #include "media/MediaFolderView.h"
 #include "media/MediaListView.h"
 #include "media/MediaListViewDelegate.h"
@@ -47,31 +43,16 @@
 #include <optional>
 #include <vector>
 
-class EditCloseServices;
 class ExportConfigWindow;
 class ExportProgressWindow;
-class EditWindow;
-class EditLibraryReports;
-class EffectListView;
-class EffectTypeView;
-class LibrarySourceListView;
 struct DragModel;
 struct MaskFilterDragModel;
 struct StickerDragModel;
 struct TextDragModel;
-class EditInspectorPane;
-class ImportMediaAlertWindow;
-class VideoEditsPane;
 class VEAnimation;
 class VECropFilter;
-class VEAspectRatio;
 class VEFilterSource;
-class EditTimelinePane;
-class EditViewerPane;
-class FullScreenPreviewWindow;
 class PreviewView;
-class PreviewViewDelegate;
-class VEUndoRedoReplay;
 class ScreenRecorderWindow;
 class AudioRecorderWindow;
 class QAction;
@@ -80,21 +61,10 @@ class VEKeyFramesPoint;
 class VETrackTransition;
 struct VEStrayTransitionHalf;
 struct TrackMark;
-class TrackMarkEditWindow;
 class ImportBigImagesController;
-class MediaThumbnailPass;
-class PercentageSliderView;
-class AdjustLineView;
 class QKeyEvent;
-class QMenuBar;
-class QTimer;
-class QWidget;
-class TopBarView;
-class VEProject;
-class VESource;
 class VETrackItem;
 
-struct AirDevice;
 struct FileDragModel;
 struct TLMediaSource;
 class TLFolder;
@@ -103,7 +73,8 @@ class EditViewController : public BaseViewController,
                            public MediaListViewDelegate,
                            public MediaFolderViewDelegate,
                            public LibrarySouceViewDelegate,
-                           public TimelineDelegate {
+                           public TimelineDelegate,
+                           private EditViewFields {
     Q_OBJECT
 public:
     using SourceList = std::vector<std::shared_ptr<VESource>>;
@@ -469,31 +440,12 @@ public:
 private:
     struct Command;
     static const std::vector<Command>& commands();
-    bool hasEditorFocus() const;
-    bool mediaBinHasOneSelected() const;
-    bool showsClipForMarks() const;
-    bool hasAnyClip() const;
-    bool hasSelectedKeyframes() const;
     std::shared_ptr<VETrackItem> selectedTrack() const;
-    void showMediaTab();
-    void toggleInspector();
-    void revealFile(const QString& path);
-    void deleteSelectedMark();
-    void project_deleteAction();
-    void project_deleteKeyFrameAction();
-    void project_splitAction();
-    void project_playAction();
     void project_screenCaptureAction();
-    void project_renameAction();
-    void project_settingAction();
     bool savePackage();
-    void askPackagePath(bool asNewProject);
     void installKeyMonitor();
     // Ignores key releases for a moment after a command a menu key may have run.
     void pauseKeyMonitor();
-    QPointer<QObject> keyMonitor_;
-    QPointer<QTimer> keyMonitorTimer_;
-    bool keyMonitorPaused_ = false;
 
 private:
     // No clip, annotation or filter left.
@@ -534,13 +486,8 @@ private:
     void changeToEffectSource();
     // The shown list's wide layout, while no inspector stands beside it.
     void setPanelListFullSizeMode(bool fullSize);
-    // The canvas, rate, zoom and clip places a frame-size change touches.
-    struct CanvasState {
-        std::shared_ptr<VEAspectRatio> aspectRatio;
-        double fps = 0;
-        double zoom = 0;
-        std::vector<std::pair<std::shared_ptr<VESource>, QRectF>> frames;
-    };
+    // The canvas, rate, zoom and clip places a frame-size change touches (EditViewControllerMediaSettings.cpp).
+    struct CanvasState;
     CanvasState canvasState() const;
     void applyCanvasState(const CanvasState& state);
     void recordCanvasStep(const CanvasState& before, const CanvasState& after);
@@ -557,84 +504,13 @@ private:
     void askToSave(const std::function<void(bool)>& completion);
     void saveAs(const std::function<void(bool)>& completion);
 
-    QPointer<EditWindow> window_;
-    QMenuBar* menuBar_ = nullptr;
-    TopBarView* topBar_ = nullptr;
-    QWidget* band_ = nullptr;
-    QWidget* viewer_ = nullptr;
-    QWidget* inspector_ = nullptr;
-    QWidget* panelColumns_[3] = {};
-    QWidget* panelLists_[3] = {};
-    QWidget* editToolBarContentView_ = nullptr;
-    QPointer<EditToolBar> editToolBar_;
-    QWidget* timeline_ = nullptr;
-    QPointer<AdjustLineView> topAdjustLineView_;
-    QPointer<AdjustLineView> bottomAdjustLineView_;
-    PercentageSliderView* scrollBar_ = nullptr;
-    std::unique_ptr<EditTimelinePane> timelinePane_;
-    std::unique_ptr<EditViewerPane> viewerPane_;
-    EditInspectorPane* inspectorPane_ = nullptr;
-    QPointer<FullScreenPreviewWindow> fullScreenWindow_;
-    bool actionAutoPlay_ = false;
-    QVariantMap savedDictionary_;
-    std::unique_ptr<PreviewViewDelegate> viewerReports_;
-    // The Resources and Effects browsers' delegate (EditLibraryReports.cpp).
-    std::shared_ptr<EditLibraryReports> libraryReports_;
-    // Puts undone and redone clips back into the project before the panes redraw.
-    std::unique_ptr<VEUndoRedoReplay> replay_;
-    MediaThumbnailPass* thumbnails_ = nullptr;
-    QPointer<QWidget> coverView_;
-    QPointer<QWidget> guideWindow_;
-    int recodeType_ = 0;
-    // The player state noted when a playhead or marker drag began (0 none).
-    int64_t dragPlayerState_ = 0;
-    double undoOldValue_ = 0;
-    // The speed or volume a pop-over gesture began with.
-    double gestureBeginValue_ = 0;
-    std::shared_ptr<VESource> rippleSource_;
-    QString lastToast_;
-    QPointer<ImportMediaAlertWindow> importAlertWindow_;
-    QPointer<TrackMarkEditWindow> trackmarkEditWindow_;
-    std::unique_ptr<VideoEditsPane> videoEditsPane_;
-
-    // Editor actions' state.
-    std::shared_ptr<AirDevice> airDevice_;
-    QVariantList waitingAddSources_;
-    // The project's volume when the viewer's volume gesture under way began.
-    std::optional<double> volumeBeforeGesture_;
-    QPointer<MediaFolderView> mediaFolderView_;
-    QPointer<MediaListView> mediaListView_;
-    QPointer<QWidget> audioTableView_;
-    // Children of the band, which they live as long as.
-    LibrarySourceView* librarySourceView_ = nullptr;
-    LibrarySourceListView* librarySourceListView_ = nullptr;
-    EffectTypeView* effectTypeView_ = nullptr;
-    EffectListView* effectListView_ = nullptr;
-    QPointer<QTimer> resizeTimer_;
     // The editor window's activation, Dock and size changes reach the event handlers above.
     void installWindowEvents();
-    std::shared_ptr<VEProject> project_;
-    std::shared_ptr<EditCloseServices> services_;
-    std::function<void()> closeHandle_;
-    QDateTime beginEditDate_;
-    double currentTime_ = 0;
-    SourceList selectSources_;
-    std::shared_ptr<VESource> currentSource_;
-    int sourceType_ = 1;
-    bool isExpand_ = false;
-    int startHeight_ = 0;
-    double timelineLength_ = 0;
-    bool deciding_ = false;
-    bool needTerminate_ = false;
-    bool closed_ = false;
-    // The features read the state above through their context.
+    // The editor window among the fields; BaseViewController keeps a window slot of its own.
+    using EditViewFields::window_;
+    // The features read the fields through their context.
     friend class EditContext;
     // The clip operations end in the controller's own refreshes of the panes, its gap choice
     // and the clips it forgets.
     friend class EditTimelineController;
-    std::unique_ptr<EditExportController> exports_;
-    std::unique_ptr<EditRecordingController> recording_;
-    std::unique_ptr<EditMediaController> media_;
-    std::unique_ptr<EditInspectorController> inspectorEdits_;
-    std::unique_ptr<EditTimelineController> timelineEdits_;
 };

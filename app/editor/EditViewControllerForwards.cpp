@@ -152,4 +152,3 @@ void EditViewController::shortcutsPaste(const SourceList& sources, double startT
 {
     timelineEdits_->shortcutsPaste(sources, startTime, trackIndex);
 }
-

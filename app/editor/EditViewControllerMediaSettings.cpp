@@ -53,6 +53,13 @@ double EditViewController::validFPS(double fps)
     return ImportMediaAlertWindow::projectRateForClipRate(fps);
 }
 
+struct EditViewController::CanvasState {
+    std::shared_ptr<VEAspectRatio> aspectRatio;
+    double fps = 0;
+    double zoom = 0;
+    std::vector<std::pair<std::shared_ptr<VESource>, QRectF>> frames;
+};
+
 EditViewController::CanvasState EditViewController::canvasState() const
 {
     CanvasState state;

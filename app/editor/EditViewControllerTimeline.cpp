@@ -187,8 +187,9 @@ void EditViewController::installTimelineHandlers()
             return;
         if (QWidget* focus = QApplication::focusWidget())
             focus->clearFocus();
-        self->timelineEdits().sourceMove(source, VESourceMultiSelectManager::sourceMultiSelectManager().currentSelectSources(),
-                         startTime, toTrackIndex, true);
+        self->timelineEdits().sourceMove(source,
+                                         VESourceMultiSelectManager::sourceMultiSelectManager().currentSelectSources(),
+                                         startTime, toTrackIndex, true);
         self->setCurrentTime(self->currentTime_);
     };
     h.sourceViewTrimHnadle = [self](TrackManagerView*, const std::shared_ptr<VESource>& source, double startTime,
@@ -234,7 +235,7 @@ void EditViewController::installTimelineHandlers()
             return;
         self->restorePreviewEditModel();
         self->timelineEdits().trackViewMenuWithTrackItem(track, paste ? *paste : SourceList{}, action,
-                                         view ? view->trackMenuTime() : self->currentTime_);
+                                                         view ? view->trackMenuTime() : self->currentTime_);
     };
     h.trackExchangeHandle = [self](TrackIndexView*, int64_t from, int64_t to, int64_t state) {
         if (!self || state != 3)

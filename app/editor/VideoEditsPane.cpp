@@ -270,7 +270,8 @@ void VideoEditsPane::videoEditsViewDidUpdateSourceRenderParameterInfo(VideoEdits
                                                                       unsigned renderType, double fraction, int state)
 {
     if (reachable())
-        m_controller->inspectorEdits().videoEditsViewDidUpdateSourceRenderParameterInfo(clip, int(renderType), fraction, state);
+        m_controller->inspectorEdits().videoEditsViewDidUpdateSourceRenderParameterInfo(clip, int(renderType), fraction,
+                                                                                        state);
 }
 
 void VideoEditsPane::videoEditsViewDidRebackSourceRenderParameterInfo(VideoEditsView*,
@@ -352,7 +353,8 @@ void VideoEditsPane::videoEditsViewDidUpdateKeyFramesPointLocationInfo(VideoEdit
                                                                        QPointF location, bool needUndo, int state)
 {
     if (reachable())
-        m_controller->inspectorEdits().videoEditsViewDidUpdateKeyFramesPointLocationInfo(point, location, needUndo, state);
+        m_controller->inspectorEdits().videoEditsViewDidUpdateKeyFramesPointLocationInfo(point, location, needUndo,
+                                                                                         state);
 }
 
 void VideoEditsPane::videoEditsViewDidUpdateSourceScalePoint(VideoEditsView*, const std::shared_ptr<VESource>& clip,
@@ -369,7 +371,8 @@ void VideoEditsPane::videoEditsViewDidUpdateKeyFramesPointScalePoint(VideoEditsV
                                                                      QPointF startScale, bool needUndo, int state)
 {
     if (reachable())
-        m_controller->inspectorEdits().videoEditsViewDidUpdateKeyFramesPointScalePoint(point, startScale, needUndo, state);
+        m_controller->inspectorEdits().videoEditsViewDidUpdateKeyFramesPointScalePoint(point, startScale, needUndo,
+                                                                                       state);
 }
 
 void VideoEditsPane::videoEditsViewDidUpdateSourceRotateInfo(VideoEditsView*, const std::shared_ptr<VESource>& clip,

@@ -18,7 +18,8 @@ void VideoEditsPane::videoEditsViewDidResetSourceTransform(VideoEditsView*, cons
                                                            double oldRotate, double oldOpacity)
 {
     if (reachable())
-        m_controller->inspectorEdits().videoEditsViewDidResetSourceTransform(clip, oldBaseFrame, oldScale, oldRotate, oldOpacity);
+        m_controller->inspectorEdits().videoEditsViewDidResetSourceTransform(clip, oldBaseFrame, oldScale, oldRotate,
+                                                                             oldOpacity);
 }
 
 void VideoEditsPane::videoEditsViewDidResetKeyFramesPoint(VideoEditsView*, const std::shared_ptr<VESource>& clip,

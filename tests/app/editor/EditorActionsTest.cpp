@@ -136,20 +136,33 @@ TEST_F(EditorActions, EveryInspectorGestureLeavesOneStepHoldingItsBeganValue)
     };
     auto audio = [&] { return clip->audioRenderParameter(); };
     const Case cases[] = {
-        {"volume", [&](double v, int s) { controller->inspectorEdits().videoEditsViewDidUpdateSourceVolume(clip, v, s); },
+        {"volume",
+         [&](double v, int s) { controller->inspectorEdits().videoEditsViewDidUpdateSourceVolume(clip, v, s); },
          [&] { return double(audio()->volume()); }, 0.375, 1.75},
         // The inspector sends the negative of the stored angle.
-        {"rotation", [&](double v, int s) { controller->inspectorEdits().videoEditsViewDidUpdateSourceRotateInfo(clip, v, s); },
+        {"rotation",
+         [&](double v, int s) { controller->inspectorEdits().videoEditsViewDidUpdateSourceRotateInfo(clip, v, s); },
          [&] { return double(clip->transformParameter()->rotate()); }, -12.5, -30},
-        {"opacity", [&](double v, int s) { controller->inspectorEdits().videoEditsViewDidUpdateSourceOpacityInfo(clip, v, s); },
+        {"opacity",
+         [&](double v, int s) { controller->inspectorEdits().videoEditsViewDidUpdateSourceOpacityInfo(clip, v, s); },
          [&] { return double(clip->transformParameter()->opacity()); }, 0.8125, 0.25},
-        {"location", [&](double v, int s) { controller->inspectorEdits().videoEditsViewDidUpdateSourceLocationInfo(clip, {v, 7}, s); },
+        {"location",
+         [&](double v, int s) {
+             controller->inspectorEdits().videoEditsViewDidUpdateSourceLocationInfo(clip, {v, 7}, s);
+         },
          [&] { return clip->baseFrame().x(); }, 33, 140.5},
-        {"crop", [&](double v, int s) { controller->inspectorEdits().videoEditsViewDidUpdateSourceCropRect(clip, {0, 0, v, 0.5}, s); },
+        {"crop",
+         [&](double v, int s) {
+             controller->inspectorEdits().videoEditsViewDidUpdateSourceCropRect(clip, {0, 0, v, 0.5}, s);
+         },
          [&] { return clip->renderParameter()->cropFilter()->cropRect().width(); }, 0.9, 0.6},
-        {"pitch", [&](double v, int s) { controller->inspectorEdits().videoEditsViewDidUpdateSourcePitchValue(clip, v, s); },
+        {"pitch",
+         [&](double v, int s) { controller->inspectorEdits().videoEditsViewDidUpdateSourcePitchValue(clip, v, s); },
          [&] { return double(audio()->shiftDegree()); }, 0, 0.75},
-        {"mosaic", [&](double v, int s) { controller->inspectorEdits().videoEditsViewDidUpdateMosaicSourceStrength(mosaic, v, s); },
+        {"mosaic",
+         [&](double v, int s) {
+             controller->inspectorEdits().videoEditsViewDidUpdateMosaicSourceStrength(mosaic, v, s);
+         },
          [&] { return double(mosaic->strength()); }, 0.3125, 0.875},
     };
     // Values to start from, far from the defaults.
@@ -182,7 +195,8 @@ TEST_F(EditorActions, AnEndWithoutItsBeginKeepsItsOwnValueNotAnEarlierGesturesOn
 {
     auto& history = VEUndoRedoManager::shareInstance();
     clip->audioRenderParameter()->setVolume(0.5F);
-    gesture([&](double v, int s) { controller->inspectorEdits().videoEditsViewDidUpdateSourceVolume(clip, v, s); }, 0.5, 1.5);
+    gesture([&](double v, int s) { controller->inspectorEdits().videoEditsViewDidUpdateSourceVolume(clip, v, s); }, 0.5,
+            1.5);
     // A second gesture whose begin never arrived.
     controller->inspectorEdits().videoEditsViewDidUpdateSourceVolume(clip, 0.25, 3);
     history.closeGroup();
@@ -304,21 +318,23 @@ TEST_F(EditorActions, ImportingAFolderOfMixedMediaGivesOneItemEachAndNamesTheUnr
 
     QStringList probed;
     controller->media().setProbeTimeout(0.2);
-    controller->media().setProber([&](const QString& path, std::function<void(const EditMediaController::ProbeResult&)> done) {
-        probed << QFileInfo(path).fileName();
-        if (path.endsWith(QStringLiteral("stuck.mp3")))
-            return; // never answers
-        EditMediaController::ProbeResult result;
-        if (path.endsWith(QStringLiteral("broken.mp4")))
-            result.error = QStringLiteral("refused");
-        else
-            result = {QString(), 1, {{QStringLiteral("EncodeInfoDuration"), 4.5}}};
-        QTimer::singleShot(5, [done, result] { done(result); });
-    });
+    controller->media().setProber(
+        [&](const QString& path, std::function<void(const EditMediaController::ProbeResult&)> done) {
+            probed << QFileInfo(path).fileName();
+            if (path.endsWith(QStringLiteral("stuck.mp3")))
+                return; // never answers
+            EditMediaController::ProbeResult result;
+            if (path.endsWith(QStringLiteral("broken.mp4")))
+                result.error = QStringLiteral("refused");
+            else
+                result = {QString(), 1, {{QStringLiteral("EncodeInfoDuration"), 4.5}}};
+            QTimer::singleShot(5, [done, result] { done(result); });
+        });
     controller->mediaListViewDidImportFiles(nullptr, {QUrl::fromLocalFile(folder.path())});
-    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return !EditMediaController::isFetchingMediaSourceInfo() &&
-                                                        controller->needFetchMediaSources().empty() &&
-                                                        !controller->lastToast().isEmpty(); }));
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] {
+        return !EditMediaController::isFetchingMediaSourceInfo() && controller->needFetchMediaSources().empty() &&
+               !controller->lastToast().isEmpty();
+    }));
     settle();
     QStringList names;
     for (const auto& item : ProjectEditorState::of(*project).mediaSources)
@@ -938,7 +954,8 @@ TEST_F(EditorActions, RelinkingShortensToTheNewFileAndRefusesAFileOfAnotherKind)
         EXPECT_DOUBLE_EQ(clip->duration(), c.expected);
     }
     const QString before = clip->filePath();
-    EXPECT_FALSE(controller->media().mediaListViewDidReconnect(before, copyInto(folder, tone, QStringLiteral("sound.wav"))));
+    EXPECT_FALSE(
+        controller->media().mediaListViewDidReconnect(before, copyInto(folder, tone, QStringLiteral("sound.wav"))));
     EXPECT_FALSE(controller->media().mediaListViewDidReconnect(before, folder.filePath(QStringLiteral("missing.mp4"))));
     EXPECT_EQ(clip->filePath(), before);
 }
@@ -996,12 +1013,13 @@ TEST_F(EditorActions, AFileTheImportCannotTakeIsNamedWithItsReason)
     EXPECT_TRUE(ProjectEditorState::of(*project).mediaSources.empty());
 
     // A file the user may not read is said so (the reason comes from the file; here from the prober).
-    controller->media().setProber([](const QString&, std::function<void(const EditMediaController::ProbeResult&)> done) {
-        EditMediaController::ProbeResult refused;
-        refused.error = QStringLiteral("refused");
-        refused.reason = media::UnreadableReason::NoPermission;
-        QTimer::singleShot(1, [done, refused] { done(refused); });
-    });
+    controller->media().setProber(
+        [](const QString&, std::function<void(const EditMediaController::ProbeResult&)> done) {
+            EditMediaController::ProbeResult refused;
+            refused.error = QStringLiteral("refused");
+            refused.reason = media::UnreadableReason::NoPermission;
+            QTimer::singleShot(1, [done, refused] { done(refused); });
+        });
     controller->mediaListViewDidImportFiles(nullptr, {QUrl::fromLocalFile(movie)});
     ASSERT_TRUE(testsupport::pumpMainUntil(
         [&] { return controller->needFetchMediaSources().empty() && controller->lastToast().contains(u"permission"); },

@@ -399,18 +399,25 @@ TEST_F(EditorCommands, EveryStepKindUndoesAndRedoesOnTheViewsWithClipsAtTheStart
         {"delete", [](EditViewController& c, const auto& s) { c.deleteSources({s}, true); }},
         {"ripple delete", [](EditViewController& c, const auto& s) { c.rippleDeleteWithSource(s); }},
         {"move to the other video track",
-         [](EditViewController& c, const auto& s) { c.timelineEdits().sourceMove(s, {}, s->startTime() + 0.5, 2, true); }},
+         [](EditViewController& c, const auto& s) {
+             c.timelineEdits().sourceMove(s, {}, s->startTime() + 0.5, 2, true);
+         }},
         {"trim the head",
          [](EditViewController& c, const auto& s) {
              c.timelineEdits().sourceTrim(s, s->startTime() + 0.5, s->trimLocation() + 0.5, s->duration() - 0.5, true);
          }},
         {"split", [](EditViewController& c, const auto& s) { c.cutSource(s, s->startTime() + 2.5); }},
-        {"speed", [](EditViewController& c, const auto& s) { c.inspectorEdits().videoEditsViewDidUpdateSourceSpeed(s, 2.0, 3); }},
-        {"lock its track", [](EditViewController& c, const auto&) { c.trackItemInfoChange(c.project()->tracks()[1], 4, true); }},
-        {"hide its track", [](EditViewController& c, const auto&) { c.trackItemInfoChange(c.project()->tracks()[1], 8, true); }},
+        {"speed", [](EditViewController& c,
+                     const auto& s) { c.inspectorEdits().videoEditsViewDidUpdateSourceSpeed(s, 2.0, 3); }},
+        {"lock its track",
+         [](EditViewController& c, const auto&) { c.trackItemInfoChange(c.project()->tracks()[1], 4, true); }},
+        {"hide its track",
+         [](EditViewController& c, const auto&) { c.trackItemInfoChange(c.project()->tracks()[1], 8, true); }},
         // One switch alone: lock and visibility stay as they were, and undo gives back the mute.
-        {"mute its track", [](EditViewController& c, const auto&) { c.trackItemInfoChange(c.project()->tracks()[1], 16, true); }},
-        {"add a track", [](EditViewController& c, const auto&) {
+        {"mute its track",
+         [](EditViewController& c, const auto&) { c.trackItemInfoChange(c.project()->tracks()[1], 16, true); }},
+        {"add a track",
+         [](EditViewController& c, const auto&) {
              auto track = std::make_shared<VETrackItem>();
              track->setTrackType(VETrackTypeVideo);
              track->setTrackIndex(3);
@@ -638,7 +645,8 @@ TEST_F(EditorCommands, ATextStyleStepGivesBackTheStyleAndItsBox)
     // A drag that ends where it began, and a colour the text has already, record nothing.
     history.clearActions();
     for (int state : {1, 2, 3})
-        controller->inspectorEdits().videoEditsViewDidUpdateSourceTextLineHeight(title, title->textParameter()->lineSpacing(), state);
+        controller->inspectorEdits().videoEditsViewDidUpdateSourceTextLineHeight(
+            title, title->textParameter()->lineSpacing(), state);
     controller->inspectorEdits().videoEditsViewDidSelectTextColor(title, title->textParameter()->textColor());
     history.closeGroup();
     EXPECT_EQ(history.undoCount(), 0);
