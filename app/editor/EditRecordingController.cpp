@@ -299,7 +299,7 @@ void EditRecordingController::importRecording(const QString& path, bool select)
             return;
         for (const auto& item : ProjectEditorState::of(*self->context_.project()).mediaSources)
             if (item && item->filePath == path) {
-                self->editor().mediaListViewDidSelectSources(self->editor().mediaListView(), {item});
+                self->editor().media().mediaListViewDidSelectSources(self->editor().mediaListView(), {item});
                 return;
             }
     });

@@ -165,6 +165,12 @@ void showVEConnectWindow()
     prompt->setCloseHandle([] { TLMediaModel::model().setTerminateReply(1); });
     QTimer::singleShot(1000, qApp, [] { TLMediaModel::model().setTerminateReply(1); });
 }
+// The editors set up and not yet closed; the receiver runs while there is one.
+int& openEditorCount()
+{
+    static int count = 0;
+    return count;
+}
 } // namespace
 
 EditViewController::EditViewController()
@@ -190,7 +196,7 @@ EditViewController::~EditViewController()
 {
     foundation::NotificationCenter::defaultCenter().removeObserversOwnedBy(this);
     media_->releaseFetch();
-    if (!closed_ && --openEditors() == 0)
+    if (!closed_ && --openEditorCount() == 0)
         AKAirplayManager::manager().stopAirPlay();
     if (currentSlot() == this)
         currentSlot() = nullptr;
@@ -313,7 +319,7 @@ void EditViewController::buildViews()
 void EditViewController::initAirplay()
 {
     // Once per process, so that phones find the computer while any editor is open.
-    if (openEditors()++ > 0)
+    if (openEditorCount()++ > 0)
         return;
     const QString name = QStringLiteral("%1 (%2)").arg(QCoreApplication::applicationName(), QSysInfo::machineHostName());
     // Senders reach the editor in front, whose menus offer them.
@@ -322,12 +328,6 @@ void EditViewController::initAirplay()
             device ? editor->didConnectToClient(device) : editor->didDisconnectToClient();
     });
     AKAirplayManager::manager().startAirPlayForSize(1920, 1080, name);
-}
-
-int& EditViewController::openEditors()
-{
-    static int count = 0;
-    return count;
 }
 
 void EditViewController::addNotification()
@@ -1425,7 +1425,7 @@ void EditViewController::close()
         guideWindow_->close();
     if (trackmarkEditWindow_)
         trackmarkEditWindow_->close();
-    if (--openEditors() == 0)
+    if (--openEditorCount() == 0)
         AKAirplayManager::manager().stopAirPlay();
     removePanes();
     thumbnails_->stop();

@@ -32,7 +32,6 @@
 
 #include <QDateTime>
 #include <QPointF>
-#include <QPointer>
 #include <QRectF>
 #include <QSizeF>
 #include <QVariant>
@@ -70,8 +69,6 @@ struct TLMediaSource;
 class TLFolder;
 
 class EditViewController : public BaseViewController,
-                           public MediaListViewDelegate,
-                           public MediaFolderViewDelegate,
                            public LibrarySouceViewDelegate,
                            public TimelineDelegate,
                            private EditViewFields {
@@ -181,9 +178,7 @@ public:
     // Shows a finished export in the file manager; tests put their own here.
     std::function<void(const QString& path)> revealHandler;
 
-public:
-    ImportBigImagesController* bigImgWindowVC() const { return media_->bigImgWindowVC(); }
-
+    // ---- The window's panes ----
     QWidget* middleBand() const { return band_; }
     QWidget* viewerPane() const { return viewer_; }
     QWidget* inspectorPane() const { return inspector_; }
@@ -206,10 +201,8 @@ public:
     // The open inspector, or none.
     void setInspector(EditInspectorPane* inspector) { inspectorPane_ = inspector; }
 
-    // ---- Timeline wiring ----
-    // What the timeline reports for a drop, a clip's effect request and a
-    // rubber band; its other gestures reach the handler blocks directly.
-    // The timeline's drop: its payload's model, added as sourceViewDragObjectHandle adds it.
+    // ---- Timeline wiring: a drop (its payload's model, added as sourceViewDragObjectHandle adds it), a clip's
+    // effect request and a rubber band; the timeline's other gestures reach the handler blocks directly ----
     void timelineDidDrop(const SourceList* clips, const std::shared_ptr<VETrackItem>& track,
                          const TimelineDragPayload& payload, double time,
                          const std::shared_ptr<VETrackTransition>& slot) override;
@@ -306,7 +299,6 @@ public:
     void enterFullScreenPreviewMode();
     void exitFullScreenPreviewMode();
 
-
     // ---- Editor events (EditViewControllerEvents.cpp) ----
     // The editing clock runs while the window is main and not in the Dock.
     void windowDidBecomeMain();
@@ -344,31 +336,27 @@ public:
     double audioStartVolume() const { return recording_->audioStartVolume(); }
 
     // ---- Media bin and import (EditMediaController) ----
+    // The bin's delegate; the reports others name on the controller hand on to it.
     EditMediaController& media() const { return *media_; }
-    void mediaListViewDidImportFiles(MediaListView* view, const QList<QUrl>& urls) override;
-    void mediaListViewDidDropStockFile(MediaListView* view, const FileDragModel& file) override;
+    using Sources = MediaListViewDelegate::Sources;
+    void mediaListViewDidImportFiles(MediaListView* view, const QList<QUrl>& urls);
     void createMediaSourceFromPath(const QString& path, const std::shared_ptr<TLFolder>& folder);
     QWidget* importProgressWindow() const { return media_->importProgressWindow(); }
-    void mediaFolderViewDidSelectFolder(MediaFolderView* view, const std::shared_ptr<TLFolder>& folder) override;
-    void mediaFolderViewDidDeleteFolder(MediaFolderView* view, const std::shared_ptr<TLFolder>& folder) override;
+    ImportBigImagesController* bigImgWindowVC() const { return media_->bigImgWindowVC(); }
+    void mediaFolderViewDidSelectFolder(MediaFolderView* view, const std::shared_ptr<TLFolder>& folder);
+    void mediaFolderViewDidDeleteFolder(MediaFolderView* view, const std::shared_ptr<TLFolder>& folder);
     void mediaListViewDidDeleteMediaSources(MediaListView* view, const Sources& items, bool needUndo,
-                                            bool deleteProjectSource) override;
+                                            bool deleteProjectSource);
     void mediaFolderViewDidDragMediaSource(MediaFolderView* view, const std::shared_ptr<TLMediaSource>& dragged,
-                                           const std::shared_ptr<TLFolder>& folder) override;
-    bool mediaListViewCanReloadData(MediaListView* view) override { return media_->mediaListViewCanReloadData(view); }
-    void mediaListViewDidSelectSources(MediaListView* view, const Sources& items) override;
-    void mediaListViewDidDoubleClicked(MediaListView* view, const std::shared_ptr<TLMediaSource>& item) override;
-    void mediaListViewDidUnSelectedFiles(MediaListView* view) override;
-    void mediaListViewDidRenameFinish(MediaListView* view, const std::shared_ptr<TLMediaSource>& item,
-                                      const QString& originalName) override;
-    void mediaListViewDidChooseRecordWithType(MediaListView* view, int type, const MediaRecordDevice& device) override;
-    bool mediaListViewShouldShowAddBtn(MediaListView* view, const std::shared_ptr<TLMediaSource>& item) override;
-    void mediaListViewDidAddSourceToProject(MediaListView* view, const FileDragModel& model, double time) override;
-    void mediaListViewDidAddSourceAtHead(MediaListView* view, const FileDragModel& model) override;
-    void mediaListViewDidReconnect(MediaListView* view, const QString& oldPath, const QString& newPath) override;
+                                           const std::shared_ptr<TLFolder>& folder);
+    bool mediaListViewCanReloadData(MediaListView* view) { return media_->mediaListViewCanReloadData(view); }
+    void mediaListViewDidChooseRecordWithType(MediaListView* view, int type, const MediaRecordDevice& device);
+    bool mediaListViewShouldShowAddBtn(MediaListView* view, const std::shared_ptr<TLMediaSource>& item);
+    void mediaListViewDidAddSourceToProject(MediaListView* view, const FileDragModel& model, double time);
+    void mediaListViewDidAddSourceAtHead(MediaListView* view, const FileDragModel& model);
+    void mediaListViewDidReconnect(MediaListView* view, const QString& oldPath, const QString& newPath);
     void mediaListViewDidReloadMediaSourceInfo(MediaListView* view, const std::shared_ptr<TLMediaSource>& item,
-                                               const QString& originalFilePath) override;
-    void mediaListViewDidShowIOSecordMoreDetailInfo(MediaListView* view) override;
+                                               const QString& originalFilePath);
     // The media bin views the editor works with (none until the side panel hosts them).
     void setMediaViews(MediaFolderView* folders, MediaListView* list);
     MediaFolderView* mediaFolderView() const { return mediaFolderView_; }
@@ -439,13 +427,10 @@ public:
 
 private:
     struct Command;
-    static const std::vector<Command>& commands();
     std::shared_ptr<VETrackItem> selectedTrack() const;
     void project_screenCaptureAction();
     bool savePackage();
     void installKeyMonitor();
-    // Ignores key releases for a moment after a command a menu key may have run.
-    void pauseKeyMonitor();
 
 private:
     // No clip, annotation or filter left.
@@ -457,8 +442,6 @@ private:
     void observeRewriteFailures();
     void initAirplay();
     void addTavloStatusBar();
-    // The editors set up and not yet closed; the receiver runs while there is one.
-    static int& openEditors();
     void loadEditViews();
     void addBottomSliderView();
     // The two lines above the edit tool bar and above the timeline that change its height.
@@ -486,11 +469,9 @@ private:
     void changeToEffectSource();
     // The shown list's wide layout, while no inspector stands beside it.
     void setPanelListFullSizeMode(bool fullSize);
-    // The canvas, rate, zoom and clip places a frame-size change touches (EditViewControllerMediaSettings.cpp).
+    // The canvas, rate, zoom and clip places a frame-size change touches, taken, put back and
+    // recorded as one undo step (EditViewControllerMediaSettings.cpp).
     struct CanvasState;
-    CanvasState canvasState() const;
-    void applyCanvasState(const CanvasState& state);
-    void recordCanvasStep(const CanvasState& before, const CanvasState& after);
     // Drops the clips that are no longer in the project (an add undone, a delete) from the
     // selection, the current clip, the viewer's and the inspector's, so no edit reaches them.
     void forgetClipsOutOfProject();

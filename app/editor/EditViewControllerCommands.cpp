@@ -184,6 +184,9 @@ struct EditViewController::Command {
     static void project_renameAction(EditViewController& c);
     static void project_settingAction(EditViewController& c);
     static void askPackagePath(EditViewController& c, bool asNewProject);
+    // Ignores key releases for a moment after a command a menu key may have run.
+    static void pauseKeyMonitor(EditViewController& c);
+    static const std::vector<Command>& table();
 };
 
 bool EditViewController::Command::hasEditorFocus(const EditViewController& c)
@@ -219,7 +222,7 @@ bool EditViewController::Command::hasSelectedKeyframes(const EditViewController&
     return c.timelinePane_ && !c.timelinePane_->currentKeyframePoints().empty();
 }
 
-const std::vector<EditViewController::Command>& EditViewController::commands()
+const std::vector<EditViewController::Command>& EditViewController::Command::table()
 {
     using C = const EditViewController&;
     auto always = [](C) { return true; };
@@ -249,7 +252,7 @@ const std::vector<EditViewController::Command>& EditViewController::commands()
         return [type](EditViewController& c, const QVariant&) {
             if (const auto track = c.selectedTrack())
                 c.trackItemInfoChange(track, type, type == 4 ? !track->isLock() : track->isVisible());
-            c.pauseKeyMonitor();
+            Command::pauseKeyMonitor(c);
         };
     };
 
@@ -339,7 +342,7 @@ const std::vector<EditViewController::Command>& EditViewController::commands()
          [](EditViewController& c, const QVariant&) {
              if (const auto target = c.rippleSource_ ? c.rippleSource_ : c.currentSource_)
                  c.rippleDeleteWithSource(target);
-             c.pauseKeyMonitor();
+             Command::pauseKeyMonitor(c);
          }},
         {QStringLiteral("project_selectAllAction:"), always,
          [](EditViewController& c, const QVariant&) {
@@ -414,13 +417,13 @@ const std::vector<EditViewController::Command>& EditViewController::commands()
          [](EditViewController& c, const QVariant&) {
              if (c.viewerPane_)
                  c.viewerPane_->preFrames();
-             c.pauseKeyMonitor();
+             Command::pauseKeyMonitor(c);
          }},
         {QStringLiteral("project_toNextFrameAction:"), frameStep,
          [](EditViewController& c, const QVariant&) {
              if (c.viewerPane_)
                  c.viewerPane_->nextFrames();
-             c.pauseKeyMonitor();
+             Command::pauseKeyMonitor(c);
          }},
         {QStringLiteral("project_timeLineZoomInAction:"), always, toolBar(15)},
         {QStringLiteral("project_timeLineZoomOutAction:"), always, toolBar(14)},
@@ -470,7 +473,7 @@ bool EditViewController::respondsToSelector(const QString& command) const
     // While an export runs the editor answers nothing, not even the panes' own questions.
     if (isExporting() || closed_)
         return false;
-    for (const Command& entry : commands())
+    for (const Command& entry : Command::table())
         if (entry.name == command)
             return entry.available(*this);
     return false;
@@ -480,7 +483,7 @@ bool EditViewController::performCommand(const QString& command, const QVariant& 
 {
     if (!respondsToSelector(command))
         return false;
-    for (const Command& entry : commands())
+    for (const Command& entry : Command::table())
         if (entry.name == command) {
             entry.run(*this, sender);
             return true;
@@ -576,7 +579,7 @@ void EditViewController::Command::project_deleteAction(EditViewController& c)
     }
     if (c.viewerPane_)
         c.viewerPane_->pause();
-    c.pauseKeyMonitor();
+    Command::pauseKeyMonitor(c);
 }
 
 void EditViewController::Command::project_deleteKeyFrameAction(EditViewController& c)
@@ -625,7 +628,7 @@ void EditViewController::Command::project_playAction(EditViewController& c)
     } else {
         c.previewViewPlay();
     }
-    c.pauseKeyMonitor();
+    Command::pauseKeyMonitor(c);
 }
 
 void EditViewController::project_screenCaptureAction()
@@ -724,14 +727,14 @@ void EditViewController::file_saveAction()
         return;
     const ProjectEditorState& state = ProjectEditorState::of(*project_);
     // The menu's Ctrl+S and the key's release are one save.
-    pauseKeyMonitor();
+    Command::pauseKeyMonitor(*this);
     if (!state.didSaved.isEmpty() && !state.zipPath.isEmpty() && QFileInfo::exists(state.zipPath))
         savePackage();
     else
         Command::askPackagePath(*this, false);
     // Once more from the end of the save: a save that took longer than the
     // pause (a large project, a busy machine) left the release to save again.
-    pauseKeyMonitor();
+    Command::pauseKeyMonitor(*this);
 }
 
 void EditViewController::file_saveAsAction()
@@ -845,16 +848,16 @@ void EditViewController::installKeyMonitor()
     qApp->installEventFilter(keyMonitor_);
 }
 
-void EditViewController::pauseKeyMonitor()
+void EditViewController::Command::pauseKeyMonitor(EditViewController& c)
 {
     // A command run from a menu key is not run again by the release of that key.
-    keyMonitorPaused_ = true;
-    if (!keyMonitorTimer_) {
-        keyMonitorTimer_ = new QTimer(this);
-        keyMonitorTimer_->setSingleShot(true);
-        connect(keyMonitorTimer_, &QTimer::timeout, this, [this] { keyMonitorPaused_ = false; });
+    c.keyMonitorPaused_ = true;
+    if (!c.keyMonitorTimer_) {
+        c.keyMonitorTimer_ = new QTimer(&c);
+        c.keyMonitorTimer_->setSingleShot(true);
+        connect(c.keyMonitorTimer_, &QTimer::timeout, &c, [&c] { c.keyMonitorPaused_ = false; });
     }
-    keyMonitorTimer_->start(kKeyMonitorPauseMs);
+    c.keyMonitorTimer_->start(kKeyMonitorPauseMs);
 }
 
 bool EditViewController::self_keyUp(QKeyEvent* event)

@@ -8,11 +8,6 @@ void EditViewController::mediaListViewDidImportFiles(MediaListView* view, const 
     media_->mediaListViewDidImportFiles(view, urls);
 }
 
-void EditViewController::mediaListViewDidDropStockFile(MediaListView* view, const FileDragModel& file)
-{
-    media_->mediaListViewDidDropStockFile(view, file);
-}
-
 void EditViewController::createMediaSourceFromPath(const QString& path, const std::shared_ptr<TLFolder>& folder)
 {
     media_->createMediaSourceFromPath(path, folder);
@@ -39,27 +34,6 @@ void EditViewController::mediaFolderViewDidDragMediaSource(MediaFolderView* view
                                                            const std::shared_ptr<TLFolder>& folder)
 {
     media_->mediaFolderViewDidDragMediaSource(view, dragged, folder);
-}
-
-void EditViewController::mediaListViewDidSelectSources(MediaListView* view, const Sources& items)
-{
-    media_->mediaListViewDidSelectSources(view, items);
-}
-
-void EditViewController::mediaListViewDidDoubleClicked(MediaListView* view, const std::shared_ptr<TLMediaSource>& item)
-{
-    media_->mediaListViewDidDoubleClicked(view, item);
-}
-
-void EditViewController::mediaListViewDidUnSelectedFiles(MediaListView* view)
-{
-    media_->mediaListViewDidUnSelectedFiles(view);
-}
-
-void EditViewController::mediaListViewDidRenameFinish(MediaListView* view, const std::shared_ptr<TLMediaSource>& item,
-                                                      const QString& originalName)
-{
-    media_->mediaListViewDidRenameFinish(view, item, originalName);
 }
 
 void EditViewController::mediaListViewDidChooseRecordWithType(MediaListView* view, int type,
@@ -94,11 +68,6 @@ void EditViewController::mediaListViewDidReloadMediaSourceInfo(MediaListView* vi
                                                                const QString& originalFilePath)
 {
     media_->mediaListViewDidReloadMediaSourceInfo(view, item, originalFilePath);
-}
-
-void EditViewController::mediaListViewDidShowIOSecordMoreDetailInfo(MediaListView* view)
-{
-    media_->mediaListViewDidShowIOSecordMoreDetailInfo(view);
 }
 
 // ---- Clip operations ----

@@ -216,7 +216,7 @@ void EditViewController::setMediaViews(MediaFolderView* folders, MediaListView* 
     mediaFolderView_ = folders;
     mediaListView_ = list;
     if (folders)
-        folders->setDelegate(this);
+        folders->setDelegate(media_.get());
     if (list)
-        list->setDelegate(this);
+        list->setDelegate(media_.get());
 }
