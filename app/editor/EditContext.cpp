@@ -39,6 +39,11 @@ QPointer<QWidget>& EditContext::cover() const
     return editor_.coverView_;
 }
 
+QString& EditContext::lastToast() const
+{
+    return editor_.lastToast_;
+}
+
 bool EditContext::isClosed() const
 {
     return editor_.closed_;

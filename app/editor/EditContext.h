@@ -6,6 +6,7 @@
 // and asks the controller for what another feature does.
 
 #include <QPointer>
+#include <QString>
 #include <QWidget>
 
 #include <memory>
@@ -30,6 +31,8 @@ public:
     std::shared_ptr<VESource> currentSource() const;
     // The dimming cover over the window while the export or a notice is up (none otherwise).
     QPointer<QWidget>& cover() const;
+    // The text the editor's toast showed last (an add's or an import's refusal).
+    QString& lastToast() const;
     // The editor has been torn down: nothing of a feature's late work may touch it.
     bool isClosed() const;
 

@@ -78,18 +78,18 @@ constexpr int32_t kCustomPreset = 11;
 
 void EditInspectorController::beginGesture()
 {
-    editor().actionAutoPlay_ = false;
+    editor().setActionAutoPlay(false);
     if (context_.player() && context_.player()->playerState() == 1) {
         editor().previewViewPause();
-        editor().actionAutoPlay_ = true;
+        editor().setActionAutoPlay(true);
     }
 }
 
 void EditInspectorController::endGesture()
 {
-    if (editor().actionAutoPlay_) {
+    if (editor().actionAutoPlay()) {
         editor().previewViewPlay();
-        editor().actionAutoPlay_ = false;
+        editor().setActionAutoPlay(false);
     }
 }
 
@@ -512,7 +512,7 @@ void EditInspectorController::videoEditsViewDidUpdateSourceTransformInfo(const s
         return;
     if (state == 1) {
         beginGesture();
-        if (editor().actionAutoPlay_ || context_.player()->handleModelState() == 3)
+        if (editor().actionAutoPlay() || context_.player()->handleModelState() == 3)
             return;
         // This gesture's own saved mode, handed back at its end.
         gestureHandleMode_ = context_.player()->handleModelState();
@@ -520,7 +520,7 @@ void EditInspectorController::videoEditsViewDidUpdateSourceTransformInfo(const s
         context_.player()->setHandleModelState(3);
         cropModeShown_ = true;
     } else if (state == 3) {
-        if (editor().actionAutoPlay_) {
+        if (editor().actionAutoPlay()) {
             endGesture();
             return;
         }
@@ -766,12 +766,12 @@ void EditInspectorController::videoEditsViewDidUpdateSourceSpeed(const std::shar
         }
         const QVariantMap changes = set.dictionary();
         VEUndoRedoManager::shareInstance().changeSpeed(source, staticEditValue_, changes);
-        editor().changeSourceState(source, changes, false);
+        editor().timelineEdits().changeSourceState(source, changes, false);
     }
     editor().updateProjectTotalTime();
     if (editor().inspector())
         editor().inspector()->setSource(source);
-    if (editor().actionAutoPlay_) {
+    if (editor().actionAutoPlay()) {
         endGesture();
     } else {
         refreshSource(source, true, false);

@@ -206,7 +206,7 @@ void EditInspectorController::videoEditsViewDidSelectColorWithStickerImage(const
         const auto& project = context_.project();
         const QString newPath = recolouredPath(oldPath, project ? project->projectPath() : QString());
         if (!writePicture(picture, newPath)) {
-            editor().showToast(QStringLiteral("The sticker's colour could not be saved."));
+            editor().timelineEdits().showToast(QStringLiteral("The sticker's colour could not be saved."));
             return;
         }
         repoint(sticker, context_.project(), newPath);

@@ -241,7 +241,7 @@ void EditLibraryReports::librarySourceListViewDidAddFile(LibrarySourceListView*,
     addAtPlayhead(item);
     // A stock file added joins the media bin too, where the project's other media are.
     if (const auto* file = item.model() ? dynamic_cast<const FileDragModel*>(item.model().get()) : nullptr)
-        editor_->importStockFile(*file);
+        editor_->media().importStockFile(*file);
 }
 
 void EditLibraryReports::effectListViewDidAddedMaskFilter(EffectListView*, const ResourceDragModel& item)

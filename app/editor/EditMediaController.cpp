@@ -225,9 +225,9 @@ void EditMediaController::checkDroppedFile(const QString& path, std::function<vo
     auto refuse = [self, path](media::UnreadableReason reason) {
         if (!self)
             return;
-        self->editor().lastToast_ = unreadableMessage(path, reason);
+        self->context_.lastToast() = unreadableMessage(path, reason);
         if (self->context_.window())
-            TLAlertView::alertView()->showFromView(self->context_.window(), self->editor().lastToast_);
+            TLAlertView::alertView()->showFromView(self->context_.window(), self->context_.lastToast());
     };
     if (TLMediaModel::model().supportImageTypes().contains(QFileInfo(path).suffix())) {
         foundation::startOnThreadPool([self, path, accepted = std::move(accepted), refuse] {
@@ -367,7 +367,7 @@ QString EditMediaController::stockFileInProject(const QString& path)
     // A copy already there is this same download.
     if (!foundation::fileExists(copy) && (!QDir().mkpath(folder.path()) || !QFile::copy(path, copy))) {
         QFile::remove(copy);
-        editor().showToast(QStringLiteral("The file could not be copied into the project."));
+        editor().timelineEdits().showToast(QStringLiteral("The file could not be copied into the project."));
         return {};
     }
     return copy;
@@ -655,7 +655,7 @@ void EditMediaController::mediaListViewDidImportFileFinish(MediaListView*)
         // One toast per import, a line for every file that could not be read, naming it and why.
         const QString text = importErrors_.join(u'\n');
         importErrors_.clear();
-        editor().lastToast_ = text;
+        context_.lastToast() = text;
         if (context_.window())
             TLAlertView::alertView()->showFromView(context_.window(), text);
     }
@@ -788,8 +788,8 @@ void EditMediaController::mediaFolderViewDidDeleteFolder(MediaFolderView* view, 
     }
     const int message = shared == used ? 1 : 2;
     bool confirmed = false;
-    if (editor().folderDeleteQuestion) {
-        confirmed = editor().folderDeleteQuestion(message);
+    if (folderDeleteQuestion) {
+        confirmed = folderDeleteQuestion(message);
     } else {
         const QString text = uikit::localizedString(
             message == 1 ? QStringLiteral("The files in the folder will be deleted at the same time, sure to delete?")
@@ -955,8 +955,8 @@ void EditMediaController::mediaListViewDidChooseRecordWithType(MediaListView*, i
 {
     if (type != 1 && type != 2 && type != 4 && type != 8)
         return;
-    if (editor().recorderStarter)
-        editor().recorderStarter(type, device);
+    if (recorderStarter)
+        recorderStarter(type, device);
     else if (type == 1)
         editor().screenRecord();
     else if (type == 2)
@@ -994,7 +994,7 @@ void EditMediaController::mediaListViewDidAddSourceToProject(MediaListView*, con
     TLMediaSource item;
     item.filePath = model.filePath;
     item.sourceType = model.sourceType;
-    editor().addSourceFilePath(model.filePath, subTypeOf(item), nullptr, context_.playhead());
+    editor().timelineEdits().addSourceFilePath(model.filePath, subTypeOf(item), nullptr, context_.playhead());
 }
 
 bool EditMediaController::mediaListViewDidAddSourceAtHead(const FileDragModel& model)
@@ -1186,8 +1186,8 @@ void EditMediaController::mediaListViewDidShowIOSecordMoreDetailInfo(MediaListVi
 {
     if (context_.window())
         context_.window()->activateWindow();
-    if (editor().helpOpener)
-        editor().helpOpener(recordHelpAddress());
+    if (helpOpener)
+        helpOpener(recordHelpAddress());
     else
         uikit::openOutside(QUrl(recordHelpAddress()), context_.window());
 }

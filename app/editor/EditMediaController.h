@@ -15,6 +15,7 @@
 // the record menu and its help page).
 
 #include "editor/EditContext.h"
+#include "media/MediaFolderView.h"
 #include "media/MediaListViewDelegate.h"
 #include "platform/media/MediaInput.h"
 
@@ -43,7 +44,8 @@ struct TLMediaSource;
 class VESource;
 class VETrackItem;
 
-class EditMediaController : public QObject {
+// The media bin's delegate: the folder column and the item list report here.
+class EditMediaController : public QObject, public MediaListViewDelegate, public MediaFolderViewDelegate {
 public:
     using Sources = MediaListViewDelegate::Sources;
     using SourceList = std::vector<std::shared_ptr<VESource>>;
@@ -62,8 +64,8 @@ public:
     void importStockFile(const FileDragModel& file);
     // The folder new items go into: the sidebar's, else the stored, else "Project Media".
     std::shared_ptr<TLFolder> importTargetFolder() const;
-    void mediaListViewDidImportFiles(MediaListView* view, const QList<QUrl>& urls);
-    void mediaListViewDidDropStockFile(MediaListView* view, const FileDragModel& file);
+    void mediaListViewDidImportFiles(MediaListView* view, const QList<QUrl>& urls) override;
+    void mediaListViewDidDropStockFile(MediaListView* view, const FileDragModel& file) override;
     // At most one item for the file; none when the folder has it already or an image reads as empty.
     void createMediaSourceFromPath(const QString& path, const std::shared_ptr<TLFolder>& folder);
     // A picture of the import has been read on the pictures' worker: an
@@ -89,44 +91,44 @@ public:
     static bool isFetchingMediaSourceInfo();
 
     // The bin's folders, deletion and item actions.
-    void mediaFolderViewDidSelectFolder(MediaFolderView* view, const std::shared_ptr<TLFolder>& folder);
-    void mediaFolderViewDidDeleteFolder(MediaFolderView* view, const std::shared_ptr<TLFolder>& folder);
+    void mediaFolderViewDidSelectFolder(MediaFolderView* view, const std::shared_ptr<TLFolder>& folder) override;
+    void mediaFolderViewDidDeleteFolder(MediaFolderView* view, const std::shared_ptr<TLFolder>& folder) override;
     void deleteMediaSources(const std::vector<std::shared_ptr<TLMediaSource>>& items, bool needUndo,
                             bool deleteProjectSource);
     void mediaListViewDidDeleteMediaSources(MediaListView* view, const Sources& items, bool needUndo,
-                                            bool deleteProjectSource);
+                                            bool deleteProjectSource) override;
     void mediaFolderViewDidDragMediaSource(MediaFolderView* view, const std::shared_ptr<TLMediaSource>& dragged,
                                            const Sources& selected, const std::shared_ptr<TLFolder>& folder);
     // A drop on a folder row: the bin's selection goes with the dropped item.
     void mediaFolderViewDidDragMediaSource(MediaFolderView* view, const std::shared_ptr<TLMediaSource>& dragged,
-                                           const std::shared_ptr<TLFolder>& folder);
+                                           const std::shared_ptr<TLFolder>& folder) override;
     // The folder shown after deleting `folder`.
     std::shared_ptr<TLFolder> folderAfterDeleting(const std::shared_ptr<TLFolder>& folder) const;
-    bool mediaListViewCanReloadData(MediaListView* view);
-    void mediaListViewDidSelectSources(MediaListView* view, const Sources& items);
-    void mediaListViewDidDoubleClicked(MediaListView* view, const std::shared_ptr<TLMediaSource>& item);
-    void mediaListViewDidUnSelectedFiles(MediaListView* view);
+    bool mediaListViewCanReloadData(MediaListView* view) override;
+    void mediaListViewDidSelectSources(MediaListView* view, const Sources& items) override;
+    void mediaListViewDidDoubleClicked(MediaListView* view, const std::shared_ptr<TLMediaSource>& item) override;
+    void mediaListViewDidUnSelectedFiles(MediaListView* view) override;
     void mediaListViewDidRenameFinish(const std::shared_ptr<TLMediaSource>& item, const QString& originalName);
     void mediaListViewDidRenameFinish(MediaListView* view, const std::shared_ptr<TLMediaSource>& item,
-                                      const QString& originalName);
-    void mediaListViewDidChooseRecordWithType(MediaListView* view, int type, const MediaRecordDevice& device);
-    bool mediaListViewShouldShowAddBtn(MediaListView* view, const std::shared_ptr<TLMediaSource>& item);
+                                      const QString& originalName) override;
+    void mediaListViewDidChooseRecordWithType(MediaListView* view, int type, const MediaRecordDevice& device) override;
+    bool mediaListViewShouldShowAddBtn(MediaListView* view, const std::shared_ptr<TLMediaSource>& item) override;
     // The time is not used: the item goes in at the playhead.
-    void mediaListViewDidAddSourceToProject(MediaListView* view, const FileDragModel& model, double time);
+    void mediaListViewDidAddSourceToProject(MediaListView* view, const FileDragModel& model, double time) override;
     // Puts the item's clip at 0 on the current (or a free) track and moves every unlocked track's
     // clips on by its length, as one undo step; false when nothing was added.
     bool mediaListViewDidAddSourceAtHead(const FileDragModel& model);
-    void mediaListViewDidAddSourceAtHead(MediaListView* view, const FileDragModel& model);
+    void mediaListViewDidAddSourceAtHead(MediaListView* view, const FileDragModel& model) override;
     // Points the clips of the old file at the new one; false (nothing changed) when the new file is
     // of another kind or missing.
     bool mediaListViewDidReconnect(const QString& oldPath, const QString& newPath);
-    void mediaListViewDidReconnect(MediaListView* view, const QString& oldPath, const QString& newPath);
+    void mediaListViewDidReconnect(MediaListView* view, const QString& oldPath, const QString& newPath) override;
     void mediaListViewDidReloadMediaSourceInfo(const std::shared_ptr<TLMediaSource>& item,
                                                const QString& originalFilePath);
     void mediaListViewDidReloadMediaSourceInfo(MediaListView* view, const std::shared_ptr<TLMediaSource>& item,
-                                               const QString& originalFilePath);
+                                               const QString& originalFilePath) override;
     // The help page about recording phones and tablets, and the address it opens.
-    void mediaListViewDidShowIOSecordMoreDetailInfo(MediaListView* view);
+    void mediaListViewDidShowIOSecordMoreDetailInfo(MediaListView* view) override;
     static QString recordHelpAddress();
 
     std::vector<std::shared_ptr<TLMediaSource>>& needFetchMediaSources() { return needFetchMediaSources_; }
@@ -157,6 +159,12 @@ public:
     ImportBigImagesController* bigImgWindowVC() const;
     // Lets go of the process's probe flag when this editor's probe holds it.
     void releaseFetch();
+
+    // The folder question: 1 "files ... deleted at the same time", 2 "clips in the track" too; true deletes.
+    std::function<bool(int message)> folderDeleteQuestion;
+    // What a record choice or the help page opens; tests put their own here.
+    std::function<void(int recorder, const MediaRecordDevice& device)> recorderStarter;
+    std::function<void(const QString& address)> helpOpener;
 
 private:
     EditViewController& editor() const { return context_.editor(); }

@@ -299,7 +299,7 @@ void EditRecordingController::importRecording(const QString& path, bool select)
             return;
         for (const auto& item : ProjectEditorState::of(*self->context_.project()).mediaSources)
             if (item && item->filePath == path) {
-                self->editor().mediaListViewDidSelectSources(self->editor().mediaListView(), {item});
+                self->editor().media().mediaListViewDidSelectSources(self->editor().mediaListView(), {item});
                 return;
             }
     });
@@ -312,7 +312,7 @@ void EditRecordingController::placeSoundRecording(const QString& path)
     for (const auto& item : ProjectEditorState::of(*context_.project()).mediaSources) {
         if (!item || item->filePath != path)
             continue;
-        editor().addSourceFilePath(item->filePath, VESourceSubTypeMusic, nullptr, audioStartTime_);
+        editor().timelineEdits().addSourceFilePath(item->filePath, VESourceSubTypeMusic, nullptr, audioStartTime_);
         editor().setCurrentTime(audioStartTime_);
         if (editor().timeline())
             editor().timeline()->seekToTime(audioStartTime_);

@@ -90,7 +90,7 @@ std::vector<std::shared_ptr<VESource>> recordSources(const std::optional<QVarian
 
 void EditTimelineController::showToast(const QString& text)
 {
-    editor().lastToast_ = text;
+    context_.lastToast() = text;
     if (context_.window())
         TLAlertView::alertView()->showFromView(context_.window(), uikit::localizedString(text));
 }
@@ -228,7 +228,7 @@ void EditTimelineController::addMosicSource()
     editor().previewViewPause();
     QPointer<EditTimelineController> self(this);
     ProjectEditManager::projectEditManager().addMosaicFilterWithStartTime(
-        editor().currentTime_, true,
+        context_.playhead(), true,
         [self](bool success, const SourceList& sources, const std::shared_ptr<VETrackItem>& added,
                const std::optional<QVariantMap>&) {
             if (!self)
@@ -400,7 +400,7 @@ void EditTimelineController::refreshAfterDelete(const SourceList& deleted, const
     editor().timeline()->deleteSources(deleted);
     editor().updateTrackSourceLinkWithSources(passed);
     editor().updateSelectSource();
-    if (editor().selectSources_.empty() && editor().inspector())
+    if (context_.selection().empty() && editor().inspector())
         editor().inspector()->setSource(nullptr);
     editor().forgetClipsOutOfProject();
     editor().projectSourceInfoDidUpdate();
@@ -436,7 +436,7 @@ void EditTimelineController::deleteSources(SourceList sources, bool isUndoRedo)
                                         }),
                          picked.end());
             multi.setCurrentSelectSources(picked);
-            if (std::find(deleted.begin(), deleted.end(), self->editor().currentSource_) != deleted.end())
+            if (std::find(deleted.begin(), deleted.end(), self->context_.currentSource()) != deleted.end())
                 self->editor().setCurrentSource(nullptr);
             self->refreshAfterDelete(deleted, sources);
         });
@@ -638,10 +638,10 @@ void EditTimelineController::sourceViewMenuWithSource(const std::shared_ptr<VESo
         return;
     switch (action) {
     case 1:
-        if (!editor().selectSources_.empty())
-            deleteSources(editor().selectSources_, true);
-        else if (editor().rippleSource_)
-            deleteRippleSource(editor().rippleSource_, true);
+        if (!context_.selection().empty())
+            deleteSources(context_.selection(), true);
+        else if (editor().rippleSource())
+            deleteRippleSource(editor().rippleSource(), true);
         break;
     case 2:
         rippleDeleteWithSource(source);
@@ -653,7 +653,7 @@ void EditTimelineController::sourceViewMenuWithSource(const std::shared_ptr<VESo
         shortcutsShear();
         break;
     case 6:
-        cutSource(source, editor().currentTime_);
+        cutSource(source, context_.playhead());
         break;
     case 7:
         removeSourceAnimation(source);
@@ -683,7 +683,7 @@ void EditTimelineController::sourceViewMenuWithSource(const std::shared_ptr<VESo
         showInspectorPageLater(action == 13);
         break;
     case 16:
-        editor().addSourceLink(editor().selectSources_);
+        editor().addSourceLink(context_.selection());
         editor().updateEditToolbarStatus();
         break;
     default:
@@ -699,7 +699,7 @@ void EditTimelineController::showInspectorPageLater(bool info)
     QTimer::singleShot(100, this, [self, info] {
         if (!self || !self->editor().inspector())
             return;
-        const std::shared_ptr<VESource>& clip = self->editor().currentSource_;
+        const std::shared_ptr<VESource>& clip = self->context_.currentSource();
         int page = info ? 7 : -1;
         if (!info) {
             if (std::dynamic_pointer_cast<VEVideoSource>(clip))
@@ -806,16 +806,16 @@ void EditTimelineController::removeSourceTransitions(const std::shared_ptr<VESou
 
 void EditTimelineController::changeSourcesVisible(const std::shared_ptr<VESource>& clicked)
 {
-    if (editor().selectSources_.empty() || !clicked)
+    if (context_.selection().empty() || !clicked)
         return;
     std::vector<bool> hidden;
-    for (const auto& clip : editor().selectSources_)
+    for (const auto& clip : context_.selection())
         hidden.push_back(clip->ownHidden());
-    VEUndoRedoManager::shareInstance().changeSourcesVisible(editor().selectSources_, hidden);
-    for (const auto& clip : editor().selectSources_)
+    VEUndoRedoManager::shareInstance().changeSourcesVisible(context_.selection(), hidden);
+    for (const auto& clip : context_.selection())
         clip->setHidden(!clip->ownHidden());
-    editor().timeline()->updateSources(editor().selectSources_);
-    context_.player()->updateSources(editor().selectSources_);
+    editor().timeline()->updateSources(context_.selection());
+    context_.player()->updateSources(context_.selection());
     editor().seekViewerToPlayhead();
 }
 
@@ -860,19 +860,19 @@ void EditTimelineController::trackViewMenuWithTrackItem(const std::shared_ptr<VE
 
 void EditTimelineController::shortcutsShear()
 {
-    if (editor().selectSources_.empty())
+    if (context_.selection().empty())
         return;
-    pasteSources_ = editor().selectSources_;
+    pasteSources_ = context_.selection();
     editor().timeline()->setPasteSources(pasteSources_);
-    deleteSources(editor().selectSources_, true);
+    deleteSources(context_.selection(), true);
     editor().updateTrackSourceLinkWithSources(pasteSources_);
 }
 
 void EditTimelineController::shortcutsCopy()
 {
-    if (editor().selectSources_.empty())
+    if (context_.selection().empty())
         return;
-    pasteSources_ = editor().selectSources_;
+    pasteSources_ = context_.selection();
     editor().timeline()->setPasteSources(pasteSources_);
 }
 
@@ -977,8 +977,8 @@ void EditTimelineController::separateVideoSource(const std::shared_ptr<VESource>
         isSeparating = false;
         if (self) {
             self->editor().updateEditToolbarStatus();
-            if (self->editor().separationFinished)
-                self->editor().separationFinished(added);
+            if (self->separationFinished)
+                self->separationFinished(added);
         }
     };
     AudioExportManager::separateWithVideoPath(

@@ -80,6 +80,8 @@ public:
     void removeAllKeyframeWithSource(const std::shared_ptr<VESource>& source);
     // The add's failure, said over the window.
     void showToast(const QString& text);
+    // Ends when the separation's run ends (the clip added or not).
+    std::function<void(bool added)> separationFinished;
 
 private:
     EditViewController& editor() const { return context_.editor(); }

@@ -165,10 +165,17 @@ void showVEConnectWindow()
     prompt->setCloseHandle([] { TLMediaModel::model().setTerminateReply(1); });
     QTimer::singleShot(1000, qApp, [] { TLMediaModel::model().setTerminateReply(1); });
 }
+// The editors set up and not yet closed; the receiver runs while there is one.
+int& openEditorCount()
+{
+    static int count = 0;
+    return count;
+}
 } // namespace
 
-EditViewController::EditViewController() : services_(defaultServices())
+EditViewController::EditViewController()
 {
+    services_ = defaultServices();
     if (!services_)
         services_ = std::make_shared<EditorStoreCloseServices>();
     thumbnails_ = new MediaThumbnailPass(this);
@@ -189,7 +196,7 @@ EditViewController::~EditViewController()
 {
     foundation::NotificationCenter::defaultCenter().removeObserversOwnedBy(this);
     media_->releaseFetch();
-    if (!closed_ && --openEditors() == 0)
+    if (!closed_ && --openEditorCount() == 0)
         AKAirplayManager::manager().stopAirPlay();
     if (currentSlot() == this)
         currentSlot() = nullptr;
@@ -312,7 +319,7 @@ void EditViewController::buildViews()
 void EditViewController::initAirplay()
 {
     // Once per process, so that phones find the computer while any editor is open.
-    if (openEditors()++ > 0)
+    if (openEditorCount()++ > 0)
         return;
     const QString name = QStringLiteral("%1 (%2)").arg(QCoreApplication::applicationName(), QSysInfo::machineHostName());
     // Senders reach the editor in front, whose menus offer them.
@@ -321,12 +328,6 @@ void EditViewController::initAirplay()
             device ? editor->didConnectToClient(device) : editor->didDisconnectToClient();
     });
     AKAirplayManager::manager().startAirPlayForSize(1920, 1080, name);
-}
-
-int& EditViewController::openEditors()
-{
-    static int count = 0;
-    return count;
 }
 
 void EditViewController::addNotification()
@@ -372,7 +373,7 @@ void EditViewController::addNotification()
         shell::LeftRecordings::kFoundNotification,
         [self](const foundation::Notification&) {
             if (self)
-                self->importWaitingRecordings();
+                self->recording().importWaitingRecordings();
         },
         nullptr, this);
     observeRewriteFailures();
@@ -720,7 +721,7 @@ void EditViewController::setProject(const std::shared_ptr<VEProject>& project)
         if (self && self->project_ && !self->closed_)
             self->thumbnails_->reloadMediaSourceImage(self->project_);
     });
-    importWaitingRecordings();
+    recording_->importWaitingRecordings();
 }
 
 void EditViewController::reloadData()
@@ -993,7 +994,7 @@ void EditViewController::editToolBarClicked(unsigned command)
         break;
     case 10:
         if (project_)
-            addMosicSource();
+            timelineEdits_->addMosicSource();
         break;
     case 11:
         backgroundCommand();
@@ -1212,7 +1213,7 @@ void EditViewController::closeWindowWithComplention(std::function<void(bool)> co
     // A running recording keeps the editor open, with nothing saved or asked (its close button,
     // the close command, another project opened in its place, a quit): its recorder window
     // comes to the front.
-    if (QWidget* recording = recordingWindow()) {
+    if (QWidget* recording = recording_->recordingWindow()) {
         recording->showNormal();
         recording->raise();
         recording->activateWindow();
@@ -1424,7 +1425,7 @@ void EditViewController::close()
         guideWindow_->close();
     if (trackmarkEditWindow_)
         trackmarkEditWindow_->close();
-    if (--openEditors() == 0)
+    if (--openEditorCount() == 0)
         AKAirplayManager::manager().stopAirPlay();
     removePanes();
     thumbnails_->stop();

@@ -2,23 +2,18 @@
 // The controller of the editor window and the one way into the editor: at
 // most one editor is open. It opens an editor (after the open one's
 // save-or-discard flow), binds a project to the panes, keeps the panes in
-// step with the playhead and the selection, carries out the edit tool bar's
-// commands and the top bar's switches, decides a quit request, and closes
-// through the save-or-discard flow and a teardown that may run any number of
-// times.
-//
-// The viewer and the timeline are the window's own (behind the pane
-// interfaces, so tests can put stand-ins there); every gesture on them comes
-// back here and becomes an edit through the edit service, with its undo
-// step. The side panels and the inspector are plain labelled stand-ins.
+// step with the playhead and the selection, carries out the tool bars' and
+// the menus' commands, decides a quit request, and closes through the
+// save-or-discard flow and a teardown that may run any number of times. The
+// viewer and the timeline stand behind pane interfaces, so tests can put
+// stand-ins there.
 //
 // It ties the editor's features, each a class of its own sharing an
-// EditContext: the clip operations (EditTimelineController), the inspector's
-// edits (EditInspectorController), the media bin and import
-// (EditMediaController), the export (EditExportController) and the
-// recordings (EditRecordingController). Opening, closing, the project
-// binding, the playhead and the selection are its own work; its other
-// methods hand on to their feature in one line.
+// EditContext and reached by its accessor: the clip operations
+// (timelineEdits()), the inspector's edits (inspectorEdits()), the media bin
+// and import (media()), the export (exports()) and the recordings
+// (recording()). What others ask of the controller itself and is a feature's
+// work hands on to the feature in one line. Its fields are in EditViewFields.
 
 #include "editor/EditExportController.h"
 #include "editor/EditInspectorController.h"
@@ -26,6 +21,7 @@
 #include "editor/EditRecordingController.h"
 #include "editor/EditTimelineController.h"
 #include "editor/EditToolBar.h"
+#include "editor/EditViewFields.h"
 #include "media/MediaFolderView.h"
 #include "media/MediaListView.h"
 #include "media/MediaListViewDelegate.h"
@@ -36,7 +32,6 @@
 
 #include <QDateTime>
 #include <QPointF>
-#include <QPointer>
 #include <QRectF>
 #include <QSizeF>
 #include <QVariant>
@@ -47,78 +42,36 @@
 #include <optional>
 #include <vector>
 
-class EditCloseServices;
-class EditorExportParams;
 class ExportConfigWindow;
-class ExportItem;
 class ExportProgressWindow;
-class EditWindow;
-class EditLibraryReports;
-class EffectListView;
-class EffectTypeView;
-class LibrarySourceListView;
-struct AnimationDragModel;
 struct DragModel;
-struct FilterDragModel;
 struct MaskFilterDragModel;
 struct StickerDragModel;
 struct TextDragModel;
-class EditInspectorPane;
-class ImportMediaAlertWindow;
-class VideoEditsPane;
 class VEAnimation;
 class VECropFilter;
-class VEMaskFilter;
-class VEAspectRatio;
 class VEFilterSource;
-class EditTimelinePane;
-class EditViewerPane;
-class FullScreenPreviewWindow;
 class PreviewView;
-class PreviewViewDelegate;
-class VEUndoRedoReplay;
-struct VEUndoRedoModel;
 class ScreenRecorderWindow;
-class Recorder;
 class AudioRecorderWindow;
-struct DevicePlatform;
 class QAction;
 class TrackManagerView;
 class VEKeyFramesPoint;
 class VETrackTransition;
 struct VEStrayTransitionHalf;
 struct TrackMark;
-class TrackMarkEditWindow;
 class ImportBigImagesController;
-class MediaThumbnailPass;
-class PercentageSliderView;
-class AdjustLineView;
-class QColor;
-class QImage;
 class QKeyEvent;
-class QMenuBar;
-class QMessageBox;
-class QTimer;
-class QWidget;
-class TopBarView;
-class VEProject;
-class VESource;
 class VETrackItem;
-class VETextSource;
-class VETextParameter;
 
-struct AirDevice;
 struct FileDragModel;
 struct TLMediaSource;
 class TLFolder;
-class VEKeyFramesPoint;
-class VEMosaicFilter;
 
 class EditViewController : public BaseViewController,
-                           public MediaListViewDelegate,
-                           public MediaFolderViewDelegate,
                            public LibrarySouceViewDelegate,
-                           public TimelineDelegate {
+                           public TimelineDelegate,
+                           private EditViewFields {
     Q_OBJECT
 public:
     using SourceList = std::vector<std::shared_ptr<VESource>>;
@@ -216,15 +169,8 @@ public:
     // ---- Export (EditExportController) ----
     EditExportController& exports() const { return *exports_; }
     void showExportWindow() { exports_->showExportWindow(); }
-    void beginExportWithParams(const std::shared_ptr<EditorExportParams>& params, bool isTest,
-                               std::function<void(bool)> completion)
-    {
-        exports_->beginExportWithParams(params, isTest, std::move(completion));
-    }
     void addWindowCoverView() { exports_->addWindowCoverView(); }
     void removeExportCoverView() { exports_->removeExportCoverView(); }
-    static QString validTrackDurationWithTime(double s) { return EditExportController::validTrackDurationWithTime(s); }
-    void testExport() { exports_->testExport(); }
     bool isExporting() const { return exports_->isExporting(); }
     ExportConfigWindow* exportWindow() const { return exports_->exportWindow(); }
     ExportProgressWindow* exportProgressWindow() const { return exports_->exportProgressWindow(); }
@@ -232,13 +178,7 @@ public:
     // Shows a finished export in the file manager; tests put their own here.
     std::function<void(const QString& path)> revealHandler;
 
-public:
-    void showImportBigImagesNotice(std::function<void()> addItems)
-    {
-        media_->showImportBigImagesNotice(std::move(addItems));
-    }
-    ImportBigImagesController* bigImgWindowVC() const { return media_->bigImgWindowVC(); }
-
+    // ---- The window's panes ----
     QWidget* middleBand() const { return band_; }
     QWidget* viewerPane() const { return viewer_; }
     QWidget* inspectorPane() const { return inspector_; }
@@ -261,10 +201,8 @@ public:
     // The open inspector, or none.
     void setInspector(EditInspectorPane* inspector) { inspectorPane_ = inspector; }
 
-    // ---- Timeline wiring ----
-    // What the timeline reports for a drop, a clip's effect request and a
-    // rubber band; its other gestures reach the handler blocks directly.
-    // The timeline's drop: its payload's model, added as sourceViewDragObjectHandle adds it.
+    // ---- Timeline wiring: a drop (its payload's model, added as sourceViewDragObjectHandle adds it), a clip's
+    // effect request and a rubber band; the timeline's other gestures reach the handler blocks directly ----
     void timelineDidDrop(const SourceList* clips, const std::shared_ptr<VETrackItem>& track,
                          const TimelineDragPayload& payload, double time,
                          const std::shared_ptr<VETrackTransition>& slot) override;
@@ -310,16 +248,10 @@ public:
 
     // ---- Adding, deleting, splitting, moving, trimming, the clipboard (EditTimelineController) ----
     EditTimelineController& timelineEdits() const { return *timelineEdits_; }
-    void addSourceFilePath(const QString& filePath, int subType, const std::shared_ptr<VETrackItem>& track,
-                           double startTime);
     void addSoundWithPath(const QString& filePath, const QString& fileName, const std::shared_ptr<VETrackItem>& track,
                           double startTime);
-    void addMosicSource() { timelineEdits_->addMosicSource(); }
     void addTextSource(const TextDragModel& model, const std::shared_ptr<VETrackItem>& track, double startTime);
     void addStickerSource(const StickerDragModel& model, const std::shared_ptr<VETrackItem>& track, double startTime);
-    void addAnimation(const AnimationDragModel& model, const std::shared_ptr<VESource>& source);
-    void addFilterSource(const FilterDragModel& model, const std::shared_ptr<VESource>& source,
-                         const std::shared_ptr<VETrackItem>& track, double startTime);
     void addMaskSource(const MaskFilterDragModel& model, const std::shared_ptr<VESource>& source,
                        const std::shared_ptr<VETrackItem>& track, double startTime);
     void addSources(const SourceList& sources, bool isUndoRedo) { timelineEdits_->addSources(sources, isUndoRedo); }
@@ -328,10 +260,6 @@ public:
     void deleteRippleSource(const std::shared_ptr<VESource>& gap, bool isUndoRedo);
     void rippleDeleteWithSource(const std::shared_ptr<VESource>& source);
     void cutSource(const std::shared_ptr<VESource>& source, double time) { timelineEdits_->cutSource(source, time); }
-    void sourceMove(const std::shared_ptr<VESource>& source, const SourceList& multiSources, double startTime,
-                    int64_t toTrackIndex, bool isUndoRedo);
-    void sourceTrim(const std::shared_ptr<VESource>& source, double startTime, double trimTime, double duration,
-                    bool isUndoRedo);
     void changeTrackTransition(const std::shared_ptr<VETrackTransition>& transition, int32_t type,
                                int64_t locationType);
     void shortcutsShear() { timelineEdits_->shortcutsShear(); }
@@ -350,8 +278,6 @@ public:
     QString lastToast() const { return lastToast_; }
 
     const SourceList& pasteSources() const { return timelineEdits_->pasteSources(); }
-    // Ends when the separation's run ends (the clip added or not).
-    std::function<void(bool added)> separationFinished;
 
     // ---- Gestures on the viewer: live changes, one undo step at the end (state 3) ----
     // Speed (512) and volume (1024) pop-overs.
@@ -372,7 +298,6 @@ public:
     void toggleFullScreen();
     void enterFullScreenPreviewMode();
     void exitFullScreenPreviewMode();
-
 
     // ---- Editor events (EditViewControllerEvents.cpp) ----
     // The editing clock runs while the window is main and not in the Dock.
@@ -406,59 +331,32 @@ public:
     QRectF staticEditRect() const { return inspectorEdits_->staticEditRect(); }
     const QVariantMap& staticEditDict() const { return inspectorEdits_->staticEditDict(); }
     bool actionAutoPlay() const { return actionAutoPlay_; }
+    void setActionAutoPlay(bool value) { actionAutoPlay_ = value; }
     double audioStartTime() const { return recording_->audioStartTime(); }
     double audioStartVolume() const { return recording_->audioStartVolume(); }
 
     // ---- Media bin and import (EditMediaController) ----
+    // The bin's delegate; the reports others name on the controller hand on to it.
     EditMediaController& media() const { return *media_; }
-    void checkDroppedFile(const QString& path, std::function<void()> accepted);
-    QString stockFileInProject(const QString& path) { return media_->stockFileInProject(path); }
-    void importStockFile(const FileDragModel& file) { media_->importStockFile(file); }
-    std::shared_ptr<TLFolder> importTargetFolder() const { return media_->importTargetFolder(); }
-    void mediaListViewDidImportFiles(MediaListView* view, const QList<QUrl>& urls) override;
-    void mediaListViewDidDropStockFile(MediaListView* view, const FileDragModel& file) override;
+    using Sources = MediaListViewDelegate::Sources;
+    void mediaListViewDidImportFiles(MediaListView* view, const QList<QUrl>& urls);
     void createMediaSourceFromPath(const QString& path, const std::shared_ptr<TLFolder>& folder);
-    void pictureRead(const std::shared_ptr<TLMediaSource>& item, bool reduced, const QString& refusal,
-                     const QImage& thumbnail, const QString& thumbnailPath);
-    void reloadMediaSourceInfo(const std::shared_ptr<TLMediaSource>& item, std::function<void()> completion);
-    void mediaListViewDidImportFileFinish(MediaListView* view) { media_->mediaListViewDidImportFileFinish(view); }
     QWidget* importProgressWindow() const { return media_->importProgressWindow(); }
-    double importProgress() const { return media_->importProgress(); }
-    static QString uniqueMediaSourceID(qint64 candidate, const std::vector<std::shared_ptr<TLMediaSource>>& items,
-                                       const std::vector<std::shared_ptr<TLMediaSource>>& bigImages);
-    static QSize reducedImageSize(QSize size) { return EditMediaController::reducedImageSize(size); }
-    static bool isFetchingMediaSourceInfo() { return EditMediaController::isFetchingMediaSourceInfo(); }
-    void mediaFolderViewDidSelectFolder(MediaFolderView* view, const std::shared_ptr<TLFolder>& folder) override;
-    void mediaFolderViewDidDeleteFolder(MediaFolderView* view, const std::shared_ptr<TLFolder>& folder) override;
-    void deleteMediaSources(const std::vector<std::shared_ptr<TLMediaSource>>& items, bool needUndo,
-                            bool deleteProjectSource);
+    ImportBigImagesController* bigImgWindowVC() const { return media_->bigImgWindowVC(); }
+    void mediaFolderViewDidSelectFolder(MediaFolderView* view, const std::shared_ptr<TLFolder>& folder);
+    void mediaFolderViewDidDeleteFolder(MediaFolderView* view, const std::shared_ptr<TLFolder>& folder);
     void mediaListViewDidDeleteMediaSources(MediaListView* view, const Sources& items, bool needUndo,
-                                            bool deleteProjectSource) override;
+                                            bool deleteProjectSource);
     void mediaFolderViewDidDragMediaSource(MediaFolderView* view, const std::shared_ptr<TLMediaSource>& dragged,
-                                           const Sources& selected, const std::shared_ptr<TLFolder>& folder);
-    void mediaFolderViewDidDragMediaSource(MediaFolderView* view, const std::shared_ptr<TLMediaSource>& dragged,
-                                           const std::shared_ptr<TLFolder>& folder) override;
-    std::shared_ptr<TLFolder> folderAfterDeleting(const std::shared_ptr<TLFolder>& folder) const;
-    bool mediaListViewCanReloadData(MediaListView* view) override { return media_->mediaListViewCanReloadData(view); }
-    void mediaListViewDidSelectSources(MediaListView* view, const Sources& items) override;
-    void mediaListViewDidDoubleClicked(MediaListView* view, const std::shared_ptr<TLMediaSource>& item) override;
-    void mediaListViewDidUnSelectedFiles(MediaListView* view) override;
-    void mediaListViewDidRenameFinish(const std::shared_ptr<TLMediaSource>& item, const QString& originalName);
-    void mediaListViewDidRenameFinish(MediaListView* view, const std::shared_ptr<TLMediaSource>& item,
-                                      const QString& originalName) override;
-    void mediaListViewDidChooseRecordWithType(MediaListView* view, int type, const MediaRecordDevice& device) override;
-    bool mediaListViewShouldShowAddBtn(MediaListView* view, const std::shared_ptr<TLMediaSource>& item) override;
-    void mediaListViewDidAddSourceToProject(MediaListView* view, const FileDragModel& model, double time) override;
-    bool mediaListViewDidAddSourceAtHead(const FileDragModel& model);
-    void mediaListViewDidAddSourceAtHead(MediaListView* view, const FileDragModel& model) override;
-    bool mediaListViewDidReconnect(const QString& oldPath, const QString& newPath);
-    void mediaListViewDidReconnect(MediaListView* view, const QString& oldPath, const QString& newPath) override;
-    void mediaListViewDidReloadMediaSourceInfo(const std::shared_ptr<TLMediaSource>& item,
-                                               const QString& originalFilePath);
+                                           const std::shared_ptr<TLFolder>& folder);
+    bool mediaListViewCanReloadData(MediaListView* view) { return media_->mediaListViewCanReloadData(view); }
+    void mediaListViewDidChooseRecordWithType(MediaListView* view, int type, const MediaRecordDevice& device);
+    bool mediaListViewShouldShowAddBtn(MediaListView* view, const std::shared_ptr<TLMediaSource>& item);
+    void mediaListViewDidAddSourceToProject(MediaListView* view, const FileDragModel& model, double time);
+    void mediaListViewDidAddSourceAtHead(MediaListView* view, const FileDragModel& model);
+    void mediaListViewDidReconnect(MediaListView* view, const QString& oldPath, const QString& newPath);
     void mediaListViewDidReloadMediaSourceInfo(MediaListView* view, const std::shared_ptr<TLMediaSource>& item,
-                                               const QString& originalFilePath) override;
-    void mediaListViewDidShowIOSecordMoreDetailInfo(MediaListView* view) override;
-    static QString recordHelpAddress() { return EditMediaController::recordHelpAddress(); }
+                                               const QString& originalFilePath);
     // The media bin views the editor works with (none until the side panel hosts them).
     void setMediaViews(MediaFolderView* folders, MediaListView* list);
     MediaFolderView* mediaFolderView() const { return mediaFolderView_; }
@@ -485,170 +383,22 @@ public:
     {
         return media_->importedBigImgFiles();
     }
-    bool isImportFinished() const { return media_->isImportFinished(); }
-    using ProbeResult = EditMediaController::ProbeResult;
-    using Prober = EditMediaController::Prober;
-    void setProber(Prober prober) { media_->setProber(std::move(prober)); }
-    void setProbeTimeout(double seconds) { media_->setProbeTimeout(seconds); }
-
-    // The folder question: 1 "files ... deleted at the same time", 2 "clips in the track" too; true deletes.
-    std::function<bool(int message)> folderDeleteQuestion;
-    // What a record choice or the help page opens; tests put their own here.
-    std::function<void(int recorder, const MediaRecordDevice& device)> recorderStarter;
-    std::function<void(const QString& address)> helpOpener;
 
     // ---- Inspector edits (EditInspectorController) ----
     EditInspectorController& inspectorEdits() const { return *inspectorEdits_; }
-    void videoEditsViewDidUpdateSourceLocationInfo(const std::shared_ptr<VESource>& source, QPointF location, int state);
-    void videoEditsViewDidUpdateSourceScalePoint(const std::shared_ptr<VESource>& source, QPointF scale,
-                                                 const QRectF& baseFrame, int state);
-    void videoEditsViewDidUpdateSourceRotateInfo(const std::shared_ptr<VESource>& source, double rotate, int state);
-    void videoEditsViewDidUpdateSourceOpacityInfo(const std::shared_ptr<VESource>& source, double opacity, int state);
-    void videoEditsViewDidUpdateKeyFramesPointLocationInfo(const std::shared_ptr<VEKeyFramesPoint>& point,
-                                                           QPointF location, bool needUndo, int state);
-    void videoEditsViewDidUpdateKeyFramesPointScalePoint(const std::shared_ptr<VEKeyFramesPoint>& point,
-                                                         QPointF scale, bool needUndo, int state);
-    void videoEditsViewDidUpdateRotateKeyPoint(const std::shared_ptr<VEKeyFramesPoint>& point, double rotate,
-                                               bool needUndo, int state);
-    void videoEditsViewDidUpdateOpacityKeyPoint(const std::shared_ptr<VEKeyFramesPoint>& point, double opacity,
-                                                bool needUndo, int state);
-    void videoEditsViewDidTransfromHorizontalMirrorChanged(const std::shared_ptr<VESource>& source);
-    void videoEditsViewDidTransfromVerticalMirrorChanged(const std::shared_ptr<VESource>& source);
-    void videoEditsViewEditSourceAddNewKeyframePoint(const std::shared_ptr<VESource>& source,
-                                                     const std::shared_ptr<VEKeyFramesPoint>& point, int type);
-    void videoEditsViewEditSourceRemoveKeyframePoint(const std::shared_ptr<VESource>& source,
-                                                     const std::shared_ptr<VEKeyFramesPoint>& point, int type);
-    void videoEditsViewDidResetSourceTransform(const std::shared_ptr<VESource>& source, const QRectF& oldBaseFrame,
-                                               QPointF oldScale, double oldRotate, double oldOpacity);
-    void videoEditsViewDidResetKeyFramesPoint(const std::shared_ptr<VESource>& source,
-                                              const std::shared_ptr<VEKeyFramesPoint>& point,
-                                              const std::shared_ptr<VEKeyFramesPoint>& before);
-    void videoEditsViewDidUpdateMaskFilter(const std::shared_ptr<VESource>& source,
-                                           const std::shared_ptr<VEMaskFilter>& mask, const QRectF& placement,
-                                           double strength, int state);
-    void videoEditsViewDidUpdateMaskInvert(const std::shared_ptr<VESource>& source,
-                                           const std::shared_ptr<VEMaskFilter>& mask);
-    void videoEditsViewDidUpdateSourceCropRect(const std::shared_ptr<VESource>& source, const QRectF& rect, int state);
-    void videoEditsViewDidResetSourceCropRect(const std::shared_ptr<VESource>& source);
-    void videoEditsViewDidUpdateTailorKeyFramesPoint(const std::shared_ptr<VEKeyFramesPoint>& point,
-                                                     const QRectF& rect, int state);
-    void videoEditsViewDidAddedTailorKeyFramesPoint(const std::shared_ptr<VEKeyFramesPoint>& point);
-    void videoEditsViewDidResetTailorKeyFramesPoint(const std::shared_ptr<VEKeyFramesPoint>& point);
-    void videoEditsViewDidUpdateTailorRect(const std::shared_ptr<VESource>& source, int state);
-    void videoEditsViewDidUpdateSourceKeyFramePointsInfo(const std::shared_ptr<VESource>& source, int state);
-    void videoEditsViewDidUpdateSourceTransformInfo(const std::shared_ptr<VESource>& source, int state);
-    void videoEditsViewDidUpdateSourceVolume(const std::shared_ptr<VESource>& source, double volume, int state);
-    void videoEditsViewDidUpdateSourceGainInfo(const std::shared_ptr<VESource>& source, int band, double fraction,
-                                               int state);
-    void videoEditsViewDidUpdateSourceFadeTime(const std::shared_ptr<VESource>& source, double seconds, int status,
-                                               int state);
-    void videoEditsViewDidUpdateSourceBackNoiceLevel(const std::shared_ptr<VESource>& source, int level, int state);
-    void videoEditsViewDidUpdateSourcePitchValue(const std::shared_ptr<VESource>& source, double fraction, int state);
-    void videoEditsViewDidUpdateKeyFramesPointVolumeInfo(const std::shared_ptr<VEKeyFramesPoint>& point, double volume,
-                                                         bool needUndo, int state);
-    void videoEditsViewDidUpdateSourceGainType(const std::shared_ptr<VESource>& source, int preset);
-    void videoEditsViewDidUpdateSourceFadeStatus(const std::shared_ptr<VESource>& source, int status);
-    void videoEditsViewDidUpdateSourceBackNoice(const std::shared_ptr<VESource>& source);
-    void videoEditsViewDidUpdateSourcePitchStatus(const std::shared_ptr<VESource>& source);
-    void videoEditsViewDidAddVolumeKeyFramesPoint(const std::shared_ptr<VEKeyFramesPoint>& point);
-    void videoEditsViewDidRemoveVolumeKeyFramesPoint(const std::shared_ptr<VEKeyFramesPoint>& point);
-    void videoEditsViewDidUpdateSourceSpeed(const std::shared_ptr<VESource>& source, double speed, int state);
-    void videoEditsViewDidUpdateSourceRebackWithType(const std::shared_ptr<VESource>& source, int type);
-    void videoEditsViewDidTextSourceUpdated(const std::shared_ptr<VESource>& source, int state);
-    void videoEditsViewDidUpdateTextSourceString(const std::shared_ptr<VESource>& source, int state);
-    void videoEditsViewDidUpdateMosaicSourceStrength(const std::shared_ptr<VEMosaicFilter>& source, double strength,
-                                                     int state);
-    void videoEditsViewDidUpdateMosaicSourceType(const std::shared_ptr<VEMosaicFilter>& source, int mosaicType);
-    void fitTextBox(const std::shared_ptr<VESource>& source) { inspectorEdits_->fitTextBox(source); }
-    void videoEditsViewDidUpdateSourceRenderParameterInfo(const std::shared_ptr<VESource>& source, int row,
-                                                          double fraction, int state);
-    void videoEditsViewDidRebackSourceRenderParameterInfo(const std::shared_ptr<VESource>& source, int row);
-    void videoEditsViewDidDeleteTransition(const std::shared_ptr<VETrackTransition>& transition);
-    void videoEditsViewDidTransitionVisiableStatusUpdate(const std::shared_ptr<VETrackTransition>& transition);
-    void videoEditsViewDidTransitionDurationChanged(const std::shared_ptr<VETrackTransition>& transition,
-                                                    double duration, int state);
-    void videoEditsViewDidTransitionDurationReback(const std::shared_ptr<VETrackTransition>& transition);
-    void videoEditsViewDidUpdateSourceTransitionDuration(const std::shared_ptr<VESource>& clip, unsigned side,
-                                                         double seconds, int state);
-    void videoEditsViewDidDeleteSourceTransition(int64_t side);
-    void videoEditsViewDidSourceTransitionVisiableStatusUpdated(const std::shared_ptr<VESource>& clip, bool tail);
-    void videoEditsViewDidUpdateSourceWithTextAlignment(const std::shared_ptr<VETextSource>& text, int64_t alignment);
-    void videoEditsViewDidSelectTextColor(const std::shared_ptr<VETextSource>& text, const QColor& color);
-    void videoEditsViewDidUpdateSourceTextStrokeColor(const std::shared_ptr<VETextSource>& text, const QColor& color);
-    void videoEditsViewDidUpdateSourceTextBackgroundColor(const std::shared_ptr<VETextSource>& text,
-                                                          const QColor& color);
-    void videoEditsViewDidUpdateSourceTextLineHeight(const std::shared_ptr<VETextSource>& text, double spacing,
-                                                     int state);
-    void videoEditsViewDidUpdateSourceTextKern(const std::shared_ptr<VETextSource>& text, double kern, int state);
-    void videoEditsViewDidUpdateSourceTextStrokeSize(const std::shared_ptr<VETextSource>& text, double thickness,
-                                                     int state);
-    void videoEditsViewDidUpdateTextSource(const std::shared_ptr<VETextSource>& text, const QVariantMap& originalStyle);
-    void videoEditsViewDidUpdateTextStrokeEnabled(const std::shared_ptr<VETextSource>& text, const QColor& color,
-                                                  double thickness);
-    void videoEditsViewDidUpdateTextBackEnabled(const std::shared_ptr<VETextSource>& text, const QColor& color);
-    void videoEditsViewDidUpdateSourceChangeTextFont(const std::shared_ptr<VETextSource>& text,
-                                                     const std::optional<QVariantMap>& originalStyle, int state);
-    static double transitionResetDuration(const VETrackTransition& transition);
-    void videoEditsViewDidUpdateProjectFuzzy(double value, int state);
-    void videoEditsViewDidSelectColor(const QColor& color) { inspectorEdits_->videoEditsViewDidSelectColor(color); }
-    void videoEditsViewDidSelectColorWithStickerImage(const QColor& color, const QImage& original);
-    void videoEditsViewDidRebackWithColorWithStickerImage(const QColor& color, const QImage& original);
-    void videoEditsViewDidSourceAllEffectDeleted(const std::shared_ptr<VESource>& source);
-    void videoEditsViewDidUpdateFilterSource(const std::shared_ptr<VEFilterSource>& filter, double strength, int state);
-    void videoEditsViewDidUpdateSourceAnimationDuration(const std::shared_ptr<VESource>& source, unsigned kind,
-                                                        double seconds, int state);
-    void videoEditsViewDidDeleteFilterSource(const std::shared_ptr<VEFilterSource>& filter,
-                                             const std::shared_ptr<VESource>& source);
-    void videoEditsViewDidDeleteSourceAnimationWithType(int32_t code, const std::shared_ptr<VESource>& source);
-    void videoEditsViewDidFilterSourceVisiableStatusUpdated(const std::shared_ptr<VEFilterSource>& filter);
-    void videoEditsViewDidSourceInfoVisiableStatusUpdated(const std::shared_ptr<VESource>& source, unsigned kind);
-    // The viewer's handle mode kept while a transform gesture shows the crop handles.
-    int savedHandleMode() const { return inspectorEdits_->savedHandleMode(); }
 
     // ---- Recordings and devices (EditRecordingController) ----
     EditRecordingController& recording() const { return *recording_; }
-    void recordingDidStart(int recorder) { recording_->recordingDidStart(recorder); }
-    void recordingMuteDidChange(bool isRecording) { recording_->recordingMuteDidChange(isRecording); }
-    void voiceOverVolumeDidChange(double volume) { recording_->voiceOverVolumeDidChange(volume); }
-    void recordingDidFinish(int recorder, const QString& videoPath, const QString& soundPath)
-    {
-        recording_->recordingDidFinish(recorder, videoPath, soundPath);
-    }
-    using Joiner = EditRecordingController::Joiner;
-    void setJoiner(Joiner joiner) { recording_->setJoiner(std::move(joiner)); }
-    static QString freeRecordingPath(const QString& path, const QString& stem)
-    {
-        return EditRecordingController::freeRecordingPath(path, stem);
-    }
-    static QString renameRecording(const QString& path, const QDateTime& when)
-    {
-        return EditRecordingController::renameRecording(path, when);
-    }
-    static QString finishOrphanRecording(const QString& videoPath, const QString& soundPath)
-    {
-        return EditRecordingController::finishOrphanRecording(videoPath, soundPath);
-    }
-    void importWaitingRecordings() { recording_->importWaitingRecordings(); }
     void screenRecord() { recording_->screenRecord(); }
-    ScreenRecorderWindow* screenRecordWindow() const { return recording_->screenRecordWindow(); }
-    QWidget* recordingWindow() const { return recording_->recordingWindow(); }
     void cameraRecord() { recording_->cameraRecord(); }
-    bool airplayRecord(const std::shared_ptr<AirDevice>& sender) { return recording_->airplayRecord(sender); }
-    QMessageBox* reportRecordingFailure(int recorder, const QString& error)
-    {
-        return recording_->reportRecordingFailure(recorder, error);
-    }
     void audioRecord() { recording_->audioRecord(); }
-    AudioRecorderWindow* audioRecordWindow() const { return recording_->audioRecordWindow(); }
-    void reloadDevicesMenu() { recording_->reloadDevicesMenu(); }
-    const QList<CaptureDevice>& devices() const { return recording_->devices(); }
     void deviceRecord(const MediaRecordDevice& device) { recording_->deviceRecord(device); }
     void recordiOSAction(QAction* item) { recording_->recordiOSAction(item); }
+    void reloadDevicesMenu() { recording_->reloadDevicesMenu(); }
+    const QList<CaptureDevice>& devices() const { return recording_->devices(); }
+    ScreenRecorderWindow* screenRecordWindow() const { return recording_->screenRecordWindow(); }
+    AudioRecorderWindow* audioRecordWindow() const { return recording_->audioRecordWindow(); }
     QWidget* deviceRecordWindow() const { return recording_->deviceRecordWindow(); }
-    void setDevicePlatform(std::shared_ptr<DevicePlatform> platform)
-    {
-        recording_->setDevicePlatform(std::move(platform));
-    }
 
     // ---- Menu commands and keyboard shortcuts (EditViewControllerCommands.cpp) ----
     // Whether the editor handles a menu command ("file_saveAction:" ...) now. Nothing is
@@ -677,32 +427,10 @@ public:
 
 private:
     struct Command;
-    static const std::vector<Command>& commands();
-    bool hasEditorFocus() const;
-    bool mediaBinHasOneSelected() const;
-    bool showsClipForMarks() const;
-    bool hasAnyClip() const;
-    bool hasSelectedKeyframes() const;
     std::shared_ptr<VETrackItem> selectedTrack() const;
-    void showMediaTab();
-    void toggleInspector();
-    void revealFile(const QString& path);
-    void deleteSelectedMark();
-    void project_deleteAction();
-    void project_deleteKeyFrameAction();
-    void project_splitAction();
-    void project_playAction();
     void project_screenCaptureAction();
-    void project_renameAction();
-    void project_settingAction();
     bool savePackage();
-    void askPackagePath(bool asNewProject);
     void installKeyMonitor();
-    // Ignores key releases for a moment after a command a menu key may have run.
-    void pauseKeyMonitor();
-    QPointer<QObject> keyMonitor_;
-    QPointer<QTimer> keyMonitorTimer_;
-    bool keyMonitorPaused_ = false;
 
 private:
     // No clip, annotation or filter left.
@@ -714,8 +442,6 @@ private:
     void observeRewriteFailures();
     void initAirplay();
     void addTavloStatusBar();
-    // The editors set up and not yet closed; the receiver runs while there is one.
-    static int& openEditors();
     void loadEditViews();
     void addBottomSliderView();
     // The two lines above the edit tool bar and above the timeline that change its height.
@@ -734,7 +460,6 @@ private:
     void sourceDidDoubleSelected(const std::shared_ptr<VESource>& source);
     void openInspector();
     void keyframePicked(bool doubleClick);
-    void showToast(const QString& text);
     void seekViewerToPlayhead();
     bool saveIfChanged();
     void recordZoomStep(double zoom, double oldZoom);
@@ -744,25 +469,9 @@ private:
     void changeToEffectSource();
     // The shown list's wide layout, while no inspector stands beside it.
     void setPanelListFullSizeMode(bool fullSize);
-    // The canvas, rate, zoom and clip places a frame-size change touches.
-    struct CanvasState {
-        std::shared_ptr<VEAspectRatio> aspectRatio;
-        double fps = 0;
-        double zoom = 0;
-        std::vector<std::pair<std::shared_ptr<VESource>, QRectF>> frames;
-    };
-    CanvasState canvasState() const;
-    void applyCanvasState(const CanvasState& state);
-    void recordCanvasStep(const CanvasState& before, const CanvasState& after);
-    void sourceViewMenuWithSource(const std::shared_ptr<VESource>& source, int action);
-    // `pasteTime`: where the track-row menu's Paste lays the clips (the time under the pointer).
-    void trackViewMenuWithTrackItem(const std::shared_ptr<VETrackItem>& track, const SourceList& sources, int action,
-                                    double pasteTime);
-    // Shows a clip operation's change set ("addSources", "changeSources", "removeSources") in the panes.
-    void changeSourceState(const std::shared_ptr<VESource>& source, const std::optional<QVariantMap>& changes,
-                           bool isRefreshPreview);
-    void removeSourceEffects(const std::shared_ptr<VESource>& source);
-    void removeAllKeyframeWithSource(const std::shared_ptr<VESource>& source);
+    // The canvas, rate, zoom and clip places a frame-size change touches, taken, put back and
+    // recorded as one undo step (EditViewControllerMediaSettings.cpp).
+    struct CanvasState;
     // Drops the clips that are no longer in the project (an add undone, a delete) from the
     // selection, the current clip, the viewer's and the inspector's, so no edit reaches them.
     void forgetClipsOutOfProject();
@@ -776,87 +485,13 @@ private:
     void askToSave(const std::function<void(bool)>& completion);
     void saveAs(const std::function<void(bool)>& completion);
 
-    QPointer<EditWindow> window_;
-    QMenuBar* menuBar_ = nullptr;
-    TopBarView* topBar_ = nullptr;
-    QWidget* band_ = nullptr;
-    QWidget* viewer_ = nullptr;
-    QWidget* inspector_ = nullptr;
-    QWidget* panelColumns_[3] = {};
-    QWidget* panelLists_[3] = {};
-    QWidget* editToolBarContentView_ = nullptr;
-    QPointer<EditToolBar> editToolBar_;
-    QWidget* timeline_ = nullptr;
-    QPointer<AdjustLineView> topAdjustLineView_;
-    QPointer<AdjustLineView> bottomAdjustLineView_;
-    PercentageSliderView* scrollBar_ = nullptr;
-    std::unique_ptr<EditTimelinePane> timelinePane_;
-    std::unique_ptr<EditViewerPane> viewerPane_;
-    EditInspectorPane* inspectorPane_ = nullptr;
-    QPointer<FullScreenPreviewWindow> fullScreenWindow_;
-    bool actionAutoPlay_ = false;
-    QVariantMap savedDictionary_;
-    std::unique_ptr<PreviewViewDelegate> viewerReports_;
-    // The Resources and Effects browsers' delegate (EditLibraryReports.cpp).
-    std::shared_ptr<EditLibraryReports> libraryReports_;
-    // Puts undone and redone clips back into the project before the panes redraw.
-    std::unique_ptr<VEUndoRedoReplay> replay_;
-    MediaThumbnailPass* thumbnails_ = nullptr;
-    QPointer<QWidget> coverView_;
-    QPointer<QWidget> guideWindow_;
-    int recodeType_ = 0;
-    // The player state noted when a playhead or marker drag began (0 none).
-    int64_t dragPlayerState_ = 0;
-    double undoOldValue_ = 0;
-    // The speed or volume a pop-over gesture began with.
-    double gestureBeginValue_ = 0;
-    std::shared_ptr<VESource> rippleSource_;
-    QString lastToast_;
-    QPointer<ImportMediaAlertWindow> importAlertWindow_;
-    QPointer<TrackMarkEditWindow> trackmarkEditWindow_;
-    std::unique_ptr<VideoEditsPane> videoEditsPane_;
-
-    // Editor actions' state.
-    std::shared_ptr<AirDevice> airDevice_;
-    QVariantList waitingAddSources_;
-    // The project's volume when the viewer's volume gesture under way began.
-    std::optional<double> volumeBeforeGesture_;
-    QPointer<MediaFolderView> mediaFolderView_;
-    QPointer<MediaListView> mediaListView_;
-    QPointer<QWidget> audioTableView_;
-    // Children of the band, which they live as long as.
-    LibrarySourceView* librarySourceView_ = nullptr;
-    LibrarySourceListView* librarySourceListView_ = nullptr;
-    EffectTypeView* effectTypeView_ = nullptr;
-    EffectListView* effectListView_ = nullptr;
-    QPointer<QTimer> resizeTimer_;
     // The editor window's activation, Dock and size changes reach the event handlers above.
     void installWindowEvents();
-    std::shared_ptr<VEProject> project_;
-    std::shared_ptr<EditCloseServices> services_;
-    std::function<void()> closeHandle_;
-    QDateTime beginEditDate_;
-    double currentTime_ = 0;
-    SourceList selectSources_;
-    std::shared_ptr<VESource> currentSource_;
-    int sourceType_ = 1;
-    bool isExpand_ = false;
-    int startHeight_ = 0;
-    double timelineLength_ = 0;
-    bool deciding_ = false;
-    bool needTerminate_ = false;
-    bool closed_ = false;
-    // The features read the state above through their context.
+    // The editor window among the fields; BaseViewController keeps a window slot of its own.
+    using EditViewFields::window_;
+    // The features read the fields through their context.
     friend class EditContext;
-    // The bin's import tells the user through the controller's toast.
-    friend class EditMediaController;
-    // The inspector's edits end in the controller's own refreshes of the panes.
-    friend class EditInspectorController;
-    // The clip operations keep the controller's selection, playhead and gap choice.
+    // The clip operations end in the controller's own refreshes of the panes, its gap choice
+    // and the clips it forgets.
     friend class EditTimelineController;
-    std::unique_ptr<EditExportController> exports_;
-    std::unique_ptr<EditRecordingController> recording_;
-    std::unique_ptr<EditMediaController> media_;
-    std::unique_ptr<EditInspectorController> inspectorEdits_;
-    std::unique_ptr<EditTimelineController> timelineEdits_;
 };

@@ -164,29 +164,52 @@ struct EditViewController::Command {
     QString name;
     std::function<bool(const EditViewController&)> available;
     std::function<void(EditViewController&, const QVariant& sender)> run;
+
+    // What the availability rules ask of the editor.
+    static bool hasEditorFocus(const EditViewController& c);
+    static bool mediaBinHasOneSelected(const EditViewController& c);
+    static bool showsClipForMarks(const EditViewController& c);
+    static bool hasAnyClip(const EditViewController& c);
+    static bool hasSelectedKeyframes(const EditViewController& c);
+
+    // The commands' own handlers.
+    static void showMediaTab(EditViewController& c);
+    static void toggleInspector(EditViewController& c);
+    static void revealFile(EditViewController& c, const QString& path);
+    static void deleteSelectedMark(EditViewController& c);
+    static void project_deleteAction(EditViewController& c);
+    static void project_deleteKeyFrameAction(EditViewController& c);
+    static void project_splitAction(EditViewController& c);
+    static void project_playAction(EditViewController& c);
+    static void project_renameAction(EditViewController& c);
+    static void project_settingAction(EditViewController& c);
+    static void askPackagePath(EditViewController& c, bool asNewProject);
+    // Ignores key releases for a moment after a command a menu key may have run.
+    static void pauseKeyMonitor(EditViewController& c);
+    static const std::vector<Command>& table();
 };
 
-bool EditViewController::hasEditorFocus() const
+bool EditViewController::Command::hasEditorFocus(const EditViewController& c)
 {
-    if (!window_ || QApplication::activeWindow() != window_)
+    if (!c.window_ || QApplication::activeWindow() != c.window_)
         return false;
     return !isTextInput(QApplication::focusWidget());
 }
 
-bool EditViewController::mediaBinHasOneSelected() const
+bool EditViewController::Command::mediaBinHasOneSelected(const EditViewController& c)
 {
-    return mediaListView_ && mediaListView_->selectMediaSources().size() == 1;
+    return c.mediaListView_ && c.mediaListView_->selectMediaSources().size() == 1;
 }
 
-bool EditViewController::showsClipForMarks() const
+bool EditViewController::Command::showsClipForMarks(const EditViewController& c)
 {
-    return currentSource_ && viewerPane_ && viewerPane_->editModelType() == 2 &&
-           (currentSource_->sourceType() == VESourceTypeVideo || currentSource_->sourceType() == VESourceTypeAudio);
+    return c.currentSource_ && c.viewerPane_ && c.viewerPane_->editModelType() == 2 &&
+           (c.currentSource_->sourceType() == VESourceTypeVideo || c.currentSource_->sourceType() == VESourceTypeAudio);
 }
 
-bool EditViewController::hasAnyClip() const
+bool EditViewController::Command::hasAnyClip(const EditViewController& c)
 {
-    return project_ && (!project_->assetClips().empty() || !project_->annotations().empty());
+    return c.project_ && (!c.project_->assetClips().empty() || !c.project_->annotations().empty());
 }
 
 std::shared_ptr<VETrackItem> EditViewController::selectedTrack() const
@@ -194,12 +217,12 @@ std::shared_ptr<VETrackItem> EditViewController::selectedTrack() const
     return timelinePane_ ? timelinePane_->currentTrackItem() : nullptr;
 }
 
-bool EditViewController::hasSelectedKeyframes() const
+bool EditViewController::Command::hasSelectedKeyframes(const EditViewController& c)
 {
-    return timelinePane_ && !timelinePane_->currentKeyframePoints().empty();
+    return c.timelinePane_ && !c.timelinePane_->currentKeyframePoints().empty();
 }
 
-const std::vector<EditViewController::Command>& EditViewController::commands()
+const std::vector<EditViewController::Command>& EditViewController::Command::table()
 {
     using C = const EditViewController&;
     auto always = [](C) { return true; };
@@ -208,7 +231,7 @@ const std::vector<EditViewController::Command>& EditViewController::commands()
         return c.project_ &&
             (!ProjectEditorState::of(*c.project_).mediaSources.empty() || !c.project_->allSources().empty());
     };
-    auto marks = [](C c) { return c.showsClipForMarks(); };
+    auto marks = [](C c) { return Command::showsClipForMarks(c); };
     auto mark = [](int64_t type) {
         return [type](EditViewController& c, const QVariant&) {
             if (c.viewerPane_)
@@ -216,7 +239,7 @@ const std::vector<EditViewController::Command>& EditViewController::commands()
         };
     };
     auto nothing = [](EditViewController&, const QVariant&) {};
-    auto frameStep = [](C c) { return c.hasEditorFocus() && !c.mediaBinHasOneSelected(); };
+    auto frameStep = [](C c) { return Command::hasEditorFocus(c) && !Command::mediaBinHasOneSelected(c); };
     auto record = [](int type) {
         return [type](EditViewController& c, const QVariant&) {
             c.mediaListViewDidChooseRecordWithType(c.mediaListView_, type, {});
@@ -229,14 +252,14 @@ const std::vector<EditViewController::Command>& EditViewController::commands()
         return [type](EditViewController& c, const QVariant&) {
             if (const auto track = c.selectedTrack())
                 c.trackItemInfoChange(track, type, type == 4 ? !track->isLock() : track->isVisible());
-            c.pauseKeyMonitor();
+            Command::pauseKeyMonitor(c);
         };
     };
 
     static const std::vector<Command> table = {
         {QStringLiteral("project_importAction:"), always,
          [](EditViewController& c, const QVariant&) {
-             c.showMediaTab();
+             Command::showMediaTab(c);
              if (c.mediaListView_)
                  c.mediaListView_->importFile();
          }},
@@ -261,7 +284,7 @@ const std::vector<EditViewController::Command>& EditViewController::commands()
         {QStringLiteral("file_saveAsAction:"), savable,
          [](EditViewController& c, const QVariant&) { c.file_saveAsAction(); }},
         {QStringLiteral("project_renameAction:"), hasProject,
-         [](EditViewController& c, const QVariant&) { c.project_renameAction(); }},
+         [](EditViewController& c, const QVariant&) { Command::project_renameAction(c); }},
         {QStringLiteral("project_exportAction:"),
          [](C c) { return c.project_ && c.topBar_ && c.topBar_->exportEnabled() && canExport(*c.project_); },
          [](EditViewController& c, const QVariant&) { c.showExportWindow(); }},
@@ -270,10 +293,10 @@ const std::vector<EditViewController::Command>& EditViewController::commands()
          [](C c) { return c.project_ && !ProjectEditorState::of(*c.project_).didSaved.isEmpty(); },
          [](EditViewController& c, const QVariant&) {
              if (c.savePackage())
-                 c.revealFile(ProjectEditorState::of(*c.project_).zipPath);
+                 Command::revealFile(c, ProjectEditorState::of(*c.project_).zipPath);
          }},
         {QStringLiteral("project_settingAction:"), hasProject,
-         [](EditViewController& c, const QVariant&) { c.project_settingAction(); }},
+         [](EditViewController& c, const QVariant&) { Command::project_settingAction(c); }},
         {QStringLiteral("project_managerAction:"), always,
          [](EditViewController& c, const QVariant&) {
              if (c.projectsWindowOpener) {
@@ -293,22 +316,24 @@ const std::vector<EditViewController::Command>& EditViewController::commands()
              if (!c.recodeType_)
                  c.closeWindowWithComplention(nullptr);
          }},
-        {QStringLiteral("project_cutAction:"), [](C c) { return c.hasEditorFocus() && c.currentSource_; },
+        {QStringLiteral("project_cutAction:"), [](C c) { return Command::hasEditorFocus(c) && c.currentSource_; },
          [](EditViewController& c, const QVariant&) { c.shortcutsShear(); }},
-        {QStringLiteral("project_copyAction:"), [](C c) { return c.hasEditorFocus() && !c.selectSources_.empty(); },
+        {QStringLiteral("project_copyAction:"),
+         [](C c) { return Command::hasEditorFocus(c) && !c.selectSources_.empty(); },
          [](EditViewController& c, const QVariant&) { c.shortcutsCopy(); }},
-        {QStringLiteral("project_pasteAction:"), [](C c) { return c.hasEditorFocus() && !c.pasteSources().empty(); },
+        {QStringLiteral("project_pasteAction:"),
+         [](C c) { return Command::hasEditorFocus(c) && !c.pasteSources().empty(); },
          [](EditViewController& c, const QVariant&) { c.shortcutsPaste({}, c.currentTime_, -1); }},
         {QStringLiteral("project_deleteAction:"),
          [](C c) {
-             if (c.hasSelectedKeyframes())
+             if (Command::hasSelectedKeyframes(c))
                  return false;
              return c.currentSource_ || c.rippleSource_ ||
                  !VESourceMultiSelectManager::sourceMultiSelectManager().currentSelectSources().empty() ||
                  c.selectedTrack() || (c.mediaListView_ && c.mediaListView_->canDeleteSelectedFiles()) ||
                  (c.librarySourceListView_ && c.librarySourceListView_->canDeleteSelectedFiles());
          },
-         [](EditViewController& c, const QVariant&) { c.project_deleteAction(); }},
+         [](EditViewController& c, const QVariant&) { Command::project_deleteAction(c); }},
         {QStringLiteral("project_rippleDeleteAction:"),
          [](C c) {
              const auto target = c.rippleSource_ ? c.rippleSource_ : c.currentSource_;
@@ -317,7 +342,7 @@ const std::vector<EditViewController::Command>& EditViewController::commands()
          [](EditViewController& c, const QVariant&) {
              if (const auto target = c.rippleSource_ ? c.rippleSource_ : c.currentSource_)
                  c.rippleDeleteWithSource(target);
-             c.pauseKeyMonitor();
+             Command::pauseKeyMonitor(c);
          }},
         {QStringLiteral("project_selectAllAction:"), always,
          [](EditViewController& c, const QVariant&) {
@@ -334,22 +359,22 @@ const std::vector<EditViewController::Command>& EditViewController::commands()
              return c.currentSource_ && c.currentSource_->startTime() < c.currentTime_ &&
                  c.currentTime_ < c.currentSource_->endTime();
          },
-         [](EditViewController& c, const QVariant&) { c.project_splitAction(); }},
+         [](EditViewController& c, const QVariant&) { Command::project_splitAction(c); }},
         {QStringLiteral("project_markInAction:"), marks, mark(1)},
         {QStringLiteral("project_markOutAction:"), marks, mark(2)},
         {QStringLiteral("project_clearMarkInAction:"), marks, mark(3)},
         {QStringLiteral("project_clearMarkOutAction:"), marks, mark(4)},
         {QStringLiteral("project_clearMarkAllAction:"), marks, mark(5)},
         {QStringLiteral("project_addKeyFrameAction:"), always, nothing},
-        {QStringLiteral("project_deleteKeyFrameAction:"), [](C c) { return c.hasSelectedKeyframes(); },
-         [](EditViewController& c, const QVariant&) { c.project_deleteKeyFrameAction(); }},
+        {QStringLiteral("project_deleteKeyFrameAction:"), [](C c) { return Command::hasSelectedKeyframes(c); },
+         [](EditViewController& c, const QVariant&) { Command::project_deleteKeyFrameAction(c); }},
         {QStringLiteral("project_deleteAllKeyFrameAction:"),
          [](C c) {
              const auto keys = c.currentSource_ ? c.currentSource_->keyFramesParameter() : nullptr;
              return keys && !keys->keyframePoints().empty();
          },
          [](EditViewController& c, const QVariant&) {
-             c.removeAllKeyframeWithSource(c.currentSource_);
+             c.timelineEdits().removeAllKeyframeWithSource(c.currentSource_);
              if (c.project_)
                  c.project_->save();
          }},
@@ -362,7 +387,7 @@ const std::vector<EditViewController::Command>& EditViewController::commands()
         {QStringLiteral("project_sourceLinkAction:"), [](C c) { return c.editToolbarLinkSourceBtnState() != -1; },
          toolBar(6)},
         {QStringLiteral("project_playAction:"), always,
-         [](EditViewController& c, const QVariant&) { c.project_playAction(); }},
+         [](EditViewController& c, const QVariant&) { Command::project_playAction(c); }},
         {QStringLiteral("project_reserveAction:"), always, nothing},
         {QStringLiteral("project_replayAction:"), always, nothing},
         {QStringLiteral("project_playInFullScreenAction:"), always,
@@ -374,7 +399,7 @@ const std::vector<EditViewController::Command>& EditViewController::commands()
              }
              c.toggleFullScreen();
          }},
-        {QStringLiteral("project_screenCaptureAction:"), [](C c) { return c.hasAnyClip(); },
+        {QStringLiteral("project_screenCaptureAction:"), [](C c) { return Command::hasAnyClip(c); },
          [](EditViewController& c, const QVariant&) { c.project_screenCaptureAction(); }},
         {QStringLiteral("project_changeAspectRadioAction:"), always, nothing},
         {QStringLiteral("project_changeScaleAction:"), always,
@@ -392,20 +417,20 @@ const std::vector<EditViewController::Command>& EditViewController::commands()
          [](EditViewController& c, const QVariant&) {
              if (c.viewerPane_)
                  c.viewerPane_->preFrames();
-             c.pauseKeyMonitor();
+             Command::pauseKeyMonitor(c);
          }},
         {QStringLiteral("project_toNextFrameAction:"), frameStep,
          [](EditViewController& c, const QVariant&) {
              if (c.viewerPane_)
                  c.viewerPane_->nextFrames();
-             c.pauseKeyMonitor();
+             Command::pauseKeyMonitor(c);
          }},
         {QStringLiteral("project_timeLineZoomInAction:"), always, toolBar(15)},
         {QStringLiteral("project_timeLineZoomOutAction:"), always, toolBar(14)},
-        {QStringLiteral("project_timeLineZoomAutoAction:"), [](C c) { return c.hasAnyClip(); },
+        {QStringLiteral("project_timeLineZoomAutoAction:"), [](C c) { return Command::hasAnyClip(c); },
          [](EditViewController& c, const QVariant&) { c.trackAutoFit(true); }},
         {QStringLiteral("project_showViewAction:"), always,
-         [](EditViewController& c, const QVariant&) { c.toggleInspector(); }},
+         [](EditViewController& c, const QVariant&) { Command::toggleInspector(c); }},
         {QStringLiteral("project_showAudioListAction:"), always,
          [](EditViewController& c, const QVariant&) {
              // Through the tool bar's own meter button while it agrees, so its highlight follows.
@@ -436,7 +461,7 @@ const std::vector<EditViewController::Command>& EditViewController::commands()
          [](C) {
              return std::holds_alternative<std::shared_ptr<TrackMark>>(EditorSelectManager::manager().selectedData());
          },
-         [](EditViewController& c, const QVariant&) { c.deleteSelectedMark(); }},
+         [](EditViewController& c, const QVariant&) { Command::deleteSelectedMark(c); }},
         {QStringLiteral("project_addTrackMarkAction:"),
          [](C c) { return c.editToolBar_ && c.editToolBar_->isOperationEditing(17); }, toolBar(17)},
     };
@@ -448,7 +473,7 @@ bool EditViewController::respondsToSelector(const QString& command) const
     // While an export runs the editor answers nothing, not even the panes' own questions.
     if (isExporting() || closed_)
         return false;
-    for (const Command& entry : commands())
+    for (const Command& entry : Command::table())
         if (entry.name == command)
             return entry.available(*this);
     return false;
@@ -458,7 +483,7 @@ bool EditViewController::performCommand(const QString& command, const QVariant& 
 {
     if (!respondsToSelector(command))
         return false;
-    for (const Command& entry : commands())
+    for (const Command& entry : Command::table())
         if (entry.name == command) {
             entry.run(*this, sender);
             return true;
@@ -468,120 +493,120 @@ bool EditViewController::performCommand(const QString& command, const QVariant& 
 
 // ---- Handlers that decide something ----
 
-void EditViewController::showMediaTab()
+void EditViewController::Command::showMediaTab(EditViewController& c)
 {
-    if (sourceType_ == 1)
+    if (c.sourceType_ == 1)
         return;
-    setSourceType(1);
-    if (topBar_) {
-        topBar_->setSourceType(1);
-        if (topBar_->sourceHander)
-            topBar_->sourceHander(1, false);
+    c.setSourceType(1);
+    if (c.topBar_) {
+        c.topBar_->setSourceType(1);
+        if (c.topBar_->sourceHander)
+            c.topBar_->sourceHander(1, false);
     }
 }
 
-void EditViewController::toggleInspector()
+void EditViewController::Command::toggleInspector(EditViewController& c)
 {
-    setIsExpand(!isExpand_);
-    if (topBar_) {
-        topBar_->setIsExpand(isExpand_);
-        if (topBar_->checkHander)
-            topBar_->checkHander(isExpand_);
+    c.setIsExpand(!c.isExpand_);
+    if (c.topBar_) {
+        c.topBar_->setIsExpand(c.isExpand_);
+        if (c.topBar_->checkHander)
+            c.topBar_->checkHander(c.isExpand_);
     }
 }
 
-void EditViewController::revealFile(const QString& path)
+void EditViewController::Command::revealFile(EditViewController& c, const QString& path)
 {
-    if (revealHandler)
-        revealHandler(path);
+    if (c.revealHandler)
+        c.revealHandler(path);
     else
-        uikit::openOutside(QUrl::fromLocalFile(QFileInfo(path).absolutePath()), window_);
+        uikit::openOutside(QUrl::fromLocalFile(QFileInfo(path).absolutePath()), c.window_);
 }
 
-void EditViewController::deleteSelectedMark()
+void EditViewController::Command::deleteSelectedMark(EditViewController& c)
 {
     const auto* mark = std::get_if<std::shared_ptr<TrackMark>>(&EditorSelectManager::manager().selectedData());
-    if (!mark || !*mark || !project_)
+    if (!mark || !*mark || !c.project_)
         return;
-    const auto& marks = ProjectEditorState::of(*project_).trackMarkManager;
+    const auto& marks = ProjectEditorState::of(*c.project_).trackMarkManager;
     const std::shared_ptr<TrackMark> removed = *mark;
     if (marks && marks->deleteTrackMark(removed)) {
-        VEUndoRedoManager::shareInstance().removeTrackMarks({removed}, project_);
-        if (timelinePane_)
-            timelinePane_->updateTimeLineView();
-        if (editToolBar_)
-            editToolBar_->updateUndoRedoStatus();
+        VEUndoRedoManager::shareInstance().removeTrackMarks({removed}, c.project_);
+        if (c.timelinePane_)
+            c.timelinePane_->updateTimeLineView();
+        if (c.editToolBar_)
+            c.editToolBar_->updateUndoRedoStatus();
     }
     EditorSelectManager::manager().setSelectedData(std::monostate{});
 }
 
-void EditViewController::project_deleteAction()
+void EditViewController::Command::project_deleteAction(EditViewController& c)
 {
-    if (respondsToSelector(QStringLiteral("project_deleteKeyFrameAction:"))) {
-        project_deleteKeyFrameAction();
+    if (c.respondsToSelector(QStringLiteral("project_deleteKeyFrameAction:"))) {
+        project_deleteKeyFrameAction(c);
     } else if (!std::holds_alternative<std::monostate>(EditorSelectManager::manager().selectedData())) {
         const auto& selected = EditorSelectManager::manager().selectedData();
         if (std::holds_alternative<std::shared_ptr<TrackMark>>(selected)) {
-            deleteSelectedMark();
+            deleteSelectedMark(c);
         } else if (const auto* transition = std::get_if<std::shared_ptr<VETrackTransition>>(&selected)) {
-            videoEditsViewDidDeleteTransition(*transition);
+            c.inspectorEdits_->videoEditsViewDidDeleteTransition(*transition);
         } else if (const auto* effects = std::get_if<EffectButtonSelection>(&selected)) {
-            removeSourceEffects(effects->source);
+            c.timelineEdits_->removeSourceEffects(effects->source);
         }
         EditorSelectManager::manager().setSelectedData(std::monostate{});
-        if (inspectorPane_)
-            inspectorPane_->setSource(inspectorPane_->source());
-    } else if (respondsToSelector(QStringLiteral("project_deleteAction:"))) {
+        if (c.inspectorPane_)
+            c.inspectorPane_->setSource(c.inspectorPane_->source());
+    } else if (c.respondsToSelector(QStringLiteral("project_deleteAction:"))) {
         const SourceList selection = VESourceMultiSelectManager::sourceMultiSelectManager().currentSelectSources();
         if (!selection.empty()) {
-            deleteSources(selection, true);
-        } else if (currentSource_) {
-            deleteSources({currentSource_}, true);
-        } else if (rippleSource_) {
-            deleteRippleSource(rippleSource_, true);
-        } else if (const auto track = selectedTrack()) {
-            if (isTrackItemCanDelete(track)) {
-                timelinePane_->setCurrentTrackItem(nullptr);
-                deleteTracks({track}, true);
+            c.deleteSources(selection, true);
+        } else if (c.currentSource_) {
+            c.deleteSources({c.currentSource_}, true);
+        } else if (c.rippleSource_) {
+            c.deleteRippleSource(c.rippleSource_, true);
+        } else if (const auto track = c.selectedTrack()) {
+            if (c.isTrackItemCanDelete(track)) {
+                c.timelinePane_->setCurrentTrackItem(nullptr);
+                c.deleteTracks({track}, true);
             }
-        } else if (mediaListView_ && mediaListView_->canDeleteSelectedFiles()) {
-            previewViewPause();
-            mediaListView_->deleteSelectFiles();
-        } else if (librarySourceListView_ && librarySourceListView_->canDeleteSelectedFiles()) {
-            previewViewPause();
-            librarySourceListView_->deleteSelectFiles();
+        } else if (c.mediaListView_ && c.mediaListView_->canDeleteSelectedFiles()) {
+            c.previewViewPause();
+            c.mediaListView_->deleteSelectFiles();
+        } else if (c.librarySourceListView_ && c.librarySourceListView_->canDeleteSelectedFiles()) {
+            c.previewViewPause();
+            c.librarySourceListView_->deleteSelectFiles();
         }
     }
-    if (viewerPane_)
-        viewerPane_->pause();
-    pauseKeyMonitor();
+    if (c.viewerPane_)
+        c.viewerPane_->pause();
+    Command::pauseKeyMonitor(c);
 }
 
-void EditViewController::project_deleteKeyFrameAction()
+void EditViewController::Command::project_deleteKeyFrameAction(EditViewController& c)
 {
-    if (!timelinePane_ || !currentSource_)
+    if (!c.timelinePane_ || !c.currentSource_)
         return;
-    const auto keys = currentSource_->keyFramesParameter();
-    const auto points = timelinePane_->currentKeyframePoints();
+    const auto keys = c.currentSource_->keyFramesParameter();
+    const auto points = c.timelinePane_->currentKeyframePoints();
     if (!keys || points.empty())
         return;
     const std::vector<std::shared_ptr<VEKeyFramesPoint>> removed(points.begin(), points.end());
-    VEUndoRedoManager::shareInstance().removeKeyframe(currentSource_, removed);
+    VEUndoRedoManager::shareInstance().removeKeyframe(c.currentSource_, removed);
     {
-        VEProject::EditLock lock(*project_);
+        VEProject::EditLock lock(*c.project_);
         for (const auto& point : removed)
             keys->removeKeyframePoint(point);
     }
-    timelinePane_->updateSources({currentSource_});
-    seekViewerToPlayhead();
-    if (inspectorPane_)
-        inspectorPane_->updateSourceState(3);
-    if (editToolBar_)
-        editToolBar_->updateUndoRedoStatus();
-    project_->save();
+    c.timelinePane_->updateSources({c.currentSource_});
+    c.seekViewerToPlayhead();
+    if (c.inspectorPane_)
+        c.inspectorPane_->updateSourceState(3);
+    if (c.editToolBar_)
+        c.editToolBar_->updateUndoRedoStatus();
+    c.project_->save();
 }
 
-void EditViewController::project_splitAction()
+void EditViewController::Command::project_splitAction(EditViewController& c)
 {
     trackTool(QStringLiteral("Split"));
     // Two splits within a second (a held key, a double press) split once.
@@ -589,20 +614,21 @@ void EditViewController::project_splitAction()
     if (TimeMarker::shareTimeMarker().timeIntervalSinceLastMark(mark) < 1)
         return;
     TimeMarker::shareTimeMarker().markWithKey(mark);
-    if (currentSource_ && currentSource_->startTime() < currentTime_ && currentTime_ < currentSource_->endTime())
-        cutSource(currentSource_, currentTime_);
+    if (c.currentSource_ && c.currentSource_->startTime() < c.currentTime_ &&
+        c.currentTime_ < c.currentSource_->endTime())
+        c.cutSource(c.currentSource_, c.currentTime_);
 }
 
-void EditViewController::project_playAction()
+void EditViewController::Command::project_playAction(EditViewController& c)
 {
-    if (isExporting() || !viewerPane_)
+    if (c.isExporting() || !c.viewerPane_)
         return;
-    if (viewerPane_->playerState() == 1) {
-        previewViewPause();
+    if (c.viewerPane_->playerState() == 1) {
+        c.previewViewPause();
     } else {
-        previewViewPlay();
+        c.previewViewPlay();
     }
-    pauseKeyMonitor();
+    Command::pauseKeyMonitor(c);
 }
 
 void EditViewController::project_screenCaptureAction()
@@ -613,7 +639,7 @@ void EditViewController::project_screenCaptureAction()
     viewerPane_->screenshotComplention([self](const QString& path) {
         if (!self || path.isEmpty())
             return;
-        self->showMediaTab();
+        Command::showMediaTab(*self);
         QTimer::singleShot(0, self, [self, path] {
             if (!self)
                 return;
@@ -624,18 +650,18 @@ void EditViewController::project_screenCaptureAction()
 
 // ---- Project settings ----
 
-void EditViewController::project_settingAction()
+void EditViewController::Command::project_settingAction(EditViewController& c)
 {
-    if (!project_ || !window_)
+    if (!c.project_ || !c.window_)
         return;
     ProjectSettingWindow* settings = ProjectSettingWindow::window();
-    settings->setProject(project_);
-    QPointer<EditViewController> self(this);
+    settings->setProject(c.project_);
+    QPointer<EditViewController> self(&c);
     settings->setHander([self](ProjectSettingWindow*, int done, int64_t aspectType, int64_t resolutionType) {
         if (self && done == 1)
             self->projectSettingDidFinish(aspectType, resolutionType);
     });
-    settings->showInWindow(window_);
+    settings->showInWindow(c.window_);
 }
 
 void EditViewController::projectSettingDidFinish(int64_t aspectType, int64_t resolutionType)
@@ -701,33 +727,33 @@ void EditViewController::file_saveAction()
         return;
     const ProjectEditorState& state = ProjectEditorState::of(*project_);
     // The menu's Ctrl+S and the key's release are one save.
-    pauseKeyMonitor();
+    Command::pauseKeyMonitor(*this);
     if (!state.didSaved.isEmpty() && !state.zipPath.isEmpty() && QFileInfo::exists(state.zipPath))
         savePackage();
     else
-        askPackagePath(false);
+        Command::askPackagePath(*this, false);
     // Once more from the end of the save: a save that took longer than the
     // pause (a large project, a busy machine) left the release to save again.
-    pauseKeyMonitor();
+    Command::pauseKeyMonitor(*this);
 }
 
 void EditViewController::file_saveAsAction()
 {
     if (!project_ || (project_->allSources().empty() && ProjectEditorState::of(*project_).mediaSources.empty()))
         return;
-    askPackagePath(true);
+    Command::askPackagePath(*this, true);
 }
 
-void EditViewController::askPackagePath(bool asNewProject)
+void EditViewController::Command::askPackagePath(EditViewController& c, bool asNewProject)
 {
-    ProjectEditorState& state = ProjectEditorState::of(*project_);
-    const QString suggested = state.zip_projectName.isEmpty() ? project_->projectName() : state.zip_projectName;
-    QPointer<EditViewController> self(this);
-    services_->askSavePath(window_, services_->defaultProjectPath(), suggested,
-                           [self, asNewProject](std::optional<QString> chosen) {
-                               if (self && !self->closed_ && self->project_ && chosen && !chosen->isEmpty())
-                                   self->saveToPackagePath(*chosen, asNewProject);
-                           });
+    ProjectEditorState& state = ProjectEditorState::of(*c.project_);
+    const QString suggested = state.zip_projectName.isEmpty() ? c.project_->projectName() : state.zip_projectName;
+    QPointer<EditViewController> self(&c);
+    c.services_->askSavePath(c.window_, c.services_->defaultProjectPath(), suggested,
+                             [self, asNewProject](std::optional<QString> chosen) {
+                                 if (self && !self->closed_ && self->project_ && chosen && !chosen->isEmpty())
+                                     self->saveToPackagePath(*chosen, asNewProject);
+                             });
 }
 
 bool EditViewController::saveToPackagePath(QString path, bool asNewProject)
@@ -787,14 +813,14 @@ QString EditViewController::renameProject(const QString& name)
     return {};
 }
 
-void EditViewController::project_renameAction()
+void EditViewController::Command::project_renameAction(EditViewController& c)
 {
-    if (!project_ || !window_)
+    if (!c.project_ || !c.window_)
         return;
-    RenameWindow* dialog = RenameWindow::window(window_);
+    RenameWindow* dialog = RenameWindow::window(c.window_);
     dialog->setRenameType(0);
-    dialog->setName(ProjectEditorState::of(*project_).zip_projectName);
-    QPointer<EditViewController> self(this);
+    dialog->setName(ProjectEditorState::of(*c.project_).zip_projectName);
+    QPointer<EditViewController> self(&c);
     QPointer<RenameWindow> shown(dialog);
     dialog->setHander([self, shown](const QString& text, bool confirmed) {
         if (!self || !shown)
@@ -803,14 +829,14 @@ void EditViewController::project_renameAction()
             const QString refusal = self->renameProject(text);
             if (!refusal.isEmpty()) {
                 // The dialog stays for another name.
-                self->showToast(refusal);
+                self->timelineEdits().showToast(refusal);
                 return;
             }
         }
         shown->close();
         shown->deleteLater();
     });
-    dialog->beginSheet(window_);
+    dialog->beginSheet(c.window_);
 }
 
 // ---- Keyboard shortcuts ----
@@ -822,16 +848,16 @@ void EditViewController::installKeyMonitor()
     qApp->installEventFilter(keyMonitor_);
 }
 
-void EditViewController::pauseKeyMonitor()
+void EditViewController::Command::pauseKeyMonitor(EditViewController& c)
 {
     // A command run from a menu key is not run again by the release of that key.
-    keyMonitorPaused_ = true;
-    if (!keyMonitorTimer_) {
-        keyMonitorTimer_ = new QTimer(this);
-        keyMonitorTimer_->setSingleShot(true);
-        connect(keyMonitorTimer_, &QTimer::timeout, this, [this] { keyMonitorPaused_ = false; });
+    c.keyMonitorPaused_ = true;
+    if (!c.keyMonitorTimer_) {
+        c.keyMonitorTimer_ = new QTimer(&c);
+        c.keyMonitorTimer_->setSingleShot(true);
+        connect(c.keyMonitorTimer_, &QTimer::timeout, &c, [&c] { c.keyMonitorPaused_ = false; });
     }
-    keyMonitorTimer_->start(kKeyMonitorPauseMs);
+    c.keyMonitorTimer_->start(kKeyMonitorPauseMs);
 }
 
 bool EditViewController::self_keyUp(QKeyEvent* event)
@@ -887,7 +913,7 @@ bool EditViewController::self_keyUp(QKeyEvent* event)
             if (can("project_rippleDeleteAction:"))
                 performCommand(QStringLiteral("project_rippleDeleteAction:"));
         } else {
-            project_deleteAction();
+            Command::project_deleteAction(*this);
         }
         break;
     case Qt::Key_Space:
@@ -908,7 +934,7 @@ bool EditViewController::self_keyUp(QKeyEvent* event)
         break;
     case Qt::Key_Left:
     case Qt::Key_Right:
-        if (viewerPane_ && !mediaBinHasOneSelected()) {
+        if (viewerPane_ && !Command::mediaBinHasOneSelected(*this)) {
             if (event->key() == Qt::Key_Left)
                 viewerPane_->preFrames();
             else
@@ -937,11 +963,11 @@ bool EditViewController::self_keyUp(QKeyEvent* event)
         break;
     case Qt::Key_B:
         if (command && VESourceMultiSelectManager::sourceMultiSelectManager().currentSelectSources().size() == 1)
-            project_splitAction();
+            Command::project_splitAction(*this);
         break;
     case Qt::Key_9:
         if (mods & Qt::ControlModifier)
-            toggleInspector();
+            Command::toggleInspector(*this);
         break;
     case Qt::Key_M:
         if (!(mods & Qt::ControlModifier) && !option && editToolBar_ && editToolBar_->isOperationEditing(17))

@@ -105,7 +105,7 @@ void EditViewController::thirdSourceDownloadFinishNoti(const QVariantMap& object
     if (std::any_of(waitingAddSources_.begin(), waitingAddSources_.end(), forBin)) {
         waitingAddSources_.removeIf(forBin);
         if (QFileInfo::exists(filePath))
-            importStockFile(FileDragModel::modelFromThirdSource(filePath, false));
+            media_->importStockFile(FileDragModel::modelFromThirdSource(filePath, false));
     }
     const auto found = std::find_if(waitingAddSources_.begin(), waitingAddSources_.end(), [&](const QVariant& entry) {
         return entry.toMap().value(QStringLiteral("filePath")).toString() == filePath;

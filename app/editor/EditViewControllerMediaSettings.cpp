@@ -53,52 +53,63 @@ double EditViewController::validFPS(double fps)
     return ImportMediaAlertWindow::projectRateForClipRate(fps);
 }
 
-EditViewController::CanvasState EditViewController::canvasState() const
+struct EditViewController::CanvasState {
+    std::shared_ptr<VEAspectRatio> aspectRatio;
+    double fps = 0;
+    double zoom = 0;
+    std::vector<std::pair<std::shared_ptr<VESource>, QRectF>> frames;
+
+    static CanvasState of(const EditViewController& c);
+    static void apply(EditViewController& c, const CanvasState& state);
+    static void record(EditViewController& c, const CanvasState& before, const CanvasState& after);
+};
+
+EditViewController::CanvasState EditViewController::CanvasState::of(const EditViewController& c)
 {
     CanvasState state;
-    if (!project_)
+    if (!c.project_)
         return state;
-    state.aspectRatio = project_->aspectRatio() ? project_->aspectRatio()->copy() : nullptr;
-    state.fps = project_->fps();
-    state.zoom = editToolBar_->timeSliderValue();
-    for (const auto* list : {&project_->assetClips(), &project_->annotations()})
+    state.aspectRatio = c.project_->aspectRatio() ? c.project_->aspectRatio()->copy() : nullptr;
+    state.fps = c.project_->fps();
+    state.zoom = c.editToolBar_->timeSliderValue();
+    for (const auto* list : {&c.project_->assetClips(), &c.project_->annotations()})
         for (const auto& clip : *list)
             if (clip)
                 state.frames.emplace_back(clip, clip->baseFrame());
     return state;
 }
 
-void EditViewController::applyCanvasState(const CanvasState& state)
+void EditViewController::CanvasState::apply(EditViewController& c, const CanvasState& state)
 {
-    if (!project_)
+    if (!c.project_)
         return;
     {
-        VEProject::EditLock lock(*project_);
-        if (state.aspectRatio && project_->aspectRatio())
-            *project_->aspectRatio() = *state.aspectRatio;
-        project_->setFps(state.fps);
+        VEProject::EditLock lock(*c.project_);
+        if (state.aspectRatio && c.project_->aspectRatio())
+            *c.project_->aspectRatio() = *state.aspectRatio;
+        c.project_->setFps(state.fps);
         for (const auto& [clip, frame] : state.frames)
             if (clip)
                 clip->setBaseFrame(frame);
     }
-    editToolBar_->setTimeSliderValue(state.zoom);
-    timelinePane_->projectFPSDidChanged();
-    timelinePane_->updateTrackWithZoom(editToolBar_->timeSliderValue(), 3);
-    viewerPane_->updatePreviewWithPositionType(2);
-    if (project_->aspectRatio())
-        topBar_->setAspectType(project_->aspectRatio()->aspectRatioType());
-    updateProjectTotalTime();
-    seekViewerToPlayhead();
+    c.editToolBar_->setTimeSliderValue(state.zoom);
+    c.timelinePane_->projectFPSDidChanged();
+    c.timelinePane_->updateTrackWithZoom(c.editToolBar_->timeSliderValue(), 3);
+    c.viewerPane_->updatePreviewWithPositionType(2);
+    if (c.project_->aspectRatio())
+        c.topBar_->setAspectType(c.project_->aspectRatio()->aspectRatioType());
+    c.updateProjectTotalTime();
+    c.seekViewerToPlayhead();
 }
 
-void EditViewController::recordCanvasStep(const CanvasState& before, const CanvasState& after)
+void EditViewController::CanvasState::record(EditViewController& c, const CanvasState& before, const CanvasState& after)
 {
-    QPointer<EditViewController> self(this);
+    QPointer<EditViewController> self(&c);
     VEUndoRedoManager::shareInstance().registerUndo([self, before, after] {
         if (!self)
             return;
-        self->applyCanvasState(before);
-        self->recordCanvasStep(after, before);
+        apply(*self, before);
+        record(*self, after, before);
     });
 }
 
@@ -162,7 +173,7 @@ void EditViewController::addSourceFinish(const std::shared_ptr<VESource>& source
         ProjectEditorState::of(project).showFetchAlert = QStringLiteral("YES");
         if (code == ImportMediaAlertWindow::kMatch && project.aspectRatio()) {
             // The canvas, the rate and the fit that follows are one step.
-            const CanvasState before = self->canvasState();
+            const CanvasState before = CanvasState::of(*self);
             const QSizeF size = source->originalSize();
             {
                 VEProject::EditLock lock(project);
@@ -189,7 +200,7 @@ void EditViewController::addSourceFinish(const std::shared_ptr<VESource>& source
             self->viewerPane_->updatePreviewWithPositionType(2);
             self->timelinePane_->projectFPSDidChanged();
             self->trackAutoFit(false);
-            self->recordCanvasStep(before, self->canvasState());
+            CanvasState::record(*self, before, CanvasState::of(*self));
         } else if (code == ImportMediaAlertWindow::kKeep) {
             self->trackAutoFit(true);
         }

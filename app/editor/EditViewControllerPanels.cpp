@@ -137,7 +137,7 @@ void EditViewController::changeToEffectSource()
         list->addFilterTypeHandle = [self](const ResourceDragModel& payload) {
             const auto* filter = payload.model() ? dynamic_cast<const FilterDragModel*>(payload.model().get()) : nullptr;
             if (self && filter)
-                self->addFilterSource(*filter, nullptr, nullptr, self->currentTime_);
+                self->timelineEdits().addFilterSource(*filter, nullptr, nullptr, self->currentTime_);
         };
         // An animation goes only onto a current text, sticker or GIF clip.
         list->addDynamicHandle = [self](const ResourceDragModel& payload) {
@@ -146,7 +146,7 @@ void EditViewController::changeToEffectSource()
             if (!self || !animation || !self->currentSource_)
                 return;
             if (EditLibraryReports::takesAnimation(self->currentSource_.get()))
-                self->addAnimation(*animation, self->currentSource_);
+                self->timelineEdits().addAnimation(*animation, self->currentSource_);
         };
         // Transitions go between two clips by a drop on the timeline; the list offers no add button for them.
         list->addTranstionHandle = [](quint64) {};
@@ -216,7 +216,7 @@ void EditViewController::setMediaViews(MediaFolderView* folders, MediaListView* 
     mediaFolderView_ = folders;
     mediaListView_ = list;
     if (folders)
-        folders->setDelegate(this);
+        folders->setDelegate(media_.get());
     if (list)
-        list->setDelegate(this);
+        list->setDelegate(media_.get());
 }

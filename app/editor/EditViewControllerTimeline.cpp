@@ -187,8 +187,9 @@ void EditViewController::installTimelineHandlers()
             return;
         if (QWidget* focus = QApplication::focusWidget())
             focus->clearFocus();
-        self->sourceMove(source, VESourceMultiSelectManager::sourceMultiSelectManager().currentSelectSources(),
-                         startTime, toTrackIndex, true);
+        self->timelineEdits().sourceMove(source,
+                                         VESourceMultiSelectManager::sourceMultiSelectManager().currentSelectSources(),
+                                         startTime, toTrackIndex, true);
         self->setCurrentTime(self->currentTime_);
     };
     h.sourceViewTrimHnadle = [self](TrackManagerView*, const std::shared_ptr<VESource>& source, double startTime,
@@ -199,7 +200,7 @@ void EditViewController::installTimelineHandlers()
             self->restorePreviewEditModel();
         if (state != 3)
             return;
-        self->sourceTrim(source, startTime, trimTime, duration, true);
+        self->timelineEdits().sourceTrim(source, startTime, trimTime, duration, true);
         if (self->inspectorPane_)
             self->inspectorPane_->updateSourceState(3);
         self->setCurrentTime(self->currentTime_);
@@ -218,7 +219,7 @@ void EditViewController::installTimelineHandlers()
             return;
         if (action != 0)
             self->restorePreviewEditModel();
-        self->sourceViewMenuWithSource(source, action);
+        self->timelineEdits().sourceViewMenuWithSource(source, action);
         if (action == 12)
             self->projectSourceInfoDidUpdate();
         if (self->inspectorPane_)
@@ -233,8 +234,8 @@ void EditViewController::installTimelineHandlers()
         if (!self)
             return;
         self->restorePreviewEditModel();
-        self->trackViewMenuWithTrackItem(track, paste ? *paste : SourceList{}, action,
-                                         view ? view->trackMenuTime() : self->currentTime_);
+        self->timelineEdits().trackViewMenuWithTrackItem(track, paste ? *paste : SourceList{}, action,
+                                                         view ? view->trackMenuTime() : self->currentTime_);
     };
     h.trackExchangeHandle = [self](TrackIndexView*, int64_t from, int64_t to, int64_t state) {
         if (!self || state != 3)
@@ -521,18 +522,18 @@ void EditViewController::addFileDragModel(const FileDragModel& file, const std::
         return;
     }
     if (file.isThirdSource) {
-        path = stockFileInProject(path);
+        path = media_->stockFileInProject(path);
         if (path.isEmpty())
             return;
         if (QFileInfo(path).absoluteDir().path().endsWith(QLatin1String("/GIPHYModel/texture")))
             role = VESourceSubTypeGif;
-        addSourceFilePath(path, role, track, time);
+        timelineEdits_->addSourceFilePath(path, role, track, time);
         return;
     }
     QPointer<EditViewController> self(this);
-    checkDroppedFile(path, [self, path, role, track, time] {
+    media_->checkDroppedFile(path, [self, path, role, track, time] {
         if (self)
-            self->addSourceFilePath(path, role, track, time);
+            self->timelineEdits().addSourceFilePath(path, role, track, time);
     });
 }
 
@@ -580,13 +581,13 @@ void EditViewController::sourceViewDragObjectHandle(const SourceList& sources,
         break;
     case DragModel::kAnimation:
         if (const auto* animation = dynamic_cast<const AnimationDragModel*>(&model))
-            addAnimation(*animation, last);
+            timelineEdits_->addAnimation(*animation, last);
         if (inspectorPane_ && contains(sources, inspectorPane_->source()))
             inspectorPane_->updateSourceState(3);
         break;
     case DragModel::kFilter:
         if (const auto* filter = dynamic_cast<const FilterDragModel*>(&model))
-            addFilterSource(*filter, last, track, time);
+            timelineEdits_->addFilterSource(*filter, last, track, time);
         break;
     case DragModel::kMaskFilter:
         if (const auto* mask = dynamic_cast<const MaskFilterDragModel*>(&model))

@@ -59,7 +59,7 @@ void EditViewController::sourceInfoChange(const std::shared_ptr<VESource>& sourc
         }
         if (changed) {
             // The clip itself is redrawn at its new length with the clips it displaced.
-            changeSourceState(clip, changes, false);
+            timelineEdits_->changeSourceState(clip, changes, false);
             undo.changeSpeed(clip, gestureBeginValue_, changes);
         }
         if (inspectorPane_)
@@ -93,12 +93,12 @@ void EditViewController::sourceVolumeKeyframeChange(const std::shared_ptr<VESour
     if (std::shared_ptr<VEKeyFramesPoint> found = keys ? keys->fetchKeyframePointWithTime(time, 30, 12) : nullptr) {
         found->setSource(source);
         const double before = found->audio() ? found->audio()->volume : point->audio()->volume;
-        videoEditsViewDidUpdateKeyFramesPointVolumeInfo(found, before, true, 1);
-        videoEditsViewDidUpdateKeyFramesPointVolumeInfo(found, point->audio()->volume, true, 3);
+        inspectorEdits_->videoEditsViewDidUpdateKeyFramesPointVolumeInfo(found, before, true, 1);
+        inspectorEdits_->videoEditsViewDidUpdateKeyFramesPointVolumeInfo(found, point->audio()->volume, true, 3);
         return;
     }
     point->setSource(source);
-    videoEditsViewDidAddVolumeKeyFramesPoint(point);
+    inspectorEdits_->videoEditsViewDidAddVolumeKeyFramesPoint(point);
 }
 
 void EditViewController::sourceInOutChange(const std::shared_ptr<VESource>& source,
@@ -118,7 +118,7 @@ void EditViewController::sourceInOutChange(const std::shared_ptr<VESource>& sour
     const QVariantMap changes = replaceInPlace(*project_, source);
     VEUndoRedoManager::shareInstance().changeSourceInOut(source, beginSource ? beginSource->trimLocation() : 0,
                                                          beginSource ? beginSource->duration() : 0, changes);
-    changeSourceState(source, changes, true);
+    timelineEdits_->changeSourceState(source, changes, true);
     viewerPane_->updateSources({source});
 }
 
@@ -187,5 +187,5 @@ void EditViewController::projectVolumeChange(double beginValue, double value, in
         volumeBeforeGesture_.reset();
     }
     project_->setVolume(float(value));
-    voiceOverVolumeDidChange(value);
+    recording_->voiceOverVolumeDidChange(value);
 }

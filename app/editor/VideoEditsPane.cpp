@@ -25,7 +25,7 @@ void applyText(const std::shared_ptr<VETextSource>& clip, const QString& text,
         clip->setText(text);
     }
     if (controller)
-        controller->videoEditsViewDidUpdateTextSourceString(clip, 3);
+        controller->inspectorEdits().videoEditsViewDidUpdateTextSourceString(clip, 3);
 }
 
 // One undo step that gives the clip `text` back; replaying it files the step
@@ -165,42 +165,42 @@ void VideoEditsPane::videoEditsViewDidUpdateMosaicSourceStrength(VideoEditsView*
                                                                  double strength, int state)
 {
     if (auto mosaic = std::dynamic_pointer_cast<VEMosaicFilter>(clip); mosaic && reachable())
-        m_controller->videoEditsViewDidUpdateMosaicSourceStrength(mosaic, strength, state);
+        m_controller->inspectorEdits().videoEditsViewDidUpdateMosaicSourceStrength(mosaic, strength, state);
 }
 
 void VideoEditsPane::videoEditsViewDidUpdateMosaicSourceType(VideoEditsView*, const std::shared_ptr<VESource>& clip,
                                                              int32_t mosaicType)
 {
     if (auto mosaic = std::dynamic_pointer_cast<VEMosaicFilter>(clip); mosaic && reachable())
-        m_controller->videoEditsViewDidUpdateMosaicSourceType(mosaic, mosaicType);
+        m_controller->inspectorEdits().videoEditsViewDidUpdateMosaicSourceType(mosaic, mosaicType);
 }
 
 void VideoEditsPane::videoEditsViewDidUpdateSourceGainInfo(VideoEditsView*, const std::shared_ptr<VESource>& clip,
                                                            unsigned band, double position, int state)
 {
     if (reachable())
-        m_controller->videoEditsViewDidUpdateSourceGainInfo(clip, int(band), position, state);
+        m_controller->inspectorEdits().videoEditsViewDidUpdateSourceGainInfo(clip, int(band), position, state);
 }
 
 void VideoEditsPane::videoEditsViewDidUpdateSourceGainType(VideoEditsView*, const std::shared_ptr<VESource>& clip,
                                                            int32_t preset)
 {
     if (reachable())
-        m_controller->videoEditsViewDidUpdateSourceGainType(clip, preset);
+        m_controller->inspectorEdits().videoEditsViewDidUpdateSourceGainType(clip, preset);
 }
 
 void VideoEditsPane::videoEditsViewDidUpdateSourceRebackWithType(VideoEditsView*, const std::shared_ptr<VESource>& clip,
                                                                  unsigned code)
 {
     if (reachable())
-        m_controller->videoEditsViewDidUpdateSourceRebackWithType(clip, int(code));
+        m_controller->inspectorEdits().videoEditsViewDidUpdateSourceRebackWithType(clip, int(code));
 }
 
 void VideoEditsPane::videoEditsViewDidUpdateSourceVolume(VideoEditsView*, const std::shared_ptr<VESource>& clip,
                                                          double volume, int state)
 {
     if (reachable())
-        m_controller->videoEditsViewDidUpdateSourceVolume(clip, volume, state);
+        m_controller->inspectorEdits().videoEditsViewDidUpdateSourceVolume(clip, volume, state);
 }
 
 void VideoEditsPane::videoEditsViewDidUpdateKeyFramesPointVolumeInfo(VideoEditsView*,
@@ -208,61 +208,61 @@ void VideoEditsPane::videoEditsViewDidUpdateKeyFramesPointVolumeInfo(VideoEditsV
                                                                      double volume, bool needUndo, int state)
 {
     if (reachable())
-        m_controller->videoEditsViewDidUpdateKeyFramesPointVolumeInfo(point, volume, needUndo, state);
+        m_controller->inspectorEdits().videoEditsViewDidUpdateKeyFramesPointVolumeInfo(point, volume, needUndo, state);
 }
 
 void VideoEditsPane::videoEditsViewDidAddVolumeKeyFramesPoint(VideoEditsView*,
                                                               const std::shared_ptr<VEKeyFramesPoint>& point)
 {
     if (reachable())
-        m_controller->videoEditsViewDidAddVolumeKeyFramesPoint(point);
+        m_controller->inspectorEdits().videoEditsViewDidAddVolumeKeyFramesPoint(point);
 }
 
 void VideoEditsPane::videoEditsViewDidRemoveVolumeKeyFramesPoint(VideoEditsView*,
                                                                  const std::shared_ptr<VEKeyFramesPoint>& point)
 {
     if (reachable())
-        m_controller->videoEditsViewDidRemoveVolumeKeyFramesPoint(point);
+        m_controller->inspectorEdits().videoEditsViewDidRemoveVolumeKeyFramesPoint(point);
 }
 
 void VideoEditsPane::videoEditsViewDidUpdateSourceFadeStatus(VideoEditsView*, const std::shared_ptr<VESource>& clip,
                                                              int status)
 {
     if (reachable())
-        m_controller->videoEditsViewDidUpdateSourceFadeStatus(clip, status);
+        m_controller->inspectorEdits().videoEditsViewDidUpdateSourceFadeStatus(clip, status);
 }
 
 void VideoEditsPane::videoEditsViewDidUpdateSourceFadeTime(VideoEditsView*, const std::shared_ptr<VESource>& clip,
                                                            double seconds, int status, int state)
 {
     if (reachable())
-        m_controller->videoEditsViewDidUpdateSourceFadeTime(clip, seconds, status, state);
+        m_controller->inspectorEdits().videoEditsViewDidUpdateSourceFadeTime(clip, seconds, status, state);
 }
 
 void VideoEditsPane::videoEditsViewDidUpdateSourceBackNoice(VideoEditsView*, const std::shared_ptr<VESource>& clip)
 {
     if (reachable())
-        m_controller->videoEditsViewDidUpdateSourceBackNoice(clip);
+        m_controller->inspectorEdits().videoEditsViewDidUpdateSourceBackNoice(clip);
 }
 
 void VideoEditsPane::videoEditsViewDidUpdateSourceBackNoiceLevel(VideoEditsView*, const std::shared_ptr<VESource>& clip,
                                                                  int level, int state)
 {
     if (reachable())
-        m_controller->videoEditsViewDidUpdateSourceBackNoiceLevel(clip, level, state);
+        m_controller->inspectorEdits().videoEditsViewDidUpdateSourceBackNoiceLevel(clip, level, state);
 }
 
 void VideoEditsPane::videoEditsViewDidUpdateSourcePitchStatus(VideoEditsView*, const std::shared_ptr<VESource>& clip)
 {
     if (reachable())
-        m_controller->videoEditsViewDidUpdateSourcePitchStatus(clip);
+        m_controller->inspectorEdits().videoEditsViewDidUpdateSourcePitchStatus(clip);
 }
 
 void VideoEditsPane::videoEditsViewDidUpdateSourcePitchValue(VideoEditsView*, const std::shared_ptr<VESource>& clip,
                                                              double position, int state)
 {
     if (reachable())
-        m_controller->videoEditsViewDidUpdateSourcePitchValue(clip, position, state);
+        m_controller->inspectorEdits().videoEditsViewDidUpdateSourcePitchValue(clip, position, state);
 }
 
 void VideoEditsPane::videoEditsViewDidUpdateSourceRenderParameterInfo(VideoEditsView*,
@@ -270,7 +270,8 @@ void VideoEditsPane::videoEditsViewDidUpdateSourceRenderParameterInfo(VideoEdits
                                                                       unsigned renderType, double fraction, int state)
 {
     if (reachable())
-        m_controller->videoEditsViewDidUpdateSourceRenderParameterInfo(clip, int(renderType), fraction, state);
+        m_controller->inspectorEdits().videoEditsViewDidUpdateSourceRenderParameterInfo(clip, int(renderType), fraction,
+                                                                                        state);
 }
 
 void VideoEditsPane::videoEditsViewDidRebackSourceRenderParameterInfo(VideoEditsView*,
@@ -278,7 +279,7 @@ void VideoEditsPane::videoEditsViewDidRebackSourceRenderParameterInfo(VideoEdits
                                                                       unsigned renderType)
 {
     if (reachable())
-        m_controller->videoEditsViewDidRebackSourceRenderParameterInfo(clip, int(renderType));
+        m_controller->inspectorEdits().videoEditsViewDidRebackSourceRenderParameterInfo(clip, int(renderType));
 }
 
 void VideoEditsPane::videoEditsViewDidTransitionDurationChanged(VideoEditsView*,
@@ -286,28 +287,28 @@ void VideoEditsPane::videoEditsViewDidTransitionDurationChanged(VideoEditsView*,
                                                                 double duration, int state)
 {
     if (reachable())
-        m_controller->videoEditsViewDidTransitionDurationChanged(transition, duration, state);
+        m_controller->inspectorEdits().videoEditsViewDidTransitionDurationChanged(transition, duration, state);
 }
 
 void VideoEditsPane::videoEditsViewDidTransitionDurationReback(VideoEditsView*,
                                                                const std::shared_ptr<VETrackTransition>& transition)
 {
     if (reachable())
-        m_controller->videoEditsViewDidTransitionDurationReback(transition);
+        m_controller->inspectorEdits().videoEditsViewDidTransitionDurationReback(transition);
 }
 
 void VideoEditsPane::videoEditsViewDidTransitionVisiableStatusUpdate(
     VideoEditsView*, const std::shared_ptr<VETrackTransition>& transition)
 {
     if (reachable())
-        m_controller->videoEditsViewDidTransitionVisiableStatusUpdate(transition);
+        m_controller->inspectorEdits().videoEditsViewDidTransitionVisiableStatusUpdate(transition);
 }
 
 void VideoEditsPane::videoEditsViewDidDeleteTransition(VideoEditsView*,
                                                        const std::shared_ptr<VETrackTransition>& transition)
 {
     if (reachable())
-        m_controller->videoEditsViewDidDeleteTransition(transition);
+        m_controller->inspectorEdits().videoEditsViewDidDeleteTransition(transition);
 }
 
 void VideoEditsPane::videoEditsViewDidUpdateSourceTransitionDuration(VideoEditsView*,
@@ -315,27 +316,27 @@ void VideoEditsPane::videoEditsViewDidUpdateSourceTransitionDuration(VideoEditsV
                                                                      unsigned side, double seconds, int state)
 {
     if (reachable())
-        m_controller->videoEditsViewDidUpdateSourceTransitionDuration(clip, side, seconds, state);
+        m_controller->inspectorEdits().videoEditsViewDidUpdateSourceTransitionDuration(clip, side, seconds, state);
 }
 
 void VideoEditsPane::videoEditsViewDidDeleteSourceTransition(VideoEditsView*, int64_t side)
 {
     if (reachable())
-        m_controller->videoEditsViewDidDeleteSourceTransition(side);
+        m_controller->inspectorEdits().videoEditsViewDidDeleteSourceTransition(side);
 }
 
 void VideoEditsPane::videoEditsViewDidSourceHeadTranstionVisiableStatusUpdated(VideoEditsView*,
                                                                                const std::shared_ptr<VESource>& clip)
 {
     if (reachable())
-        m_controller->videoEditsViewDidSourceTransitionVisiableStatusUpdated(clip, false);
+        m_controller->inspectorEdits().videoEditsViewDidSourceTransitionVisiableStatusUpdated(clip, false);
 }
 
 void VideoEditsPane::videoEditsViewDidSourceTailTranstionVisiableStatusUpdated(VideoEditsView*,
                                                                                const std::shared_ptr<VESource>& clip)
 {
     if (reachable())
-        m_controller->videoEditsViewDidSourceTransitionVisiableStatusUpdated(clip, true);
+        m_controller->inspectorEdits().videoEditsViewDidSourceTransitionVisiableStatusUpdated(clip, true);
 }
 
 void VideoEditsPane::videoEditsViewDidUpdateSourceLocationInfo(VideoEditsView*, const std::shared_ptr<VESource>& clip,
@@ -343,7 +344,7 @@ void VideoEditsPane::videoEditsViewDidUpdateSourceLocationInfo(VideoEditsView*, 
 {
     if (!reachable())
         return;
-    m_controller->videoEditsViewDidUpdateSourceLocationInfo(clip, location, state);
+    m_controller->inspectorEdits().videoEditsViewDidUpdateSourceLocationInfo(clip, location, state);
     redrawViewer(m_controller, state);
 }
 
@@ -352,7 +353,8 @@ void VideoEditsPane::videoEditsViewDidUpdateKeyFramesPointLocationInfo(VideoEdit
                                                                        QPointF location, bool needUndo, int state)
 {
     if (reachable())
-        m_controller->videoEditsViewDidUpdateKeyFramesPointLocationInfo(point, location, needUndo, state);
+        m_controller->inspectorEdits().videoEditsViewDidUpdateKeyFramesPointLocationInfo(point, location, needUndo,
+                                                                                         state);
 }
 
 void VideoEditsPane::videoEditsViewDidUpdateSourceScalePoint(VideoEditsView*, const std::shared_ptr<VESource>& clip,
@@ -360,7 +362,7 @@ void VideoEditsPane::videoEditsViewDidUpdateSourceScalePoint(VideoEditsView*, co
 {
     if (!reachable())
         return;
-    m_controller->videoEditsViewDidUpdateSourceScalePoint(clip, scale, baseFrame, state);
+    m_controller->inspectorEdits().videoEditsViewDidUpdateSourceScalePoint(clip, scale, baseFrame, state);
     redrawViewer(m_controller, state);
 }
 
@@ -369,7 +371,8 @@ void VideoEditsPane::videoEditsViewDidUpdateKeyFramesPointScalePoint(VideoEditsV
                                                                      QPointF startScale, bool needUndo, int state)
 {
     if (reachable())
-        m_controller->videoEditsViewDidUpdateKeyFramesPointScalePoint(point, startScale, needUndo, state);
+        m_controller->inspectorEdits().videoEditsViewDidUpdateKeyFramesPointScalePoint(point, startScale, needUndo,
+                                                                                       state);
 }
 
 void VideoEditsPane::videoEditsViewDidUpdateSourceRotateInfo(VideoEditsView*, const std::shared_ptr<VESource>& clip,
@@ -377,7 +380,7 @@ void VideoEditsPane::videoEditsViewDidUpdateSourceRotateInfo(VideoEditsView*, co
 {
     if (!reachable())
         return;
-    m_controller->videoEditsViewDidUpdateSourceRotateInfo(clip, degrees, state);
+    m_controller->inspectorEdits().videoEditsViewDidUpdateSourceRotateInfo(clip, degrees, state);
     redrawViewer(m_controller, state);
 }
 
@@ -385,96 +388,96 @@ void VideoEditsPane::videoEditsViewDidUpdateRotateKeyPoint(VideoEditsView*, cons
                                                            double degrees, bool needUndo, int state)
 {
     if (reachable())
-        m_controller->videoEditsViewDidUpdateRotateKeyPoint(point, degrees, needUndo, state);
+        m_controller->inspectorEdits().videoEditsViewDidUpdateRotateKeyPoint(point, degrees, needUndo, state);
 }
 
 void VideoEditsPane::videoEditsViewDidUpdateSourceOpacityInfo(VideoEditsView*, const std::shared_ptr<VESource>& clip,
                                                               double opacity, int state)
 {
     if (reachable())
-        m_controller->videoEditsViewDidUpdateSourceOpacityInfo(clip, opacity, state);
+        m_controller->inspectorEdits().videoEditsViewDidUpdateSourceOpacityInfo(clip, opacity, state);
 }
 
 void VideoEditsPane::videoEditsViewDidUpdateOpacityKeyPoint(VideoEditsView*, const std::shared_ptr<VEKeyFramesPoint>& point,
                                                             double opacity, bool needUndo, int state)
 {
     if (reachable())
-        m_controller->videoEditsViewDidUpdateOpacityKeyPoint(point, opacity, needUndo, state);
+        m_controller->inspectorEdits().videoEditsViewDidUpdateOpacityKeyPoint(point, opacity, needUndo, state);
 }
 
 void VideoEditsPane::videoEditsViewEditSourceAddNewKeyframePoint(VideoEditsView*, const std::shared_ptr<VESource>& clip,
                                                                  const std::shared_ptr<VEKeyFramesPoint>& point, int type)
 {
     if (reachable())
-        m_controller->videoEditsViewEditSourceAddNewKeyframePoint(clip, point, type);
+        m_controller->inspectorEdits().videoEditsViewEditSourceAddNewKeyframePoint(clip, point, type);
 }
 
 void VideoEditsPane::videoEditsViewDidTransfromHorizontalMirrorChanged(VideoEditsView*,
                                                                        const std::shared_ptr<VESource>& clip)
 {
     if (reachable())
-        m_controller->videoEditsViewDidTransfromHorizontalMirrorChanged(clip);
+        m_controller->inspectorEdits().videoEditsViewDidTransfromHorizontalMirrorChanged(clip);
 }
 
 void VideoEditsPane::videoEditsViewDidTransfromVerticalMirrorChanged(VideoEditsView*, const std::shared_ptr<VESource>& clip)
 {
     if (reachable())
-        m_controller->videoEditsViewDidTransfromVerticalMirrorChanged(clip);
+        m_controller->inspectorEdits().videoEditsViewDidTransfromVerticalMirrorChanged(clip);
 }
 
 void VideoEditsPane::videoEditsViewDidUpdateSourceWithTextAlignment(VideoEditsView*, const std::shared_ptr<VETextSource>& clip, int64_t alignment)
 {
     if (reachable())
-        m_controller->videoEditsViewDidUpdateSourceWithTextAlignment(clip, alignment);
+        m_controller->inspectorEdits().videoEditsViewDidUpdateSourceWithTextAlignment(clip, alignment);
 }
 
 void VideoEditsPane::videoEditsViewDidSelectTextColor(VideoEditsView*, const std::shared_ptr<VETextSource>& clip, const QColor& color)
 {
     if (reachable())
-        m_controller->videoEditsViewDidSelectTextColor(clip, color);
+        m_controller->inspectorEdits().videoEditsViewDidSelectTextColor(clip, color);
 }
 
 void VideoEditsPane::videoEditsViewDidUpdateSourceTextStrokeColor(VideoEditsView*, const std::shared_ptr<VETextSource>& clip, const QColor& color)
 {
     if (reachable())
-        m_controller->videoEditsViewDidUpdateSourceTextStrokeColor(clip, color);
+        m_controller->inspectorEdits().videoEditsViewDidUpdateSourceTextStrokeColor(clip, color);
 }
 
 void VideoEditsPane::videoEditsViewDidUpdateSourceTextBackgroundColor(VideoEditsView*, const std::shared_ptr<VETextSource>& clip, const QColor& color)
 {
     if (reachable())
-        m_controller->videoEditsViewDidUpdateSourceTextBackgroundColor(clip, color);
+        m_controller->inspectorEdits().videoEditsViewDidUpdateSourceTextBackgroundColor(clip, color);
 }
 
 void VideoEditsPane::videoEditsViewDidUpdateSourceTextLineHeight(VideoEditsView*, const std::shared_ptr<VETextSource>& clip, double spacing, int state)
 {
     if (reachable())
-        m_controller->videoEditsViewDidUpdateSourceTextLineHeight(clip, spacing, state);
+        m_controller->inspectorEdits().videoEditsViewDidUpdateSourceTextLineHeight(clip, spacing, state);
 }
 
 void VideoEditsPane::videoEditsViewDidUpdateSourceTextKern(VideoEditsView*, const std::shared_ptr<VETextSource>& clip, double kern, int state)
 {
     if (reachable())
-        m_controller->videoEditsViewDidUpdateSourceTextKern(clip, kern, state);
+        m_controller->inspectorEdits().videoEditsViewDidUpdateSourceTextKern(clip, kern, state);
 }
 
 void VideoEditsPane::videoEditsViewDidUpdateSourceTextStrokeSize(VideoEditsView*, const std::shared_ptr<VETextSource>& clip, double thickness, int state)
 {
     if (reachable())
-        m_controller->videoEditsViewDidUpdateSourceTextStrokeSize(clip, thickness, state);
+        m_controller->inspectorEdits().videoEditsViewDidUpdateSourceTextStrokeSize(clip, thickness, state);
 }
 
 void VideoEditsPane::videoEditsViewDidUpdateSourceChangeTextFont(VideoEditsView*, const std::shared_ptr<VETextSource>& clip, const std::optional<QVariantMap>& originalStyle, int state)
 {
     if (reachable())
-        m_controller->videoEditsViewDidUpdateSourceChangeTextFont(clip, originalStyle, state);
+        m_controller->inspectorEdits().videoEditsViewDidUpdateSourceChangeTextFont(clip, originalStyle, state);
 }
 
 void VideoEditsPane::videoEditsViewDidUpdateTextSource(VideoEditsView*, const std::shared_ptr<VETextSource>& clip,
                                                        const QVariantMap& originalStyle)
 {
     if (reachable())
-        m_controller->videoEditsViewDidUpdateTextSource(clip, originalStyle);
+        m_controller->inspectorEdits().videoEditsViewDidUpdateTextSource(clip, originalStyle);
 }
 
 void VideoEditsPane::videoEditsViewDidRebackTextSource(VideoEditsView*, const std::shared_ptr<VETextSource>& clip,
@@ -482,19 +485,19 @@ void VideoEditsPane::videoEditsViewDidRebackTextSource(VideoEditsView*, const st
 {
     // The controller takes the style from before the reset itself.
     if (reachable())
-        m_controller->videoEditsViewDidUpdateSourceRebackWithType(clip, int(type));
+        m_controller->inspectorEdits().videoEditsViewDidUpdateSourceRebackWithType(clip, int(type));
 }
 
 void VideoEditsPane::videoEditsViewDidUpdateTextStrokeEnabled(VideoEditsView*, const std::shared_ptr<VETextSource>& clip,
                                                               const QColor& color, double thickness)
 {
     if (reachable())
-        m_controller->videoEditsViewDidUpdateTextStrokeEnabled(clip, color, thickness);
+        m_controller->inspectorEdits().videoEditsViewDidUpdateTextStrokeEnabled(clip, color, thickness);
 }
 
 void VideoEditsPane::videoEditsViewDidUpdateTextBackEnabled(VideoEditsView*, const std::shared_ptr<VETextSource>& clip,
                                                             const QColor& color)
 {
     if (reachable())
-        m_controller->videoEditsViewDidUpdateTextBackEnabled(clip, color);
+        m_controller->inspectorEdits().videoEditsViewDidUpdateTextBackEnabled(clip, color);
 }

@@ -10,7 +10,7 @@ void VideoEditsPane::videoEditsViewEditSourceRemoveKeyframePoint(VideoEditsView*
 {
     // Nothing on the playhead's frame: nothing to remove and no step to file.
     if (reachable() && point)
-        m_controller->videoEditsViewEditSourceRemoveKeyframePoint(clip, point, type);
+        m_controller->inspectorEdits().videoEditsViewEditSourceRemoveKeyframePoint(clip, point, type);
 }
 
 void VideoEditsPane::videoEditsViewDidResetSourceTransform(VideoEditsView*, const std::shared_ptr<VESource>& clip,
@@ -18,7 +18,8 @@ void VideoEditsPane::videoEditsViewDidResetSourceTransform(VideoEditsView*, cons
                                                            double oldRotate, double oldOpacity)
 {
     if (reachable())
-        m_controller->videoEditsViewDidResetSourceTransform(clip, oldBaseFrame, oldScale, oldRotate, oldOpacity);
+        m_controller->inspectorEdits().videoEditsViewDidResetSourceTransform(clip, oldBaseFrame, oldScale, oldRotate,
+                                                                             oldOpacity);
 }
 
 void VideoEditsPane::videoEditsViewDidResetKeyFramesPoint(VideoEditsView*, const std::shared_ptr<VESource>& clip,
@@ -26,34 +27,34 @@ void VideoEditsPane::videoEditsViewDidResetKeyFramesPoint(VideoEditsView*, const
                                                           const std::shared_ptr<VEKeyFramesPoint>& before)
 {
     if (reachable())
-        m_controller->videoEditsViewDidResetKeyFramesPoint(clip, point, before);
+        m_controller->inspectorEdits().videoEditsViewDidResetKeyFramesPoint(clip, point, before);
 }
 
 void VideoEditsPane::videoEditsViewDidUpdateSourceCropRect(VideoEditsView*, const std::shared_ptr<VESource>& clip,
                                                            const QRectF& rect, int state)
 {
     if (reachable())
-        m_controller->videoEditsViewDidUpdateSourceCropRect(clip, rect, state);
+        m_controller->inspectorEdits().videoEditsViewDidUpdateSourceCropRect(clip, rect, state);
 }
 
 void VideoEditsPane::videoEditsViewDidResetSourceCropRect(VideoEditsView*, const std::shared_ptr<VESource>& clip)
 {
     if (reachable())
-        m_controller->videoEditsViewDidResetSourceCropRect(clip);
+        m_controller->inspectorEdits().videoEditsViewDidResetSourceCropRect(clip);
 }
 
 void VideoEditsPane::videoEditsViewDidAddedTailorKeyFramesPoint(VideoEditsView*,
                                                                 const std::shared_ptr<VEKeyFramesPoint>& point)
 {
     if (reachable())
-        m_controller->videoEditsViewDidAddedTailorKeyFramesPoint(point);
+        m_controller->inspectorEdits().videoEditsViewDidAddedTailorKeyFramesPoint(point);
 }
 
 void VideoEditsPane::videoEditsViewDidResetTailorKeyFramesPoint(VideoEditsView*,
                                                                 const std::shared_ptr<VEKeyFramesPoint>& point)
 {
     if (reachable())
-        m_controller->videoEditsViewDidResetTailorKeyFramesPoint(point);
+        m_controller->inspectorEdits().videoEditsViewDidResetTailorKeyFramesPoint(point);
 }
 
 void VideoEditsPane::videoEditsViewDidUpdateTailorKeyFramesPoint(VideoEditsView*,
@@ -61,14 +62,14 @@ void VideoEditsPane::videoEditsViewDidUpdateTailorKeyFramesPoint(VideoEditsView*
                                                                  const QRectF& rect, int state)
 {
     if (reachable())
-        m_controller->videoEditsViewDidUpdateTailorKeyFramesPoint(point, rect, state);
+        m_controller->inspectorEdits().videoEditsViewDidUpdateTailorKeyFramesPoint(point, rect, state);
 }
 
 void VideoEditsPane::videoEditsViewDidUpdateSourceSpeed(VideoEditsView*, const std::shared_ptr<VESource>& clip,
                                                         double speed, int state)
 {
     if (reachable())
-        m_controller->videoEditsViewDidUpdateSourceSpeed(clip, speed, state);
+        m_controller->inspectorEdits().videoEditsViewDidUpdateSourceSpeed(clip, speed, state);
 }
 
 void VideoEditsPane::videoEditsViewDidUpdateMaskFilter(VideoEditsView*, const std::shared_ptr<VESource>& clip,
@@ -76,12 +77,12 @@ void VideoEditsPane::videoEditsViewDidUpdateMaskFilter(VideoEditsView*, const st
                                                        double strength, int state)
 {
     if (reachable())
-        m_controller->videoEditsViewDidUpdateMaskFilter(clip, mask, placement, strength, state);
+        m_controller->inspectorEdits().videoEditsViewDidUpdateMaskFilter(clip, mask, placement, strength, state);
 }
 
 void VideoEditsPane::videoEditsViewDidUpdateMaskInvert(VideoEditsView*, const std::shared_ptr<VESource>& clip,
                                                        const std::shared_ptr<VEMaskFilter>& mask)
 {
     if (reachable())
-        m_controller->videoEditsViewDidUpdateMaskInvert(clip, mask);
+        m_controller->inspectorEdits().videoEditsViewDidUpdateMaskInvert(clip, mask);
 }

@@ -1194,7 +1194,7 @@ protected:
     std::optional<bool> separate(const std::shared_ptr<VESource>& clip)
     {
         std::optional<bool> outcome;
-        controller->separationFinished = [&](bool added) { outcome = added; };
+        controller->timelineEdits().separationFinished = [&](bool added) { outcome = added; };
         controller->timelineEdits().separateVideoSource(clip);
         testsupport::pumpMainUntil([&] { return outcome.has_value(); }, 30);
         return outcome;
@@ -1228,7 +1228,7 @@ TEST_F(SoundSeparation, AnAwkwardFileNameGivesOneAudioFileAndOneClip)
     EXPECT_TRUE(video->isSeparateAudio());
 
     // Already separated: nothing more.
-    controller->separationFinished = [](bool) { ADD_FAILURE() << "a second separation ran"; };
+    controller->timelineEdits().separationFinished = [](bool) { ADD_FAILURE() << "a second separation ran"; };
     controller->timelineEdits().separateVideoSource(video);
     testsupport::pumpMainFor(0.2);
 }

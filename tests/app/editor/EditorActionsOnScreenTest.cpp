@@ -165,7 +165,7 @@ TEST_F(EditorActionsOnScreen, AnOpacityDragItsUndoAndItsRedoEachChangeThePicture
     ASSERT_FALSE(media.isEmpty());
     auto project = emptyProject(QStringLiteral("Opacity drag"));
     open(project);
-    controller->addSourceFilePath(media, 0, nullptr, 0);
+    controller->timelineEdits().addSourceFilePath(media, 0, nullptr, 0);
     endPass();
     ASSERT_EQ(project->assetClips().size(), 1U);
     const auto clip = project->assetClips().front();
@@ -178,7 +178,10 @@ TEST_F(EditorActionsOnScreen, AnOpacityDragItsUndoAndItsRedoEachChangeThePicture
     saveShot(controller, "actions-2-before-drag.png");
 
     for (double opacity : {0.9, 0.6, 0.3, 0.125})
-        controller->videoEditsViewDidUpdateSourceOpacityInfo(clip, opacity, opacity == 0.9 ? 1 : opacity == 0.125 ? 3 : 2);
+        controller->inspectorEdits().videoEditsViewDidUpdateSourceOpacityInfo(clip, opacity,
+                                                                              opacity == 0.9     ? 1
+                                                                              : opacity == 0.125 ? 3
+                                                                                                 : 2);
     endPass();
     EXPECT_FLOAT_EQ(clip->transformParameter()->opacity(), 0.125F);
     EXPECT_TRUE(testsupport::pumpMainUntil([&] { return shownBrightness(viewer) < full * 0.5; }, 8))

@@ -136,20 +136,33 @@ TEST_F(EditorActions, EveryInspectorGestureLeavesOneStepHoldingItsBeganValue)
     };
     auto audio = [&] { return clip->audioRenderParameter(); };
     const Case cases[] = {
-        {"volume", [&](double v, int s) { controller->videoEditsViewDidUpdateSourceVolume(clip, v, s); },
+        {"volume",
+         [&](double v, int s) { controller->inspectorEdits().videoEditsViewDidUpdateSourceVolume(clip, v, s); },
          [&] { return double(audio()->volume()); }, 0.375, 1.75},
         // The inspector sends the negative of the stored angle.
-        {"rotation", [&](double v, int s) { controller->videoEditsViewDidUpdateSourceRotateInfo(clip, v, s); },
+        {"rotation",
+         [&](double v, int s) { controller->inspectorEdits().videoEditsViewDidUpdateSourceRotateInfo(clip, v, s); },
          [&] { return double(clip->transformParameter()->rotate()); }, -12.5, -30},
-        {"opacity", [&](double v, int s) { controller->videoEditsViewDidUpdateSourceOpacityInfo(clip, v, s); },
+        {"opacity",
+         [&](double v, int s) { controller->inspectorEdits().videoEditsViewDidUpdateSourceOpacityInfo(clip, v, s); },
          [&] { return double(clip->transformParameter()->opacity()); }, 0.8125, 0.25},
-        {"location", [&](double v, int s) { controller->videoEditsViewDidUpdateSourceLocationInfo(clip, {v, 7}, s); },
+        {"location",
+         [&](double v, int s) {
+             controller->inspectorEdits().videoEditsViewDidUpdateSourceLocationInfo(clip, {v, 7}, s);
+         },
          [&] { return clip->baseFrame().x(); }, 33, 140.5},
-        {"crop", [&](double v, int s) { controller->videoEditsViewDidUpdateSourceCropRect(clip, {0, 0, v, 0.5}, s); },
+        {"crop",
+         [&](double v, int s) {
+             controller->inspectorEdits().videoEditsViewDidUpdateSourceCropRect(clip, {0, 0, v, 0.5}, s);
+         },
          [&] { return clip->renderParameter()->cropFilter()->cropRect().width(); }, 0.9, 0.6},
-        {"pitch", [&](double v, int s) { controller->videoEditsViewDidUpdateSourcePitchValue(clip, v, s); },
+        {"pitch",
+         [&](double v, int s) { controller->inspectorEdits().videoEditsViewDidUpdateSourcePitchValue(clip, v, s); },
          [&] { return double(audio()->shiftDegree()); }, 0, 0.75},
-        {"mosaic", [&](double v, int s) { controller->videoEditsViewDidUpdateMosaicSourceStrength(mosaic, v, s); },
+        {"mosaic",
+         [&](double v, int s) {
+             controller->inspectorEdits().videoEditsViewDidUpdateMosaicSourceStrength(mosaic, v, s);
+         },
          [&] { return double(mosaic->strength()); }, 0.3125, 0.875},
     };
     // Values to start from, far from the defaults.
@@ -182,9 +195,10 @@ TEST_F(EditorActions, AnEndWithoutItsBeginKeepsItsOwnValueNotAnEarlierGesturesOn
 {
     auto& history = VEUndoRedoManager::shareInstance();
     clip->audioRenderParameter()->setVolume(0.5F);
-    gesture([&](double v, int s) { controller->videoEditsViewDidUpdateSourceVolume(clip, v, s); }, 0.5, 1.5);
+    gesture([&](double v, int s) { controller->inspectorEdits().videoEditsViewDidUpdateSourceVolume(clip, v, s); }, 0.5,
+            1.5);
     // A second gesture whose begin never arrived.
-    controller->videoEditsViewDidUpdateSourceVolume(clip, 0.25, 3);
+    controller->inspectorEdits().videoEditsViewDidUpdateSourceVolume(clip, 0.25, 3);
     history.closeGroup();
     history.undo();
     EXPECT_FLOAT_EQ(clip->audioRenderParameter()->volume(), 1.5F);
@@ -195,11 +209,11 @@ TEST_F(EditorActions, AnEndWithoutItsBeginKeepsItsOwnValueNotAnEarlierGesturesOn
 TEST_F(EditorActions, AGestureBegunWhilePlayingPausesAndPlaysAgainAtItsEnd)
 {
     viewer->state = 1;
-    controller->videoEditsViewDidUpdateSourceOpacityInfo(clip, 0.5, 1);
+    controller->inspectorEdits().videoEditsViewDidUpdateSourceOpacityInfo(clip, 0.5, 1);
     EXPECT_EQ(viewer->state, 2);
-    controller->videoEditsViewDidUpdateSourceOpacityInfo(clip, 0.4, 2);
+    controller->inspectorEdits().videoEditsViewDidUpdateSourceOpacityInfo(clip, 0.4, 2);
     EXPECT_EQ(viewer->plays, 0);
-    controller->videoEditsViewDidUpdateSourceOpacityInfo(clip, 0.3, 3);
+    controller->inspectorEdits().videoEditsViewDidUpdateSourceOpacityInfo(clip, 0.3, 3);
     EXPECT_EQ(viewer->plays, 1);
 }
 
@@ -210,18 +224,18 @@ TEST_F(EditorActions, SpeedsThatAreNotPositiveNumbersAreRefused)
     for (double refused : {std::numeric_limits<double>::quiet_NaN(), 0.0, -2.0, std::numeric_limits<double>::infinity()}) {
         SCOPED_TRACE(refused);
         const int steps = history.undoCount();
-        controller->videoEditsViewDidUpdateSourceSpeed(clip, 1.0, 1);
-        controller->videoEditsViewDidUpdateSourceSpeed(clip, refused, 3);
+        controller->inspectorEdits().videoEditsViewDidUpdateSourceSpeed(clip, 1.0, 1);
+        controller->inspectorEdits().videoEditsViewDidUpdateSourceSpeed(clip, refused, 3);
         history.closeGroup();
         EXPECT_EQ(history.undoCount(), steps);
         EXPECT_DOUBLE_EQ(clip->speed(), 1.0);
         EXPECT_DOUBLE_EQ(clip->duration(), duration);
     }
     // A double speed halves the length; changes during the drag apply nothing; one undo restores both.
-    controller->videoEditsViewDidUpdateSourceSpeed(clip, 1.0, 1);
-    controller->videoEditsViewDidUpdateSourceSpeed(clip, 1.5, 2);
+    controller->inspectorEdits().videoEditsViewDidUpdateSourceSpeed(clip, 1.0, 1);
+    controller->inspectorEdits().videoEditsViewDidUpdateSourceSpeed(clip, 1.5, 2);
     EXPECT_DOUBLE_EQ(clip->speed(), 1.0);
-    controller->videoEditsViewDidUpdateSourceSpeed(clip, 2.0, 3);
+    controller->inspectorEdits().videoEditsViewDidUpdateSourceSpeed(clip, 2.0, 3);
     history.closeGroup();
     EXPECT_DOUBLE_EQ(clip->speed(), 2.0);
     EXPECT_NEAR(clip->duration(), 3.75, 1e-9);
@@ -235,13 +249,13 @@ TEST_F(EditorActions, FadesStayWithinTheClipAndResetsLeaveNoStep)
     auto& history = VEUndoRedoManager::shareInstance();
     clip->setAudioHeadTransitionEnabled(true);
     clip->setAudioTailTransitionDuration(2.5F);
-    controller->videoEditsViewDidUpdateSourceFadeTime(clip, 1.0, 0, 1);
-    controller->videoEditsViewDidUpdateSourceFadeTime(clip, 9.0, 0, 3);
+    controller->inspectorEdits().videoEditsViewDidUpdateSourceFadeTime(clip, 1.0, 0, 1);
+    controller->inspectorEdits().videoEditsViewDidUpdateSourceFadeTime(clip, 9.0, 0, 3);
     history.closeGroup();
     // 7.5 s of clip less the 2.5 s fade-out.
     EXPECT_FLOAT_EQ(clip->audioHeadTransitionDuration(), 5.0F);
     const int steps = history.undoCount();
-    controller->videoEditsViewDidUpdateSourceRebackWithType(clip, 3);
+    controller->inspectorEdits().videoEditsViewDidUpdateSourceRebackWithType(clip, 3);
     history.closeGroup();
     EXPECT_FLOAT_EQ(clip->audioHeadTransitionDuration(), 0.0F);
     EXPECT_EQ(history.undoCount(), steps);
@@ -250,14 +264,14 @@ TEST_F(EditorActions, FadesStayWithinTheClipAndResetsLeaveNoStep)
 TEST_F(EditorActions, ATransformGestureShowsCropHandlesAndGivesBackItsOwnMode)
 {
     viewer->mode = 2;
-    controller->videoEditsViewDidUpdateSourceTransformInfo(clip, 1);
+    controller->inspectorEdits().videoEditsViewDidUpdateSourceTransformInfo(clip, 1);
     EXPECT_EQ(viewer->mode, 3);
-    controller->videoEditsViewDidUpdateSourceTransformInfo(clip, 3);
+    controller->inspectorEdits().videoEditsViewDidUpdateSourceTransformInfo(clip, 3);
     EXPECT_EQ(viewer->mode, 2);
     // Begun in crop mode: nothing saved, and the end does not hand back the earlier gesture's mode.
     viewer->mode = 3;
-    controller->videoEditsViewDidUpdateSourceTransformInfo(clip, 1);
-    controller->videoEditsViewDidUpdateSourceTransformInfo(clip, 3);
+    controller->inspectorEdits().videoEditsViewDidUpdateSourceTransformInfo(clip, 1);
+    controller->inspectorEdits().videoEditsViewDidUpdateSourceTransformInfo(clip, 3);
     EXPECT_EQ(viewer->mode, 3);
 }
 
@@ -269,16 +283,16 @@ TEST(EditorImportIds, CountedUpPastEveryTakenId)
         return made;
     };
     // [N+1, N] with candidate N: one pass would stop on N+1, which is taken.
-    EXPECT_EQ(EditViewController::uniqueMediaSourceID(41, {item("42"), item("41")}, {}), QStringLiteral("43"));
-    EXPECT_EQ(EditViewController::uniqueMediaSourceID(41, {item("40")}, {item("41")}), QStringLiteral("42"));
-    EXPECT_EQ(EditViewController::uniqueMediaSourceID(7, {}, {}), QStringLiteral("7"));
+    EXPECT_EQ(EditMediaController::uniqueMediaSourceID(41, {item("42"), item("41")}, {}), QStringLiteral("43"));
+    EXPECT_EQ(EditMediaController::uniqueMediaSourceID(41, {item("40")}, {item("41")}), QStringLiteral("42"));
+    EXPECT_EQ(EditMediaController::uniqueMediaSourceID(7, {}, {}), QStringLiteral("7"));
 }
 
 TEST(EditorImportIds, OversizedPicturesAreFittedThenHalved)
 {
-    EXPECT_EQ(EditViewController::reducedImageSize({6000, 4000}), QSize(1620, 1080));
-    EXPECT_EQ(EditViewController::reducedImageSize({5001, 3000}), QSize(1800, 1080));
-    EXPECT_EQ(EditViewController::reducedImageSize({3000, 6000}), QSize(960, 1920));
+    EXPECT_EQ(EditMediaController::reducedImageSize({6000, 4000}), QSize(1620, 1080));
+    EXPECT_EQ(EditMediaController::reducedImageSize({5001, 3000}), QSize(1800, 1080));
+    EXPECT_EQ(EditMediaController::reducedImageSize({3000, 6000}), QSize(960, 1920));
 }
 
 TEST_F(EditorActions, ImportingAFolderOfMixedMediaGivesOneItemEachAndNamesTheUnreadable)
@@ -303,22 +317,24 @@ TEST_F(EditorActions, ImportingAFolderOfMixedMediaGivesOneItemEachAndNamesTheUnr
     touch(QStringLiteral("inner/deep.mp4"));
 
     QStringList probed;
-    controller->setProbeTimeout(0.2);
-    controller->setProber([&](const QString& path, std::function<void(const EditViewController::ProbeResult&)> done) {
-        probed << QFileInfo(path).fileName();
-        if (path.endsWith(QStringLiteral("stuck.mp3")))
-            return; // never answers
-        EditViewController::ProbeResult result;
-        if (path.endsWith(QStringLiteral("broken.mp4")))
-            result.error = QStringLiteral("refused");
-        else
-            result = {QString(), 1, {{QStringLiteral("EncodeInfoDuration"), 4.5}}};
-        QTimer::singleShot(5, [done, result] { done(result); });
-    });
+    controller->media().setProbeTimeout(0.2);
+    controller->media().setProber(
+        [&](const QString& path, std::function<void(const EditMediaController::ProbeResult&)> done) {
+            probed << QFileInfo(path).fileName();
+            if (path.endsWith(QStringLiteral("stuck.mp3")))
+                return; // never answers
+            EditMediaController::ProbeResult result;
+            if (path.endsWith(QStringLiteral("broken.mp4")))
+                result.error = QStringLiteral("refused");
+            else
+                result = {QString(), 1, {{QStringLiteral("EncodeInfoDuration"), 4.5}}};
+            QTimer::singleShot(5, [done, result] { done(result); });
+        });
     controller->mediaListViewDidImportFiles(nullptr, {QUrl::fromLocalFile(folder.path())});
-    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return !EditViewController::isFetchingMediaSourceInfo() &&
-                                                        controller->needFetchMediaSources().empty() &&
-                                                        !controller->lastToast().isEmpty(); }));
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] {
+        return !EditMediaController::isFetchingMediaSourceInfo() && controller->needFetchMediaSources().empty() &&
+               !controller->lastToast().isEmpty();
+    }));
     settle();
     QStringList names;
     for (const auto& item : ProjectEditorState::of(*project).mediaSources)
@@ -425,7 +441,7 @@ TEST_F(EditorActions, AnOversizedPictureAndALyingVideoComeInWithTheirRealFacts)
     controller->mediaListViewDidImportFiles(nullptr, {QUrl::fromLocalFile(picture), QUrl::fromLocalFile(video)});
     ASSERT_TRUE(testsupport::pumpMainUntil(
         [&] {
-            return !EditViewController::isFetchingMediaSourceInfo() && controller->needFetchMediaSources().empty() &&
+            return !EditMediaController::isFetchingMediaSourceInfo() && controller->needFetchMediaSources().empty() &&
                    controller->importedBigImgFiles().size() == 1;
         },
         120));
@@ -471,7 +487,7 @@ TEST_F(EditorActions, DeletingAFolderTakesItsWholeSubtreeAndTheClipsOnlyItUsed)
     clip->setFilePath(item->filePath);
     state.mediaSources.push_back(item);
     int asked = 0;
-    controller->folderDeleteQuestion = [&](int message) {
+    controller->media().folderDeleteQuestion = [&](int message) {
         asked = message;
         return true;
     };
@@ -499,7 +515,7 @@ TEST_F(EditorActions, AddingAtTheHeadMovesUnlockedTracksOnlyAndUndoesAsOne)
     item->filePath = path;
     item->fileName = QStringLiteral("card.png");
     item->sourceType = 2;
-    ASSERT_TRUE(controller->mediaListViewDidAddSourceAtHead(FileDragModel::modelFromSource(*item)));
+    ASSERT_TRUE(controller->media().mediaListViewDidAddSourceAtHead(FileDragModel::modelFromSource(*item)));
     history.closeGroup();
     EXPECT_DOUBLE_EQ(clip->startTime(), 5.25);
     EXPECT_DOUBLE_EQ(other->startTime(), 5);
@@ -518,7 +534,7 @@ TEST(EditorRecordingNames, NamesTakenWithinOneSecondCountOnAndNeverReplace)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QByteArray::number(i));
         file.close();
-        made << QFileInfo(EditViewController::renameRecording(path, when)).fileName();
+        made << QFileInfo(EditRecordingController::renameRecording(path, when)).fileName();
     }
     EXPECT_EQ(made, (QStringList{QStringLiteral("2026-12-18_053030.mov"), QStringLiteral("2026-12-18_053030-2.mov"),
                                  QStringLiteral("2026-12-18_053030-3.mov")}));
@@ -526,7 +542,7 @@ TEST(EditorRecordingNames, NamesTakenWithinOneSecondCountOnAndNeverReplace)
     ASSERT_TRUE(first.open(QIODevice::ReadOnly));
     EXPECT_EQ(first.readAll(), QByteArray("0"));
     // A missing file keeps its path.
-    EXPECT_EQ(EditViewController::renameRecording(folder.filePath(QStringLiteral("none.mov")), when),
+    EXPECT_EQ(EditRecordingController::renameRecording(folder.filePath(QStringLiteral("none.mov")), when),
               folder.filePath(QStringLiteral("none.mov")));
 }
 
@@ -577,13 +593,13 @@ TEST_F(EditorActions, AnEditorClosedWhileItsProbeRunsLeavesTheNextEditorImportin
     const QString movie = movieFixture("unanswered", true, 5);
     ASSERT_FALSE(movie.isEmpty());
     // A probe that never answers, and a timeout far away.
-    controller->setProber([](const QString&, std::function<void(const EditViewController::ProbeResult&)>) {});
-    controller->setProbeTimeout(600);
+    controller->media().setProber([](const QString&, std::function<void(const EditMediaController::ProbeResult&)>) {});
+    controller->media().setProbeTimeout(600);
     controller->mediaListViewDidImportFiles(nullptr, {QUrl::fromLocalFile(movie)});
-    ASSERT_TRUE(EditViewController::isFetchingMediaSourceInfo());
+    ASSERT_TRUE(EditMediaController::isFetchingMediaSourceInfo());
     controller->close();
     settle();
-    EXPECT_FALSE(EditViewController::isFetchingMediaSourceInfo());
+    EXPECT_FALSE(EditMediaController::isFetchingMediaSourceInfo());
 }
 
 TEST_F(EditorActions, ASoundRecordingLandsWhereThePlayheadWasAtItsStartAndTheVolumeComesBack)
@@ -597,18 +613,18 @@ TEST_F(EditorActions, ASoundRecordingLandsWhereThePlayheadWasAtItsStartAndTheVol
     settings.setIsProjectMuteRecording(true);
     project->setVolume(0.625F);
     controller->setCurrentTime(12.5);
-    controller->recordingDidStart(8);
+    controller->recording().recordingDidStart(8);
     EXPECT_EQ(controller->recodeType(), 8);
     EXPECT_FLOAT_EQ(project->volume(), 0.0F);
     settings.setIsProjectMuteRecording(false);
-    controller->recordingMuteDidChange(true);
+    controller->recording().recordingMuteDidChange(true);
     EXPECT_FLOAT_EQ(project->volume(), 0.625F);
     settings.setIsProjectMuteRecording(true);
-    controller->recordingMuteDidChange(true);
+    controller->recording().recordingMuteDidChange(true);
     EXPECT_FLOAT_EQ(project->volume(), 0.0F);
     settings.setIsProjectMuteRecording(muting);
     controller->setCurrentTime(20);
-    controller->recordingDidFinish(8, QString(), path);
+    controller->recording().recordingDidFinish(8, QString(), path);
     EXPECT_EQ(controller->recodeType(), 0);
     EXPECT_FLOAT_EQ(project->volume(), 0.625F);
     std::shared_ptr<VESource> placed;
@@ -635,7 +651,7 @@ TEST_F(EditorActions, AFiveSecondVoiceOverFromTheSoundServerLandsAtItsStartPlayh
     auto recorder = VEAudioRecorder::recorder();
     ASSERT_TRUE(recorder->startSessionWithAudio(VEAudioRecorder::defaultAudioDevice(), {}));
     controller->setCurrentTime(3.5);
-    controller->recordingDidStart(8);
+    controller->recording().recordingDidStart(8);
     QUrl file;
     QString error;
     recorder->startRecordWithComplention([&](const QUrl& url, const QString& e) {
@@ -651,7 +667,7 @@ TEST_F(EditorActions, AFiveSecondVoiceOverFromTheSoundServerLandsAtItsStartPlayh
     recorder->stopSession();
     const QString path = file.toLocalFile();
     ASSERT_TRUE(path.endsWith(QStringLiteral(".m4a")));
-    controller->recordingDidFinish(8, QString(), path);
+    controller->recording().recordingDidFinish(8, QString(), path);
     std::shared_ptr<VESource> placed;
     ASSERT_TRUE(testsupport::pumpMainUntil([&] {
         for (const auto& clip : project->allSources())
@@ -676,15 +692,15 @@ TEST_F(EditorActions, AScreenOrCameraRecordingIsJoinedWithItsSoundOrKeepsBothWhe
         const QDir folder(testsupport::makeTempFolder(QStringLiteral("screen")));
         const QString video = copyInto(folder, movie, QStringLiteral("capture.mp4"));
         const QString sound = copyInto(folder, movie, QStringLiteral("capture-sound.m4a"));
-        controller->setJoiner([&](const QString&, const QString&, std::function<void(QString)> done) {
+        controller->recording().setJoiner([&](const QString&, const QString&, std::function<void(QString)> done) {
             if (!joins) {
                 done(QString());
                 return;
             }
             done(copyInto(folder, movie, QStringLiteral("joined.mp4")));
         });
-        controller->recordingDidStart(recorder);
-        controller->recordingDidFinish(recorder, video, sound);
+        controller->recording().recordingDidStart(recorder);
+        controller->recording().recordingDidFinish(recorder, video, sound);
         EXPECT_EQ(controller->recodeType(), 0);
         EXPECT_FALSE(QFileInfo::exists(video));
         EXPECT_FALSE(QFileInfo::exists(sound));
@@ -728,7 +744,7 @@ TEST_F(EditorActions, AFailedMirroringRecordingIsToldWithItsCause)
                   "Record iOS Device | The recording could not be finished: the picture could not be written: No space "
                   "left on device"}};
     for (const auto& c : cases) {
-        ASSERT_TRUE(controller->airplayRecord(sender));
+        ASSERT_TRUE(controller->recording().airplayRecord(sender));
         QPointer<airplay::AirDeviceRecorderWindow> window;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* found = dynamic_cast<airplay::AirDeviceRecorderWindow*>(w); found && found->isVisible())
@@ -855,7 +871,7 @@ TEST_F(EditorActions, WithoutAJoinerTheScreenVideoAndItsSoundBecomeOneFile)
             if (auto* panel = qobject_cast<QProgressDialog*>(top); panel && panel->isVisible())
                 panelText = panel->labelText();
     };
-    controller->recordingDidFinish(1, video, audio);
+    controller->recording().recordingDidFinish(1, video, audio);
     seePanel();
     ASSERT_TRUE(testsupport::pumpMainUntil(
         [&] {
@@ -933,13 +949,14 @@ TEST_F(EditorActions, RelinkingShortensToTheNewFileAndRefusesAFileOfAnotherKind)
         item->filePath = newPath;
         item->sourceDuration = c.itemDuration;
         ProjectEditorState::of(*project).mediaSources = {item};
-        ASSERT_TRUE(controller->mediaListViewDidReconnect(oldPath, newPath));
+        ASSERT_TRUE(controller->media().mediaListViewDidReconnect(oldPath, newPath));
         EXPECT_EQ(clip->filePath(), newPath);
         EXPECT_DOUBLE_EQ(clip->duration(), c.expected);
     }
     const QString before = clip->filePath();
-    EXPECT_FALSE(controller->mediaListViewDidReconnect(before, copyInto(folder, tone, QStringLiteral("sound.wav"))));
-    EXPECT_FALSE(controller->mediaListViewDidReconnect(before, folder.filePath(QStringLiteral("missing.mp4"))));
+    EXPECT_FALSE(
+        controller->media().mediaListViewDidReconnect(before, copyInto(folder, tone, QStringLiteral("sound.wav"))));
+    EXPECT_FALSE(controller->media().mediaListViewDidReconnect(before, folder.filePath(QStringLiteral("missing.mp4"))));
     EXPECT_EQ(clip->filePath(), before);
 }
 
@@ -955,7 +972,7 @@ TEST_F(EditorActions, ARenameReachesOnlyClipsThatStillBearTheOldName)
     auto item = std::make_shared<TLMediaSource>();
     item->filePath = QStringLiteral("/media/quay.mp4");
     item->fileName = QStringLiteral("Harbour at dawn");
-    controller->mediaListViewDidRenameFinish(item, QStringLiteral("quay.mp4"));
+    controller->media().mediaListViewDidRenameFinish(item, QStringLiteral("quay.mp4"));
     EXPECT_EQ(clip->info()->assetName(), QStringLiteral("Harbour at dawn"));
     EXPECT_EQ(named->info()->assetName(), QStringLiteral("Opening shot"));
 }
@@ -996,12 +1013,13 @@ TEST_F(EditorActions, AFileTheImportCannotTakeIsNamedWithItsReason)
     EXPECT_TRUE(ProjectEditorState::of(*project).mediaSources.empty());
 
     // A file the user may not read is said so (the reason comes from the file; here from the prober).
-    controller->setProber([](const QString&, std::function<void(const EditViewController::ProbeResult&)> done) {
-        EditViewController::ProbeResult refused;
-        refused.error = QStringLiteral("refused");
-        refused.reason = media::UnreadableReason::NoPermission;
-        QTimer::singleShot(1, [done, refused] { done(refused); });
-    });
+    controller->media().setProber(
+        [](const QString&, std::function<void(const EditMediaController::ProbeResult&)> done) {
+            EditMediaController::ProbeResult refused;
+            refused.error = QStringLiteral("refused");
+            refused.reason = media::UnreadableReason::NoPermission;
+            QTimer::singleShot(1, [done, refused] { done(refused); });
+        });
     controller->mediaListViewDidImportFiles(nullptr, {QUrl::fromLocalFile(movie)});
     ASSERT_TRUE(testsupport::pumpMainUntil(
         [&] { return controller->needFetchMediaSources().empty() && controller->lastToast().contains(u"permission"); },
@@ -1024,7 +1042,7 @@ TEST_F(EditorActions, RelocatingAMissingFileIsAChangeTheSavedProjectKeeps)
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     };
     ASSERT_TRUE(read().contains(gone));
-    ASSERT_TRUE(controller->mediaListViewDidReconnect(gone, moved));
+    ASSERT_TRUE(controller->media().mediaListViewDidReconnect(gone, moved));
     EXPECT_EQ(clip->filePath(), moved);
     // What a quit or a save writes out: the new path, the old one nowhere.
     project->flushScheduledSaves();

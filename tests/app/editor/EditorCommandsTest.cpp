@@ -399,18 +399,25 @@ TEST_F(EditorCommands, EveryStepKindUndoesAndRedoesOnTheViewsWithClipsAtTheStart
         {"delete", [](EditViewController& c, const auto& s) { c.deleteSources({s}, true); }},
         {"ripple delete", [](EditViewController& c, const auto& s) { c.rippleDeleteWithSource(s); }},
         {"move to the other video track",
-         [](EditViewController& c, const auto& s) { c.sourceMove(s, {}, s->startTime() + 0.5, 2, true); }},
+         [](EditViewController& c, const auto& s) {
+             c.timelineEdits().sourceMove(s, {}, s->startTime() + 0.5, 2, true);
+         }},
         {"trim the head",
          [](EditViewController& c, const auto& s) {
-             c.sourceTrim(s, s->startTime() + 0.5, s->trimLocation() + 0.5, s->duration() - 0.5, true);
+             c.timelineEdits().sourceTrim(s, s->startTime() + 0.5, s->trimLocation() + 0.5, s->duration() - 0.5, true);
          }},
         {"split", [](EditViewController& c, const auto& s) { c.cutSource(s, s->startTime() + 2.5); }},
-        {"speed", [](EditViewController& c, const auto& s) { c.videoEditsViewDidUpdateSourceSpeed(s, 2.0, 3); }},
-        {"lock its track", [](EditViewController& c, const auto&) { c.trackItemInfoChange(c.project()->tracks()[1], 4, true); }},
-        {"hide its track", [](EditViewController& c, const auto&) { c.trackItemInfoChange(c.project()->tracks()[1], 8, true); }},
+        {"speed", [](EditViewController& c,
+                     const auto& s) { c.inspectorEdits().videoEditsViewDidUpdateSourceSpeed(s, 2.0, 3); }},
+        {"lock its track",
+         [](EditViewController& c, const auto&) { c.trackItemInfoChange(c.project()->tracks()[1], 4, true); }},
+        {"hide its track",
+         [](EditViewController& c, const auto&) { c.trackItemInfoChange(c.project()->tracks()[1], 8, true); }},
         // One switch alone: lock and visibility stay as they were, and undo gives back the mute.
-        {"mute its track", [](EditViewController& c, const auto&) { c.trackItemInfoChange(c.project()->tracks()[1], 16, true); }},
-        {"add a track", [](EditViewController& c, const auto&) {
+        {"mute its track",
+         [](EditViewController& c, const auto&) { c.trackItemInfoChange(c.project()->tracks()[1], 16, true); }},
+        {"add a track",
+         [](EditViewController& c, const auto&) {
              auto track = std::make_shared<VETrackItem>();
              track->setTrackType(VETrackTypeVideo);
              track->setTrackIndex(3);
@@ -478,29 +485,29 @@ TEST_F(EditorCommands, ColourRowsMapTheSliderAndADragIsOneStepButAResetNone)
     for (const Row& r : rows) {
         SCOPED_TRACE(r.row);
         for (auto [position, expected] : {std::pair{0.5, r.atHalf}, {0.0, r.atZero}, {1.0, r.atOne}}) {
-            controller->videoEditsViewDidUpdateSourceRenderParameterInfo(clip, r.row, position, 0);
+            controller->inspectorEdits().videoEditsViewDidUpdateSourceRenderParameterInfo(clip, r.row, position, 0);
             EXPECT_DOUBLE_EQ((render.get()->*r.get)(), expected);
         }
     }
     // A sharpen drag from 0.5 to 0.75: one step holding the value from before it.
-    controller->videoEditsViewDidUpdateSourceRenderParameterInfo(clip, 5, 0.5, 0);
+    controller->inspectorEdits().videoEditsViewDidUpdateSourceRenderParameterInfo(clip, 5, 0.5, 0);
     auto& history = VEUndoRedoManager::shareInstance();
     history.clearActions();
     for (auto [position, state] : {std::pair{0.5, 1}, {0.625, 2}, {0.75, 3}})
-        controller->videoEditsViewDidUpdateSourceRenderParameterInfo(clip, 5, position, state);
+        controller->inspectorEdits().videoEditsViewDidUpdateSourceRenderParameterInfo(clip, 5, position, state);
     history.closeGroup();
     EXPECT_DOUBLE_EQ(render->sharpen(), 2);
     EXPECT_EQ(history.undoCount(), 1);
     // A reset records nothing: the one undo gives back the value from before the drag.
     render->setHue(0.75);
     const double contrast = render->contrast();
-    controller->videoEditsViewDidRebackSourceRenderParameterInfo(clip, 5);
+    controller->inspectorEdits().videoEditsViewDidRebackSourceRenderParameterInfo(clip, 5);
     const auto defaults = VERenderParameter::defaultRenderParameter();
     EXPECT_DOUBLE_EQ(render->sharpen(), defaults->sharpen());
     EXPECT_DOUBLE_EQ(render->contrast(), contrast);
     EXPECT_DOUBLE_EQ(render->hue(), 0.75);
     EXPECT_EQ(history.undoCount(), 1);
-    controller->videoEditsViewDidRebackSourceRenderParameterInfo(clip, 1);
+    controller->inspectorEdits().videoEditsViewDidRebackSourceRenderParameterInfo(clip, 1);
     EXPECT_DOUBLE_EQ(render->hue(), defaults->hue());
     EXPECT_DOUBLE_EQ(render->colorTemp(), defaults->colorTemp());
     history.undo();
@@ -526,7 +533,7 @@ TEST_F(EditorCommands, ATimelineTransitionWritesBothHalvesAndUndoesThroughItsCli
     // A drag from 1 s to 2 s: each half 1 s, on its own side, shown; one step.
     tail()->setHidden(true);
     for (auto [seconds, state] : {std::pair{1.0, 1}, {1.5, 2}, {2.0, 3}})
-        controller->videoEditsViewDidTransitionDurationChanged(between, seconds, state);
+        controller->inspectorEdits().videoEditsViewDidTransitionDurationChanged(between, seconds, state);
     history.closeGroup();
     EXPECT_DOUBLE_EQ(tail()->duration(), 1.0);
     EXPECT_EQ(tail()->sourceLocationType(), 1);
@@ -544,13 +551,13 @@ TEST_F(EditorCommands, ATimelineTransitionWritesBothHalvesAndUndoesThroughItsCli
     // Halves that disagree agree after a switch: the earlier one decides.
     tail()->setHidden(true);
     head()->setHidden(false);
-    controller->videoEditsViewDidTransitionVisiableStatusUpdate(between);
+    controller->inspectorEdits().videoEditsViewDidTransitionVisiableStatusUpdate(between);
     EXPECT_FALSE(tail()->isHidden());
     EXPECT_FALSE(head()->isHidden());
 
     // Deleting leaves halves of kind 0; undo gives both halves the kind back.
     history.clearActions();
-    controller->videoEditsViewDidDeleteTransition(between);
+    controller->inspectorEdits().videoEditsViewDidDeleteTransition(between);
     EXPECT_EQ(tail()->transitionType(), 0);
     EXPECT_EQ(head()->transitionType(), 0);
     ASSERT_EQ(history.undoCount(), 1);
@@ -560,15 +567,15 @@ TEST_F(EditorCommands, ATimelineTransitionWritesBothHalvesAndUndoesThroughItsCli
 
     // The reset's 1 s stays within short clips; a transition without its two clips is left alone.
     later->setDuration(0.4);
-    controller->videoEditsViewDidTransitionDurationReback(between);
+    controller->inspectorEdits().videoEditsViewDidTransitionDurationReback(between);
     EXPECT_DOUBLE_EQ(between->duration, 0.4);
     auto lonely = std::make_shared<VETrackTransition>();
     lonely->transitionLocationType = VETrackTransition::kBetweenSources;
     lonely->transitionSources = {clip};
     lonely->duration = 1;
     history.clearActions();
-    controller->videoEditsViewDidDeleteTransition(lonely);
-    controller->videoEditsViewDidTransitionDurationChanged(lonely, 3, 3);
+    controller->inspectorEdits().videoEditsViewDidDeleteTransition(lonely);
+    controller->inspectorEdits().videoEditsViewDidTransitionDurationChanged(lonely, 3, 3);
     EXPECT_EQ(history.undoCount(), 0);
     EXPECT_EQ(tail()->transitionType(), 5);
 
@@ -618,14 +625,14 @@ TEST_F(EditorCommands, ATextStyleStepGivesBackTheStyleAndItsBox)
     title->setText(QStringLiteral("Harbour lights"));
     title->textParameter()->setTextFont(QFont(family, 40));
     ASSERT_TRUE(project->addSource(title, 0.5, 2, VEProject::kHandleTypeOverwrite, {}));
-    controller->fitTextBox(title);
+    controller->inspectorEdits().fitTextBox(title);
     const QRectF box = title->baseFrame();
     auto& history = VEUndoRedoManager::shareInstance();
     history.clearActions();
 
     // A letter-spacing drag: the box widens with the text and keeps its bottom edge; one step.
     for (auto [kern, state] : {std::pair{0.0, 1}, {6.0, 2}, {12.0, 3}})
-        controller->videoEditsViewDidUpdateSourceTextKern(title, kern, state);
+        controller->inspectorEdits().videoEditsViewDidUpdateSourceTextKern(title, kern, state);
     history.closeGroup();
     EXPECT_DOUBLE_EQ(title->textParameter()->kern(), 12);
     EXPECT_GT(title->baseFrame().width(), box.width());
@@ -638,13 +645,14 @@ TEST_F(EditorCommands, ATextStyleStepGivesBackTheStyleAndItsBox)
     // A drag that ends where it began, and a colour the text has already, record nothing.
     history.clearActions();
     for (int state : {1, 2, 3})
-        controller->videoEditsViewDidUpdateSourceTextLineHeight(title, title->textParameter()->lineSpacing(), state);
-    controller->videoEditsViewDidSelectTextColor(title, title->textParameter()->textColor());
+        controller->inspectorEdits().videoEditsViewDidUpdateSourceTextLineHeight(
+            title, title->textParameter()->lineSpacing(), state);
+    controller->inspectorEdits().videoEditsViewDidSelectTextColor(title, title->textParameter()->textColor());
     history.closeGroup();
     EXPECT_EQ(history.undoCount(), 0);
     // An alignment is one step at once.
     const int64_t alignment = title->textParameter()->textAligment();
-    controller->videoEditsViewDidUpdateSourceWithTextAlignment(title, alignment == 2 ? 0 : 2);
+    controller->inspectorEdits().videoEditsViewDidUpdateSourceWithTextAlignment(title, alignment == 2 ? 0 : 2);
     history.closeGroup();
     ASSERT_EQ(history.undoCount(), 1);
     history.undo();

@@ -100,7 +100,7 @@ protected:
         controller->editWindow()->resize(1400, 900);
         controller->editWindow()->show();
         testsupport::pumpMainFor(0.5);
-        controller->addSourceFilePath(media, 0, nullptr, 0);
+        controller->timelineEdits().addSourceFilePath(media, 0, nullptr, 0);
         closePass();
         ASSERT_EQ(project->assetClips().size(), 1U);
         clip = project->assetClips().front();
@@ -146,7 +146,7 @@ TEST_F(EditorInspectorOnScreen, TypingRedrawsTheTitleAndUndoGivesPanelAndPicture
     title->textParameter()->setTextFont(QFont(family, 48));
     title->setText(QStringLiteral("Harbour"));
     // The box fitted to the text, as typing it would leave it.
-    controller->videoEditsViewDidUpdateTextSourceString(title, 3);
+    controller->inspectorEdits().videoEditsViewDidUpdateTextSourceString(title, 3);
     const QString before = title->text();
 
     controller->setCurrentSource(title);

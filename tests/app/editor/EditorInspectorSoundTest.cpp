@@ -143,7 +143,7 @@ TEST_F(EditorInspectorSound, AnEqualiserBoostAt1kHzRaisesA1kHzToneInTheExportByI
     controller->editWindow()->resize(1400, 900);
     controller->editWindow()->show();
     testsupport::pumpMainFor(0.3);
-    controller->addSourceFilePath(media, 0, nullptr, 0);
+    controller->timelineEdits().addSourceFilePath(media, 0, nullptr, 0);
     closePass();
     ASSERT_EQ(project->assetClips().size(), 1U);
     const auto clip = project->assetClips().front();

@@ -114,7 +114,7 @@ TEST(EditorRealPanes, AddSplitTrimMoveDeleteAndUndoShowInTheTimelineAndTheViewer
     };
 
     // Added: the first clip starts at 0 whatever the drop time.
-    controller->addSourceFilePath(media, 0, nullptr, 1.5);
+    controller->timelineEdits().addSourceFilePath(media, 0, nullptr, 1.5);
     endPass();
     ASSERT_EQ(project->assetClips().size(), 1u);
     const auto first = project->assetClips().front();
@@ -273,7 +273,7 @@ TEST(EditorRealPanes, ANewProjectShowsTheEmptyTimelinePromptUntilItsFirstClip)
 
     const QString media = fourSecondMovie();
     ASSERT_FALSE(media.isEmpty());
-    controller->addSourceFilePath(media, 0, nullptr, 0);
+    controller->timelineEdits().addSourceFilePath(media, 0, nullptr, 0);
     testsupport::pumpMainFor(0.1);
     EXPECT_FALSE(prompt->isVisible());
     closeEditor(controller);
@@ -396,8 +396,8 @@ TEST(EditorRealPanes, UndoingAMoveOrATrimThatPartedATransitionBringsItBackAndEac
         const auto& endPass = editor.endPass;
         EditViewController* controller = editor.controller;
         TrackManagerView* timeline = editor.timeline();
-        controller->addSourceFilePath(media, 0, project->tracks()[1], 0);
-        controller->addSourceFilePath(media, 0, project->tracks()[1], 4);
+        controller->timelineEdits().addSourceFilePath(media, 0, project->tracks()[1], 0);
+        controller->timelineEdits().addSourceFilePath(media, 0, project->tracks()[1], 4);
         endPass();
         ASSERT_EQ(project->assetClips().size(), 2u);
         auto a = project->assetClips()[0];

@@ -129,7 +129,7 @@ TEST_F(EditorViewer, EveryChangeOfTheProjectsLengthReachesTheTransportAndItsUndo
     };
     const std::vector<Step> steps = {
         {"a file dropped at 12.5 s, which starts at 0 as the project's first clip",
-         [&] { controller->addSourceFilePath(file, 0, nullptr, 12.5); }},
+         [&] { controller->timelineEdits().addSourceFilePath(file, 0, nullptr, 12.5); }},
         {"a title from the library, after the clip",
          [&] {
              controller->setCurrentTime(6.5);
@@ -248,7 +248,7 @@ TEST_F(EditorViewer, AClipWhoseAddIsUndoneLeavesTheViewersTitle)
     ASSERT_FALSE(file.isEmpty());
     auto project = makeProject();
     open(project);
-    controller->addSourceFilePath(file, 0, nullptr, 0);
+    controller->timelineEdits().addSourceFilePath(file, 0, nullptr, 0);
     pass();
     ASSERT_EQ(project->assetClips().size(), 1u);
     QLabel* title = controller->previewView()->titleLabel();

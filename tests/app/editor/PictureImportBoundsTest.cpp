@@ -142,7 +142,7 @@ protected:
             if (!taken || taken->filePath == path)
                 continue;
             EXPECT_EQ(taken->sourceSize, QSizeF(whole)) << name.toStdString();
-            EXPECT_EQ(QImageReader(taken->filePath).size(), EditViewController::reducedImageSize(whole))
+            EXPECT_EQ(QImageReader(taken->filePath).size(), EditMediaController::reducedImageSize(whole))
                 << name.toStdString();
         }
     }

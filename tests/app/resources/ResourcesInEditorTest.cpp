@@ -226,7 +226,7 @@ TEST(ResourcesInEditor, EachPaneShowsItsItemsAndAddedItemsLandInTheProject)
     still.fill(QColor(20, 90, 160));
     const QString stillPath = dir.path() + "/still.png";
     ASSERT_TRUE(still.save(stillPath));
-    controller->addSourceFilePath(stillPath, 1, nullptr, 0);
+    controller->timelineEdits().addSourceFilePath(stillPath, 1, nullptr, 0);
     testsupport::pumpMainFor(0.2);
     ASSERT_FALSE(project->assetClips().empty());
     const auto first = project->assetClips().back();
@@ -234,7 +234,7 @@ TEST(ResourcesInEditor, EachPaneShowsItsItemsAndAddedItemsLandInTheProject)
     for (const auto& track : project->tracks())
         if (track->trackIndex() == first->trackIndex())
             row = track;
-    controller->addSourceFilePath(stillPath, 1, row, first->startTime() + first->duration());
+    controller->timelineEdits().addSourceFilePath(stillPath, 1, row, first->startTime() + first->duration());
     testsupport::pumpMainFor(0.3);
     TrackContentView* content = controller->trackManagerView()->trackView()->trackContentView();
     ASSERT_NE(content, nullptr);
