@@ -12,7 +12,7 @@
 
 #include "Core/Project/VEProject.h"
 
-
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -23,6 +23,19 @@ namespace {
 
 QString gFolder;
 const char* const kFiles[] = {"mediaSource.plist", "trackmarkInfo.plist", "folderInfo.plist"};
+
+// A new project of the working folder. Its first rewrite, scheduled as it is
+// made, waits for the main queue and holds the project till then: run now,
+// before the project has a folder, it writes nothing and lets the project go
+// with this input (kept, every project of the run would stay, each a state
+// for the editor's look-up of a project's state to walk).
+std::shared_ptr<VEProject> newProject()
+{
+    auto project = VEProject::init();
+    QCoreApplication::processEvents();
+    project->setProjectPath(gFolder);
+    return project;
+}
 
 } // namespace
 
@@ -44,8 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     file.write(reinterpret_cast<const char*>(data) + 1, qint64(size - 1));
     file.close();
 
-    auto project = VEProject::init();
-    project->setProjectPath(gFolder);
+    auto project = newProject();
     ProjectEditorState::load_MediaSourceInfo(*project);
     auto& state = ProjectEditorState::of(*project);
     const size_t items = state.mediaSources.size();
@@ -56,8 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // What was read is written and reads back the same.
     if (!ProjectEditorState::saveEditorInfo(*project) || !state.trackMarkManager->saveData())
         __builtin_trap();
-    auto again = VEProject::init();
-    again->setProjectPath(gFolder);
+    auto again = newProject();
     ProjectEditorState::load_MediaSourceInfo(*again);
     const auto& reread = ProjectEditorState::of(*again);
     if (reread.mediaSources.size() != items || reread.trackMarkManager->allMarks().size() != marks)
