@@ -611,10 +611,51 @@ void AirDeviceRecorderWindow::resetSize()
         m_sizeBeforePicture = this->size();
         m_pictureWindowSize = size.toSize();
         resize(m_pictureWindowSize);
-        if (!area.isEmpty())
-            move(area.x() + (area.width() - width() - decorations.width()) / 2, area.y());
+        placeOnScreen();
     }
     updateRecordButtons();
+}
+
+void AirDeviceRecorderWindow::placeOnScreen()
+{
+    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    QWindow* handle = windowHandle();
+    const QMargins frame = handle ? handle->frameMargins() : QMargins();
+    // The first picture can come before the window manager has framed the
+    // window it was just asked to show: the place asked for then is lost or
+    // taken for the window without its frame (its title bar, and the close
+    // button, above the screen), so it is asked again once the frame is known.
+    m_placeWhenFramed = frame.isNull();
+    if (handle && m_placeWhenFramed)
+        handle->installEventFilter(this);
+    if (!area.isEmpty())
+        move(area.x() + (area.width() - width() - frame.left() - frame.right()) / 2, area.y());
+}
+
+void AirDeviceRecorderWindow::placeAgainIfFramed()
+{
+    if (!m_placeWhenFramed || !isVisible() || isFullScreen() || !windowHandle() ||
+        windowHandle()->frameMargins().isNull())
+        return;
+    // The size too fits the screen with the frame; a recording keeps its size.
+    if (isRecording())
+        placeOnScreen();
+    else
+        resetSize();
+}
+
+bool AirDeviceRecorderWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed())
+        placeAgainIfFramed();
+    return QWidget::eventFilter(watched, event);
+}
+
+void AirDeviceRecorderWindow::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    placeAgainIfFramed();
 }
 
 // --- live sound

@@ -128,7 +128,9 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildInterface();
@@ -148,6 +150,10 @@ private:
     void receivedPicture(const std::shared_ptr<BufferObject>& object);
     void updatePlayview();
     void resetSize();
+    // Puts the window, with the window manager's frame, at the top of the
+    // screen, centred; again once that frame is known, if it came after.
+    void placeOnScreen();
+    void placeAgainIfFramed();
     void audioConnectChanged(bool connected);
     void receivedSound(const QByteArray& pcm);
     void setAudioEnable(bool enabled);
@@ -194,6 +200,9 @@ private:
     // before it: the window manager may report that one after the picture came.
     QSize m_pictureWindowSize;
     QSize m_sizeBeforePicture;
+    // Placed before the window manager had framed the window: placed again
+    // once, when the frame is known.
+    bool m_placeWhenFramed = false;
     bool m_didConnect = false;
     bool m_isProcessing = false;
     bool m_finished = false;

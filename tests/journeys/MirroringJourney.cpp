@@ -33,28 +33,6 @@ namespace {
 
 const QString kSenderName = QStringLiteral("Test Sender (loopback)");
 
-// The share of an area's pixels that are not black.
-double litShare(const QImage& shot, const QRect& area)
-{
-    int lit = 0, all = 0;
-    for (int y = area.top(); y <= area.bottom(); y += 3) {
-        for (int x = area.left(); x <= area.right(); x += 3, ++all)
-            lit += qGray(shot.pixel(x, y)) > 24;
-    }
-    return all ? double(lit) / all : 0;
-}
-
-double meanDifference(const QImage& a, const QImage& b, const QRect& area)
-{
-    double sum = 0;
-    int n = 0;
-    for (int y = area.top(); y <= area.bottom(); y += 3) {
-        for (int x = area.left(); x <= area.right(); x += 3, ++n)
-            sum += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y)));
-    }
-    return n ? sum / n : 0;
-}
-
 } // namespace
 
 class Mirroring : public JourneyTest {
@@ -135,13 +113,8 @@ TEST_F(Mirroring, FromTheBinsTileTheSendersScreenAndSoundAreRecordedIntoTheBin)
         return now && window.rect().size() == QSize(640, 360);
     }, 20);
     expectMapped(window, QStringLiteral("once it has opened"));
-    const QRect picture = window.rect().adjusted(40, 40, -40, -60);
-    EXPECT_TRUE(eventually([&] {
-        const QImage a = desktop().grab();
-        settle(300);
-        const QImage b = desktop().grab();
-        return litShare(b, picture) > 0.5 && meanDifference(a, b, picture) > 2;
-    }, 10)) << "the window does not show the sender's moving picture";
+    EXPECT_TRUE(steps::showsMovingPicture(*this, window, QMargins(40, 40, 40, 60)))
+        << "the window does not show the sender's moving picture";
     EXPECT_TRUE(eventually([&] { return sink.toneShare(1000, 1.0) > 0.5; }, 15))
         << "the sender's tone is not played: " << sink.toneShare(1000, 1.0) << " of the last second's blocks";
     shot(QStringLiteral("mirroring"));

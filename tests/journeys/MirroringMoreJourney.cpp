@@ -38,23 +38,6 @@ namespace {
 const QString kSenderName = QStringLiteral("Test Sender (loopback)");
 const QString kWindowName = QStringLiteral("AirDeviceRecorderWindow");
 
-// The share of an area's pixels that are not black.
-double litShare(const QImage& image, const QRect& area)
-{
-    return media::share(image, area, [](QColor c) { return qGray(c.rgb()) > 24; });
-}
-
-double meanDifference(const QImage& a, const QImage& b, const QRect& area)
-{
-    double sum = 0;
-    int n = 0;
-    for (int y = area.top(); y <= area.bottom(); y += 3) {
-        for (int x = area.left(); x <= area.right(); x += 3, ++n)
-            sum += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y)));
-    }
-    return n ? sum / n : 0;
-}
-
 } // namespace
 
 class MirroringMore : public JourneyTest {
@@ -134,15 +117,9 @@ protected:
     }
 
     // Whether the window's picture is lit and moving, from two grabs of the screen.
-    bool showsMovingPicture(const QRect& window)
+    bool showsMovingPicture(const Widget& window)
     {
-        const QRect picture = window.adjusted(30, 40, -30, -60);
-        return eventually([&] {
-            const QImage a = desktop().grab();
-            settle(300);
-            const QImage b = desktop().grab();
-            return litShare(b, picture) > 0.5 && meanDifference(a, b, picture) > 2;
-        }, 10);
+        return steps::showsMovingPicture(*this, window, QMargins(30, 40, 30, 60));
     }
 
     bool hearsTone() { return eventually([&] { return sink.toneShare(1000, 1.0) > 0.5; }, 10); }
@@ -186,7 +163,7 @@ TEST_F(MirroringMore, ASenderThatStopsMidRecordingLeavesWhatWasRecordedInTheBin)
     openEditor();
     MirroringSender sender;
     const Widget window = mirrorFromTheTile(sender, landscape, QStringLiteral("once it connects"));
-    ASSERT_TRUE(showsMovingPicture(window.rect())) << "the window does not show the sender's moving picture";
+    ASSERT_TRUE(showsMovingPicture(window)) << "the window does not show the sender's moving picture";
     record(window);
     recordedFor(window, 4);
     shot(QStringLiteral("recording"));
@@ -232,7 +209,7 @@ TEST_F(MirroringMore, ASenderThatStopsMidRecordingLeavesWhatWasRecordedInTheBin)
     chooseMenu({QStringLiteral("File"), QStringLiteral("Record"), QStringLiteral("Record iOS"),
                 QStringLiteral("[Airplay]%1").arg(kSenderName)});
     const Widget again = windowOfSize(QSize(360, 640), QStringLiteral("for the sender that connected again"));
-    EXPECT_TRUE(showsMovingPicture(again.rect())) << "the sender that connected again is not shown";
+    EXPECT_TRUE(showsMovingPicture(again)) << "the sender that connected again is not shown";
     shot(QStringLiteral("connected-again"));
 }
 
@@ -241,7 +218,7 @@ TEST_F(MirroringMore, TheClosedWindowOpensAgainFromTheTileAndASenderThatComesBac
     openEditor();
     MirroringSender sender;
     Widget window = mirrorFromTheTile(sender, landscape, QStringLiteral("once it connects"));
-    ASSERT_TRUE(showsMovingPicture(window.rect())) << "the window does not show the sender's moving picture";
+    ASSERT_TRUE(showsMovingPicture(window)) << "the window does not show the sender's moving picture";
     ASSERT_TRUE(hearsTone()) << "the sender's tone is not played";
 
     // Closed by its close button while the sender streams: gone, and silent.
@@ -254,7 +231,7 @@ TEST_F(MirroringMore, TheClosedWindowOpensAgainFromTheTileAndASenderThatComesBac
     // The tile opens it again on the same sender: pictures and sound come again.
     click(tileButton(QStringLiteral("after the window closed")));
     window = windowOfSize(QSize(640, 360), QStringLiteral("opened again"));
-    EXPECT_TRUE(showsMovingPicture(window.rect()))
+    EXPECT_TRUE(showsMovingPicture(window))
         << "the window opened again shows no moving picture; it is " << (onTop(window) ? "" : "not ")
         << "in front of the other windows";
     EXPECT_TRUE(hearsTone()) << "the window opened again plays no sound";
@@ -268,7 +245,7 @@ TEST_F(MirroringMore, TheClosedWindowOpensAgainFromTheTileAndASenderThatComesBac
     waitFor(QStringLiteral("the bin's iOS tile without a sender"), isA(QStringLiteral("QLabel")) && hasText(QStringLiteral("iOS")));
     MirroringSender back;
     window = mirrorFromTheTile(back, portrait, QStringLiteral("once it connects again"));
-    EXPECT_TRUE(showsMovingPicture(window.rect())) << "the sender that came back is not shown";
+    EXPECT_TRUE(showsMovingPicture(window)) << "the sender that came back is not shown";
     EXPECT_TRUE(hearsTone()) << "the sender that came back is not heard";
     shot(QStringLiteral("back"));
     EXPECT_TRUE(back.served()) << "the sender that came back was not served";
@@ -302,7 +279,7 @@ TEST_F(MirroringMore, APictureThatTurnsResizesTheWindowToTheScreenButNotTheRecor
                         << window->rect().width() << " x " << window->rect().height() << ", with its frame at ("
                         << seen->outer().x() << ", " << seen->outer().y() << ") " << seen->outer().width() << " x "
                         << seen->outer().height();
-    EXPECT_TRUE(showsMovingPicture(window->rect())) << "the upright picture is not shown";
+    EXPECT_TRUE(showsMovingPicture(*window)) << "the upright picture is not shown";
 
     // Recording, it keeps its size when the picture turns back.
     const QSize kept = window->rect().size();
@@ -331,7 +308,7 @@ TEST_F(MirroringMore, APictureThatTurnsResizesTheWindowToTheScreenButNotTheRecor
     const QImage late = media::frameAt(movie, facts.duration - 0.3);
     ASSERT_EQ(early.size(), QSize(540, 1200));
     ASSERT_EQ(late.size(), QSize(540, 1200));
-    EXPECT_GT(litShare(early, QRect(0, 0, 540, 400)), 0.5) << "the upright picture does not fill the recording";
-    EXPECT_LT(litShare(late, QRect(0, 0, 540, 400)), 0.05) << "the landscape picture is not fitted into the recording";
-    EXPECT_GT(litShare(late, QRect(0, 480, 540, 240)), 0.5) << "the landscape picture is missing from the recording";
+    EXPECT_GT(media::litShare(early, QRect(0, 0, 540, 400)), 0.5) << "the upright picture does not fill the recording";
+    EXPECT_LT(media::litShare(late, QRect(0, 0, 540, 400)), 0.05) << "the landscape picture is not fitted into the recording";
+    EXPECT_GT(media::litShare(late, QRect(0, 480, 540, 240)), 0.5) << "the landscape picture is missing from the recording";
 }

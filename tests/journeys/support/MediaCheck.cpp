@@ -377,6 +377,22 @@ int contrast(const QImage& shot, const QRect& area)
     return std::max(0, high - low);
 }
 
+double litShare(const QImage& image, const QRect& area)
+{
+    return share(image, area, [](QColor c) { return qGray(c.rgb()) > 24; });
+}
+
+double meanDifference(const QImage& a, const QImage& b, const QRect& area)
+{
+    double sum = 0;
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); y += 3) {
+        for (int x = area.left(); x <= area.right(); x += 3, ++n)
+            sum += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y)));
+    }
+    return n ? sum / n : 0;
+}
+
 int colourDistance(QRgb a, QRgb b)
 {
     return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});

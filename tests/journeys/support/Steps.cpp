@@ -58,6 +58,20 @@ void closeByWindowManager(JourneyTest& j, const Widget& window)
     j.fail(QStringLiteral("the window '%1' does not close by its close button").arg(window.title()));
 }
 
+bool showsMovingPicture(JourneyTest& j, const Widget& window, const QMargins& inset, double seconds)
+{
+    return j.eventually([&] {
+        const std::optional<Widget> now = j.widgets().byId(window.id());
+        if (!now)
+            return false;
+        const QRect picture = now->rect() - inset;
+        const QImage a = j.desktop().grab();
+        settle(300);
+        const QImage b = j.desktop().grab();
+        return media::litShare(b, picture) > 0.5 && media::meanDifference(a, b, picture) > 2;
+    }, seconds);
+}
+
 void createProject(JourneyTest& j, const QString& ratio)
 {
     const QString tip = QStringLiteral("Create %1 Project").arg(ratio);
