@@ -44,18 +44,6 @@ double shareNear(const QImage& shot, const QRect& area, QRgb colour, int toleran
     return all ? double(near) / all : 0;
 }
 
-// The mean difference of two grabs over an area, 0..255.
-double difference(const QImage& a, const QImage& b, const QRect& area)
-{
-    double sum = 0;
-    int n = 0;
-    for (int y = area.top(); y <= area.bottom(); y += 2) {
-        for (int x = area.left(); x <= area.right(); x += 2, ++n)
-            sum += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y)));
-    }
-    return n ? sum / n : 0;
-}
-
 } // namespace
 
 class EditAndExport : public JourneyTest {
@@ -228,7 +216,7 @@ void EditAndExport::editOnTheTimeline()
     const QImage unfiltered = shot(QStringLiteral("before-filter"));
     desktop().dragAlong({filter.center(), QPoint(filter.center().x(), videoRows[0].top() - 20),
                          QPoint(scale.x(0.8), videoRows[0].center().y())});
-    EXPECT_TRUE(eventually([&] { return difference(unfiltered, desktop().grab(), viewerPicture) > 4; }, 5))
+    EXPECT_TRUE(eventually([&] { return media::meanDifference(unfiltered, desktop().grab(), viewerPicture, 2) > 4; }, 5))
         << "the filter dropped onto the clip does not change the picture the viewer shows";
     shot(QStringLiteral("filter"));
 
@@ -378,7 +366,7 @@ void EditAndExport::playAndSnapshot()
     const double to = steps::timecode(after.current.text(), kFps);
     EXPECT_GT(to - from, 1.5) << "two seconds of playback moved the clock from " << before.current.text().toStdString()
                               << " to " << after.current.text().toStdString();
-    EXPECT_GT(difference(still, playing, picture), 3) << "the viewer's picture did not change while playing";
+    EXPECT_GT(media::meanDifference(still, playing, picture, 2), 3) << "the viewer's picture did not change while playing";
     // The slider's knob moved to the right.
     const auto knob = [](const QImage& shot, const QRect& slider) {
         int best = -1, brightest = 0;

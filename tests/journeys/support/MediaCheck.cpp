@@ -382,12 +382,12 @@ double litShare(const QImage& image, const QRect& area)
     return share(image, area, [](QColor c) { return qGray(c.rgb()) > 24; });
 }
 
-double meanDifference(const QImage& a, const QImage& b, const QRect& area)
+double meanDifference(const QImage& a, const QImage& b, const QRect& area, int step)
 {
     double sum = 0;
     int n = 0;
-    for (int y = area.top(); y <= area.bottom(); y += 3) {
-        for (int x = area.left(); x <= area.right(); x += 3, ++n)
+    for (int y = area.top(); y <= area.bottom(); y += step) {
+        for (int x = area.left(); x <= area.right(); x += step, ++n)
             sum += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y)));
     }
     return n ? sum / n : 0;

@@ -63,8 +63,9 @@ QRgb meanColour(const QImage& image, const QRect& area, int step = 1);
 double share(const QImage& image, const QRect& area, const std::function<bool(QColor)>& test);
 // The share of an area's pixels that are not black, 0..1.
 double litShare(const QImage& image, const QRect& area);
-// The mean difference of grey between two pictures over an area, every third pixel.
-double meanDifference(const QImage& a, const QImage& b, const QRect& area);
+// The mean difference of grey between two pictures over an area, 0..255, at
+// every `step`th pixel of every `step`th row.
+double meanDifference(const QImage& a, const QImage& b, const QRect& area, int step = 3);
 int colourDistance(QRgb a, QRgb b);
 std::string describeColour(QRgb colour);
 // The spread of brightness in an area of a grab: how far text or a picture
