@@ -58,7 +58,7 @@ void TrackImageSourceView::updateFrameWithZoom(double zoom, int64_t state)
 
 void TrackImageSourceView::layoutParts()
 {
-    m_thumbView->setFrame(inView(contentBounds().adjusted(1, 1, -1, -1)));
+    m_thumbView->setFrameAndWidthOfSeconds(inView(contentBounds().adjusted(1, 1, -1, -1)), widthOfSeconds());
 }
 
 void TrackImageSourceView::refreshThumbs(int64_t state)

@@ -698,8 +698,9 @@ void TrackSourceView::setFrame(const QRectF& frame)
 void TrackSourceView::updateFrameWithZoom(double zoom, int64_t)
 {
     // The kinds with a strip refresh it once the zoom settles, with the
-    // zoom's state: the pictures are asked for then, not at every step.
-    if (m_thumbView)
+    // zoom's state: the pictures are asked for then, not at every step. A
+    // strip laid out at this zoom has its scale already, with its frame.
+    if (m_thumbView && m_thumbView->widthOfSeconds() != widthOfSeconds())
         m_thumbView->setWidthOfSeconds(widthOfSeconds(), false);
     m_zoom = zoom;
     updateKeyframesFrame();

@@ -57,7 +57,7 @@ void TrackVideoSourceView::setSource(const std::shared_ptr<VESource>& clip)
 void TrackVideoSourceView::layoutParts()
 {
     const QRectF inside = contentBounds().adjusted(1, 1, -1, -1);
-    m_thumbView->setFrame(inView(inside));
+    m_thumbView->setFrameAndWidthOfSeconds(inView(inside), widthOfSeconds());
     // The waveform along the foot.
     m_graph->setPlace(inView(QRectF(inside.x(), inside.y() + 18, inside.width(), 18)));
 }

@@ -158,6 +158,17 @@ void VEThumbView::setFrame(const QRectF& newFrame)
     updateImageWithState(2);
 }
 
+void VEThumbView::setFrameAndWidthOfSeconds(const QRectF& newFrame, double widthOfSeconds)
+{
+    if (newFrame == frame() || !m_source) {
+        if (widthOfSeconds != m_widthOfSeconds)
+            setWidthOfSeconds(widthOfSeconds, false);
+        return;
+    }
+    m_widthOfSeconds = widthOfSeconds;
+    setFrame(newFrame);
+}
+
 QSizeF VEThumbView::fetchThumSize() const
 {
     const double h = static_cast<float>(frame().height());

@@ -78,6 +78,10 @@ public:
     void setWidthOfSeconds(double value, bool askForPictures = true);
     // Ignored when unchanged or without a clip.
     void setFrame(const QRectF& frame) override;
+    // A frame and a scale that come together (a clip's view laid out at a
+    // zoom) lay the cells out once, for both, and ask for no pictures: the
+    // owner asks for them once the zoom settles.
+    void setFrameAndWidthOfSeconds(const QRectF& frame, double widthOfSeconds);
     void updateImageWithState(int64_t state);
     // How many refreshes did work, and the state of the last one.
     int refreshCount() const { return m_refreshCount; }

@@ -690,3 +690,55 @@ TEST(TrackManagerView, AfterAScrollOrAZoomTheStripShowsThePicturesOfItsOwnTimes)
     rest("zoomed out");
     VEImageCache::clearCache();
 }
+
+// A zoom lays each strip in sight out once, at the new scale, with the frame
+// its clip's view takes: no layout at the old scale first (the pictures of
+// the new times are asked for once the zoom settles, as above).
+TEST(TrackManagerView, AZoomLaysEachStripInSightOutOnceAtTheNewScale)
+{
+    VEImageCache::clearCache();
+    const QString path = stripcheck::patternMovie(QStringLiteral("zoom_strips"), 96, 40, 250);
+    ASSERT_FALSE(path.isEmpty());
+    auto project = makeProject(0, 1, 25);
+    const struct {
+        double start;
+        double duration;
+    } clips[] = {{0, 4}, {4, 6.5}, {10.5, 2.5}};
+    std::vector<std::shared_ptr<VESource>> sources;
+    for (const auto& c : clips) {
+        auto clip = VESource::sourceWithFilePath(path);
+        ASSERT_TRUE(clip);
+        clip->setDuration(c.duration);
+        project->addSource(clip, c.start, 0, VEProject::kHandleTypeOverwrite, {});
+        sources.push_back(clip);
+    }
+    project->resetDuration();
+    Timeline t(project);
+    t.view.setFrame(QRectF(0, 0, 900, 420));
+    t.view.updateTrackWithZoom(0.72, 3, false);
+    testsupport::pumpMainOnce();
+    for (const double zoom : {0.85, 0.6, 0.655, 0.5}) {
+        SCOPED_TRACE(zoom);
+        std::vector<std::pair<VEThumbView*, int>> before;
+        for (const auto& clip : sources) {
+            auto* view = dynamic_cast<TrackVideoSourceView*>(t.view.trackView()->sourceViewFor(clip));
+            before.emplace_back(view ? view->thumbView() : nullptr, view ? view->thumbView()->refreshCount() : 0);
+        }
+        t.view.updateTrackWithZoom(zoom, 2, false);
+        const QRectF visible = ui::documentVisibleRect(t.view.trackView()->scrollView());
+        int checked = 0;
+        for (size_t i = 0; i < sources.size(); ++i) {
+            auto* view = dynamic_cast<TrackVideoSourceView*>(t.view.trackView()->sourceViewFor(sources[i]));
+            if (!view || view->thumbView() != before[i].first || !view->frame().intersects(visible))
+                continue;
+            ++checked;
+            const VEThumbView* strip = view->thumbView();
+            EXPECT_EQ(strip->widthOfSeconds(), t.view.widthOfSeconds()) << "clip " << i;
+            EXPECT_EQ(strip->refreshCount() - before[i].second, 1) << "clip " << i;
+            EXPECT_EQ(strip->lastState(), 2) << "clip " << i;
+        }
+        EXPECT_GE(checked, 1);
+        testsupport::pumpMainOnce();
+    }
+    VEImageCache::clearCache();
+}
