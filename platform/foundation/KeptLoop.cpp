@@ -26,8 +26,13 @@ void runKeepingMainLoop(const std::function<void()>& work)
         // Queued, so it also reaches a loop that has not begun yet.
         postTo(&loop, [&loop] { loop.quit(); });
     });
-    while (!done)
+    // The loop turns at least once, also when the work is done before it
+    // starts: what was posted to the main thread before the work still runs
+    // beside it, as it would beside a longer one. The quit is posted once,
+    // after the work, so this loop returns once.
+    do
         loop.exec(QEventLoop::ExcludeUserInputEvents);
+    while (!done);
     worker.join();
 }
 
