@@ -117,7 +117,7 @@ protected:
     }
 
     // Whether the window's picture is lit and moving, from two grabs of the screen.
-    bool showsMovingPicture(const Widget& window)
+    bool showsMovingPicture(Widget& window)
     {
         return steps::showsMovingPicture(*this, window, QMargins(30, 40, 30, 60));
     }
@@ -162,7 +162,7 @@ TEST_F(MirroringMore, ASenderThatStopsMidRecordingLeavesWhatWasRecordedInTheBin)
 {
     openEditor();
     MirroringSender sender;
-    const Widget window = mirrorFromTheTile(sender, landscape, QStringLiteral("once it connects"));
+    Widget window = mirrorFromTheTile(sender, landscape, QStringLiteral("once it connects"));
     ASSERT_TRUE(showsMovingPicture(window)) << "the window does not show the sender's moving picture";
     record(window);
     recordedFor(window, 4);
@@ -208,7 +208,7 @@ TEST_F(MirroringMore, ASenderThatStopsMidRecordingLeavesWhatWasRecordedInTheBin)
     ASSERT_TRUE(started.isEmpty()) << started.toStdString();
     chooseMenu({QStringLiteral("File"), QStringLiteral("Record"), QStringLiteral("Record iOS"),
                 QStringLiteral("[Airplay]%1").arg(kSenderName)});
-    const Widget again = windowOfSize(QSize(360, 640), QStringLiteral("for the sender that connected again"));
+    Widget again = windowOfSize(QSize(360, 640), QStringLiteral("for the sender that connected again"));
     EXPECT_TRUE(showsMovingPicture(again)) << "the sender that connected again is not shown";
     shot(QStringLiteral("connected-again"));
 }

@@ -58,12 +58,13 @@ void closeByWindowManager(JourneyTest& j, const Widget& window)
     j.fail(QStringLiteral("the window '%1' does not close by its close button").arg(window.title()));
 }
 
-bool showsMovingPicture(JourneyTest& j, const Widget& window, const QMargins& inset, double seconds)
+bool showsMovingPicture(JourneyTest& j, Widget& window, const QMargins& inset, double seconds)
 {
     return j.eventually([&] {
         const std::optional<Widget> now = j.widgets().byId(window.id());
         if (!now)
             return false;
+        window = *now;
         const QRect picture = now->rect() - inset;
         const QImage a = j.desktop().grab();
         settle(300);

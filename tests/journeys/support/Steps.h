@@ -25,8 +25,8 @@ void closeByWindowManager(JourneyTest& j, const Widget& window);
 // Whether a window's picture, inside it by `inset`, is lit and moving: two
 // grabs of the screen 300 ms apart, within `seconds`. Looked for where the
 // window stands at each try: a window shown before the window manager framed
-// it is placed again once it has.
-bool showsMovingPicture(JourneyTest& j, const Widget& window, const QMargins& inset, double seconds = 10);
+// it is placed again once it has. `window` is then the window as it stands.
+bool showsMovingPicture(JourneyTest& j, Widget& window, const QMargins& inset, double seconds = 10);
 // The start window's tile for a new project of that ratio ("16:9"), then
 // the editor window on it. Closes the welcome window first when it shows.
 void createProject(JourneyTest& j, const QString& ratio);
