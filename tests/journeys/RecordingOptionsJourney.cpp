@@ -366,21 +366,6 @@ TEST_F(RecordingOptions, TheMicrophoneAloneThroughAPauseToItsLimitAndNoMarkWhenC
 class LostMicrophone : public RecordingOptions {
 protected:
     LostMicrophone() : RecordingOptions(testsupport::SineSource::Live) {}
-
-    // Whether the window around `label` shows more than one colour in the grab.
-    bool painted(const Widget& label)
-    {
-        const std::optional<Widget> window = widgets().windowOf(label);
-        if (!window)
-            return false;
-        const QImage seen = desktop().grab();
-        const QRect box = window->rect().intersected(seen.rect());
-        const int y = label.rect().center().y();
-        for (int x = box.left() + 2; x < box.right() - 2; ++x)
-            if (seen.pixel(x, y) != seen.pixel(box.left() + 2, y))
-                return true;
-        return false;
-    }
 };
 
 TEST_F(LostMicrophone, ItIsSaidAndTheRecordingGoesOnWithTheSystemSound)
@@ -407,7 +392,7 @@ TEST_F(LostMicrophone, ItIsSaidAndTheRecordingGoesOnWithTheSystemSound)
     // Said at once, while it records.
     const WidgetTest saidAtOnce = isA(QStringLiteral("QLabel")) && shown() && textContains(QStringLiteral("was lost"));
     const Widget said = waitFor(QStringLiteral("the recorder's word that the microphone went"), saidAtOnce, 5);
-    EXPECT_TRUE(eventually([&] { return painted(said); }, 5)) << "the recorder's word is not painted";
+    EXPECT_TRUE(steps::showsText(*this, said)) << "the recorder's word is not painted";
     shot(QStringLiteral("lost"));
     EXPECT_TRUE(said.text().contains(QStringLiteral("the default input"))) << said.text().toStdString();
     EXPECT_TRUE(widgets().first(named(QStringLiteral("rcStartBtn")) && shown())) << "the recording did not go on";
@@ -417,7 +402,7 @@ TEST_F(LostMicrophone, ItIsSaidAndTheRecordingGoesOnWithTheSystemSound)
     const QString path = steps::waitBinFile(*this, QStringLiteral("the recording in the bin"), kMovieName, 30);
     const WidgetTest saidAgain = isA(QStringLiteral("QLabel")) && shown() && textContains(QStringLiteral("went on without"));
     const Widget landed = waitFor(QStringLiteral("the editor's word that the microphone went"), saidAgain, 15);
-    EXPECT_TRUE(eventually([&] { return painted(landed); }, 5)) << "the editor's word is not painted";
+    EXPECT_TRUE(steps::showsText(*this, landed)) << "the editor's word is not painted";
     shot(QStringLiteral("landed"));
     EXPECT_TRUE(landed.text().contains(QStringLiteral("the default input"))) << landed.text().toStdString();
     keep(path);

@@ -147,12 +147,8 @@ TEST_F(SaveFails, ASaveOntoAFullSupportDiskSaysWhyAndKeepsThePackageAndTheWork)
                                                                 "editor keeps its working files")),
                                    20);
     EXPECT_TRUE(message.text().contains(support)) << message.text().toStdString();
-    const QImage seen = shot(QStringLiteral("the save's failure message"));
-    const QRect box = message.rect();
-    bool painted = false;
-    for (int x = box.left(); x < box.right() && !painted; ++x)
-        painted = seen.pixel(x, box.center().y()) != seen.pixel(box.left(), box.center().y());
-    EXPECT_TRUE(painted) << "the message's text is not painted";
+    EXPECT_TRUE(steps::showsText(*this, message)) << "the message's text is not painted";
+    shot(QStringLiteral("the save's failure message"));
     // The package is as it was.
     QFile after(package);
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));

@@ -73,6 +73,22 @@ bool showsMovingPicture(JourneyTest& j, Widget& window, const QMargins& inset, d
     }, seconds);
 }
 
+bool showsText(JourneyTest& j, const Widget& label, double seconds)
+{
+    return j.eventually([&] {
+        const QImage seen = j.desktop().grab();
+        const QRect box = label.rect().intersected(seen.rect());
+        if (box.isEmpty())
+            return false;
+        const QRgb ground = seen.pixel(box.topLeft());
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                if (seen.pixel(x, y) != ground)
+                    return true;
+        return false;
+    }, seconds);
+}
+
 void createProject(JourneyTest& j, const QString& ratio)
 {
     const QString tip = QStringLiteral("Create %1 Project").arg(ratio);

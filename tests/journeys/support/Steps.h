@@ -27,6 +27,10 @@ void closeByWindowManager(JourneyTest& j, const Widget& window);
 // window stands at each try: a window shown before the window manager framed
 // it is placed again once it has. `window` is then the window as it stands.
 bool showsMovingPicture(JourneyTest& j, Widget& window, const QMargins& inset, double seconds = 10);
+// Whether the screen shows more than one colour inside `label`'s box, within
+// `seconds`: its text is painted. Every row is looked at, so a text of an even
+// number of lines, whose middle row falls between two lines, is seen too.
+bool showsText(JourneyTest& j, const Widget& label, double seconds = 5);
 // The start window's tile for a new project of that ratio ("16:9"), then
 // the editor window on it. Closes the welcome window first when it shows.
 void createProject(JourneyTest& j, const QString& ratio);
