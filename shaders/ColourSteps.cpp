@@ -2,7 +2,7 @@
 
 #include "ColourSteps.h"
 
-#include "ColourRows.h"
+#include "AffineRows.h"
 
 namespace shaders {
 

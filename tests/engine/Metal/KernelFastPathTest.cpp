@@ -166,7 +166,8 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(Targets, KernelFastPathTest,
-                         ::testing::Values(int64_t(HWY_AVX3), int64_t(HWY_AVX2), int64_t(HWY_SSE4), int64_t(HWY_SCALAR)),
+                         ::testing::Values(int64_t(HWY_AVX3_DL), int64_t(HWY_AVX3), int64_t(HWY_AVX2), int64_t(HWY_SSE4),
+                                           int64_t(HWY_SCALAR)),
                          [](const ::testing::TestParamInfo<int64_t>& info) {
                              return std::string(hwy::TargetName(info.param));
                          });
@@ -226,6 +227,42 @@ TEST_P(KernelFastPathTest, AdjustMatchesTheGeneralPath)
         const auto general =
             runKernel("MetalImageAdjustFilter", 53, 29, {{1, upload(picture, gpu::PixelFormat::RGBA8Unorm)}}, params);
         EXPECT_LT(compareBytes(fast, general, 1), int(fast.size() / 100));
+    }
+}
+
+// The affine step's byte loop is integer arithmetic, so every instruction set
+// it is built for gives the same bytes: the sums by dot products, by
+// multiply-adds on 512, 256 or 128 bits, over whole vectors and a row's last
+// few pixels, at each output's own scale (2^15 for coefficients under 1,
+// 2^14, 2^12 past 4), on translucent and clear pixels among opaque ones.
+TEST(KernelFastPathTargets, AdjustGivesTheSameBytesOnEveryTarget)
+{
+    const Picture picture = randomPicture(83, 7, 29);
+    const std::vector<float> matrix = {0.62f, 0.21f, -0.07f, 0, 0.33f, 0.58f, 0.12f, 0, -0.04f, 0.17f, 0.93f, 0,
+                                       0.015f, -0.025f, 0.035f, 1};
+    for (const auto& [brightness, contrast] :
+         {std::pair{0.0f, 0.0f}, std::pair{0.09f, 0.55f}, std::pair{-0.13f, 4.5f}}) {
+        SCOPED_TRACE(testing::Message() << "brightness " << brightness << ", contrast " << contrast);
+        std::vector<float> layout = {brightness, contrast, 0, 0};
+        layout.insert(layout.end(), matrix.begin(), matrix.end());
+        const Params params = {{0, layout}};
+        std::vector<uint8_t> first;
+        std::string firstName;
+        for (const int64_t target : {HWY_AVX3_DL, HWY_AVX3, HWY_AVX2, HWY_SSE4}) {
+            if ((hwy::SupportedTargets() & target) == 0)
+                continue;
+            hwy::SetSupportedTargetsForTest(target);
+            const auto bytes = runKernel("MetalImageAdjustFilter", picture.width, picture.height,
+                                         {{1, upload(picture, gpu::PixelFormat::BGRA8Unorm)}}, params);
+            hwy::SetSupportedTargetsForTest(0);
+            if (first.empty()) {
+                first = bytes;
+                firstName = hwy::TargetName(target);
+                continue;
+            }
+            SCOPED_TRACE(testing::Message() << hwy::TargetName(target) << " against " << firstName);
+            EXPECT_EQ(compareBytes(bytes, first, 0), 0);
+        }
     }
 }
 
