@@ -11,6 +11,7 @@
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
 #include "hwy/highway.h"
 
+#include "hwy/cache_control.h"
 #include "shaders/HighwayHelpers-inl.h"
 #include "shaders/AffineRows.h"
 
@@ -25,6 +26,27 @@ namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
 #if HWY_TARGET == HWY_AVX3_DL || HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_SSE4
+// As ForEachPixelVector, with the whole vectors stored past the cache: the
+// pixels before the destination's first whole vector and after its last go
+// through the row walker's partial vector. The caller flushes the stores.
+template <class DU, class Shade>
+HWY_INLINE void StreamPixelVectors(DU du, const uint8_t* src, uint8_t* dst, uint32_t n, const Shade& shade)
+{
+    const size_t N = hn::Lanes(du), vectorBytes = N * 4;
+    const size_t misplaced = reinterpret_cast<uintptr_t>(dst) % vectorBytes;
+    if (misplaced % 4 != 0) {
+        ForEachPixelVector(du, src, dst, n, shade);
+        return;
+    }
+    const uint32_t head = std::min<uint32_t>(n, uint32_t((vectorBytes - misplaced) % vectorBytes / 4));
+    ForEachPixelVector(du, src, dst, head, shade);
+    uint32_t x = head;
+    for (; x + N <= n; x += uint32_t(N))
+        hn::Stream(shade(hn::LoadU(du, reinterpret_cast<const uint32_t*>(src + size_t(x) * 4))), du,
+                   reinterpret_cast<uint32_t*>(dst + size_t(x) * 4));
+    ForEachPixelVector(du, src + size_t(x) * 4, dst + size_t(x) * 4, n - x, shade);
+}
+
 // The affine step in fixed point, where every output's coefficients fit 16
 // bits at a scale of at least 2^10: each output byte's four products summed
 // two at a time by one multiply-add instruction, rounded by a shift, and the
@@ -33,11 +55,12 @@ namespace hn = hwy::HWY_NAMESPACE;
 // keeps the largest scale its coefficients allow (2^14 for coefficients
 // under 2), so a sum is off the float one by at most 4 · 255 · 2^-15 of a
 // level and rounds the same but for a few levels in a thousand. The
-// coefficients are worked out once for all `rows` rows. Answers false,
-// having done nothing, where they are too large.
+// coefficients are worked out once for all `rows` rows. With `stream` the
+// output goes past the cache. Answers false, having done nothing, where they
+// are too large.
 template <class DU>
 HWY_INLINE bool AffineFixedRowsBGRA(DU du, const uint8_t* src, size_t srcStride, uint8_t* dst, size_t dstStride,
-                                    uint32_t n, uint32_t rows, const float coef[4][3])
+                                    uint32_t n, uint32_t rows, const float coef[4][3], bool stream)
 {
     const hn::RebindToSigned<decltype(du)> di;
     using VU = hn::Vec<decltype(du)>;
@@ -144,8 +167,15 @@ HWY_INLINE bool AffineFixedRowsBGRA(DU du, const uint8_t* src, size_t srcStride,
         const auto alphas = hn::TableLookupBytes(hn::BitCast(d8, pixels), alphaEverywhere);
         return hn::BitCast(du, hn::Min(ordered, alphas));
     };
+    if (!stream) {
+        for (uint32_t y = 0; y < rows; ++y)
+            ForEachPixelVector(du, src + y * srcStride, dst + y * dstStride, n, shade);
+        return true;
+    }
     for (uint32_t y = 0; y < rows; ++y)
-        ForEachPixelVector(du, src + y * srcStride, dst + y * dstStride, n, shade);
+        StreamPixelVectors(du, src + y * srcStride, dst + y * dstStride, n, shade);
+    // Before the band is handed back, and another thread reads it.
+    hwy::FlushStream();
     return true;
 }
 #endif
@@ -153,11 +183,13 @@ HWY_INLINE bool AffineFixedRowsBGRA(DU du, const uint8_t* src, size_t srcStride,
 void AffineRowBGRA(const uint8_t* src, uint8_t* dst, uint32_t n, const float coef[4][3]);
 
 void AffineRowsBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, size_t dstStride, uint32_t n, uint32_t rows,
-                    const float coef[4][3])
+                    const float coef[4][3], bool stream)
 {
 #if HWY_TARGET == HWY_AVX3_DL || HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_SSE4
-    if (AffineFixedRowsBGRA(hn::ScalableTag<uint32_t>(), src, srcStride, dst, dstStride, n, rows, coef))
+    if (AffineFixedRowsBGRA(hn::ScalableTag<uint32_t>(), src, srcStride, dst, dstStride, n, rows, coef, stream))
         return;
+#else
+    (void)stream;
 #endif
     for (uint32_t y = 0; y < rows; ++y)
         AffineRowBGRA(src + y * srcStride, dst + y * dstStride, n, coef);
@@ -208,9 +240,9 @@ namespace shaders {
 HWY_EXPORT(AffineRowsBGRA);
 
 void affineRowsBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, size_t dstStride, uint32_t n, uint32_t rows,
-                    const float coef[4][3])
+                    const float coef[4][3], bool stream)
 {
-    HWY_DYNAMIC_DISPATCH(AffineRowsBGRA)(src, srcStride, dst, dstStride, n, rows, coef);
+    HWY_DYNAMIC_DISPATCH(AffineRowsBGRA)(src, srcStride, dst, dstStride, n, rows, coef, stream);
 }
 
 } // namespace shaders

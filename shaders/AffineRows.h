@@ -14,8 +14,11 @@ namespace shaders {
 // coefficients given per input byte as `coef[input][output]`, bytes in and
 // out as levels (0...255); each colour is clamped to [0, alpha] and rounded,
 // alpha is kept. Premultiplied colour in and out; `n` pixels of each of
-// `rows` rows, the rows `srcStride` and `dstStride` bytes apart.
+// `rows` rows, the rows `srcStride` and `dstStride` bytes apart. With
+// `stream` the output is stored past the cache, for pictures too large to
+// stay in it, so its memory is not read in before it is written; the bytes
+// are the same.
 void affineRowsBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, size_t dstStride, uint32_t n, uint32_t rows,
-                    const float coef[4][3]);
+                    const float coef[4][3], bool stream);
 
 } // namespace shaders
