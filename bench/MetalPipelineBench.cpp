@@ -5,13 +5,14 @@
 // texture source and its converter, the composed frame into YUV planes).
 //
 // Every case is measured against the floor, a streaming copy of the frame on
-// all cores between two buffers that stay in the last-level cache, as the
-// node cases' input and pooled output do (the copy over a set of frames
-// larger than the cache is printed beside it, as floor_memory, for scale),
-// and where FFmpeg does the same work against it, in the same
-// process on the same frames: libavfilter's eq, lut3d, gblur and
-// scale + overlay, and libswscale's conversions, each on every core. Times are
-// the process's CPU time per frame (the work, whatever else the machine runs);
+// every core the process may run on, between two buffers that stay in the
+// last-level cache, as the node cases' input and pooled output do (the copy
+// over a set of frames larger than the cache is printed beside it, as
+// floor_memory, for scale), and where FFmpeg does the same work against it,
+// in the same process on the same frames: libavfilter's eq, lut3d, gblur and
+// scale + overlay, and libswscale's conversions, with as many threads as the
+// nodes get (eq works on one). Times are the process's CPU time per frame
+// (the work, whatever else the machine runs);
 // wall-clock time is printed beside it. One line per case:
 //   case=NAME ms=T x_floor=R [x_peer=R peer_ms=T] wall_ms=T
 // and a last summary line of key=value pairs.
@@ -50,6 +51,7 @@ extern "C" {
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <sched.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -79,6 +81,18 @@ double processCpuMs()
     getrusage(RUSAGE_SELF, &usage);
     return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
          + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+// The cores this process may run on, as the engine's executor counts them:
+// under a taskset the floor and the peers get as many threads as the nodes
+// do, not one per core of the machine crowded onto the few allowed.
+unsigned benchCores()
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
+        return unsigned(CPU_COUNT(&allowed));
+    return std::max(1u, std::thread::hardware_concurrency());
 }
 
 double wallMs()
@@ -120,7 +134,7 @@ Timing timeFrames(const std::function<void()>& frame, bool fixedCount = true)
 class CopyOnAllCores {
 public:
     explicit CopyOnAllCores(unsigned frames = 1)
-        : threads_(std::max(1u, std::thread::hardware_concurrency())), frames_(std::max(1u, frames)),
+        : threads_(benchCores()), frames_(std::max(1u, frames)),
           from_(frameBytes() * frames_, 1), to_(frameBytes() * frames_)
     {
         for (unsigned i = 1; i < threads_; ++i)
@@ -313,7 +327,7 @@ public:
     FilterGraph(const std::vector<Source>& sources, const char* description)
     {
         graph_ = avfilter_graph_alloc();
-        graph_->nb_threads = int(std::max(1u, std::thread::hardware_concurrency()));
+        graph_->nb_threads = int(benchCores());
         AVFilterInOut* outputs = nullptr;
         for (size_t i = 0; i < sources.size(); ++i) {
             char args[200];
@@ -405,7 +419,7 @@ public:
         av_opt_set_int(sws_, "src_format", from, 0);
         av_opt_set_int(sws_, "dst_format", to, 0);
         av_opt_set_int(sws_, "sws_flags", SWS_POINT, 0);
-        av_opt_set_int(sws_, "threads", std::max(1u, std::thread::hardware_concurrency()), 0);
+        av_opt_set_int(sws_, "threads", benchCores(), 0);
         ok_ = sws_init_context(sws_, nullptr, nullptr) >= 0;
         if (ok_) {
             const int* coefficients = sws_getCoefficients(SWS_CS_ITU709);

@@ -1,22 +1,13 @@
 #pragma once
 // Row loops of the colour kernels on BGRA bytes, eight (or sixteen) pixels
 // at once, built for each processor the SIMD library knows and picked at run
-// time: the colour nodes' affine step, the look-up table, the white balance
-// and highlights and shadows.
+// time: the look-up table, the white balance and highlights and shadows (the
+// colour nodes' affine step has a file of its own, AffineRows).
 
 #include <cstddef>
 #include <cstdint>
 
 namespace shaders {
-
-// out = coefficients · (B, G, R, A) per colour byte (B, G, R), the
-// coefficients given per input byte as `coef[input][output]`, bytes in and
-// out as levels (0...255); each colour is clamped to [0, alpha] and rounded,
-// alpha is kept. Premultiplied colour in and out; `n` pixels of each of
-// `rows` rows, the rows `srcStride` and `dstStride` bytes apart.
-void affineRowsBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, size_t dstStride, uint32_t n, uint32_t rows,
-                    const float coef[4][3]);
-
 
 // Recolours `n` premultiplied BGRA pixels of `src` into `dst` through a
 // 512 × 512 BGRA table of 8 × 8 tiles of 64 × 64 (`table`, rows of

@@ -2,9 +2,50 @@
 
 #include "ColourSteps.h"
 
-#include "ColourRows.h"
+#include "AffineRows.h"
+
+#include <algorithm>
+#include <cstdio>
 
 namespace shaders {
+
+namespace {
+
+// The size of the largest cache of the first processor, from the kernel's
+// account of its caches, or 0 where the account is missing. (The C library's
+// answer can be several times the real one: twelve times on a virtual
+// machine of twelve-core groups.)
+size_t lastLevelCacheBytes()
+{
+    size_t largest = 0;
+    for (int index = 0; index < 8; ++index) {
+        char path[96];
+        std::snprintf(path, sizeof path, "/sys/devices/system/cpu/cpu0/cache/index%d/size", index);
+        FILE* file = std::fopen(path, "re");
+        if (!file)
+            break;
+        unsigned long size = 0;
+        char unit = 0;
+        const int read = std::fscanf(file, "%lu%c", &size, &unit);
+        std::fclose(file);
+        if (read < 1)
+            continue;
+        const size_t bytes = read == 2 && unit == 'K' ? size_t(size) << 10 : read == 2 && unit == 'M' ? size_t(size) << 20 : size;
+        largest = std::max(largest, bytes);
+    }
+    return largest;
+}
+
+// Whether a picture's input and output together outrun the last-level cache:
+// then the output is written past it, as the next reader finds it in memory
+// all the same. Where the cache's size is not known, never.
+bool outrunsLastLevelCache(size_t bytes)
+{
+    static const size_t cache = lastLevelCacheBytes();
+    return cache > 0 && bytes > cache;
+}
+
+} // namespace
 
 bool affineBytes(const TavloComputeArgs* args, uint32_t y0, uint32_t y1, const Affine& f, const float* rect)
 {
@@ -35,6 +76,8 @@ bool affineBytes(const TavloComputeArgs* args, uint32_t y0, uint32_t y1, const A
         while (xEnd < rows.width && inside(xEnd))
             ++xEnd;
     }
+    const bool stream =
+        outrunsLastLevelCache(size_t(in.bytesPerRow) * rows.height + size_t(out.bytesPerRow) * rows.height);
     // Inside the rectangle's rows the step covers [xBegin, xEnd); the rest is copied.
     auto rowInside = [&](uint32_t y) {
         if (!rect)
@@ -59,7 +102,7 @@ bool affineBytes(const TavloComputeArgs* args, uint32_t y0, uint32_t y1, const A
         if (hi > lo)
             affineRowsBGRA(in.bytes + size_t(y) * in.bytesPerRow + size_t(lo) * 4, in.bytesPerRow,
                            out.bytes + size_t(y) * out.bytesPerRow + size_t(lo) * 4, out.bytesPerRow, hi - lo, end - y,
-                           coef);
+                           coef, stream);
         y = end;
     }
     return true;

@@ -18,7 +18,9 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
@@ -111,9 +113,13 @@ std::vector<uint8_t> runKernel(const char* name, uint32_t w, uint32_t h, const B
     EXPECT_TRUE(pipeline) << name;
     if (!pipeline)
         return {};
-    auto out = outFormat == gpu::PixelFormat::BGRA8Unorm
-                 ? solidTexture(w, h, {1, 2, 3, 4})
-                 : upload(Picture{w, h, std::vector<uint8_t>(size_t(w) * h * 4, 3)}, outFormat);
+    // Filled ahead with bytes no kernel writes, from one buffer (a pixel at a
+    // time takes longer than the kernel on a large picture).
+    Picture before{w, h, std::vector<uint8_t>(size_t(w) * h * 4, 3)};
+    if (outFormat == gpu::PixelFormat::BGRA8Unorm)
+        for (size_t i = 0; i < before.bgra.size(); ++i)
+            before.bgra[i] = uint8_t(1 + i % 4);
+    auto out = upload(before, outFormat);
     auto buffer = device->newCommandQueue()->commandBuffer();
     auto encoder = buffer->computeCommandEncoder();
     encoder->setComputePipelineState(pipeline);
@@ -166,7 +172,8 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(Targets, KernelFastPathTest,
-                         ::testing::Values(int64_t(HWY_AVX3), int64_t(HWY_AVX2), int64_t(HWY_SSE4), int64_t(HWY_SCALAR)),
+                         ::testing::Values(int64_t(HWY_AVX3_DL), int64_t(HWY_AVX3), int64_t(HWY_AVX2), int64_t(HWY_SSE4),
+                                           int64_t(HWY_SCALAR)),
                          [](const ::testing::TestParamInfo<int64_t>& info) {
                              return std::string(hwy::TargetName(info.param));
                          });
@@ -226,6 +233,86 @@ TEST_P(KernelFastPathTest, AdjustMatchesTheGeneralPath)
         const auto general =
             runKernel("MetalImageAdjustFilter", 53, 29, {{1, upload(picture, gpu::PixelFormat::RGBA8Unorm)}}, params);
         EXPECT_LT(compareBytes(fast, general, 1), int(fast.size() / 100));
+    }
+}
+
+// A picture whose input and output together outrun the last-level cache has
+// its output stored past the cache, in whole vectors where the destination's
+// rows place them: here the rows (2101 pixels apart) start at every offset
+// from a vector's edge, and each must come out as the same row does alone.
+TEST_P(KernelFastPathTest, AdjustPastTheCacheGivesEachRowsBytes)
+{
+    // The largest cache the kernel reports, as the shaders read it.
+    size_t cache = 0;
+    for (int index = 0; index < 8; ++index) {
+        const std::string path = "/sys/devices/system/cpu/cpu0/cache/index" + std::to_string(index) + "/size";
+        FILE* file = std::fopen(path.c_str(), "re");
+        if (!file)
+            break;
+        unsigned long size = 0;
+        if (std::fscanf(file, "%luK", &size) == 1)
+            cache = std::max(cache, size_t(size) << 10);
+        std::fclose(file);
+    }
+    if (cache == 0 || cache > (128u << 20))
+        GTEST_SKIP() << "no last-level cache of a size a test picture outruns";
+    if (GetParam() == HWY_SCALAR)
+        GTEST_SKIP() << "the scalar build of the step has no stores past the cache";
+    const uint32_t w = 2101, h = uint32_t(size_t(cache) / (size_t(w) * 4 * 2) + 9);
+    const Picture row = randomPicture(w, 1, 31);
+    Picture large{w, h, {}};
+    large.bgra.reserve(row.bgra.size() * h);
+    for (uint32_t y = 0; y < h; ++y)
+        large.bgra.insert(large.bgra.end(), row.bgra.begin(), row.bgra.end());
+    const std::vector<float> layout = {0.04f, 0.35f, 0, 0, 0.81f, 0.12f, -0.06f, 0, 0.14f, 0.77f, 0.09f, 0,
+                                       -0.03f, 0.08f, 1.06f, 0, 0.01f, -0.02f, 0.03f, 1};
+    const Params params = {{0, layout}};
+    const auto alone = runKernel("MetalImageAdjustFilter", w, 1, {{1, upload(row, gpu::PixelFormat::BGRA8Unorm)}}, params);
+    const auto all = runKernel("MetalImageAdjustFilter", w, h, {{1, upload(large, gpu::PixelFormat::BGRA8Unorm)}}, params);
+    ASSERT_EQ(all.size(), alone.size() * h);
+    for (uint32_t y = 0; y < h; ++y)
+        if (!std::equal(alone.begin(), alone.end(), all.begin() + ptrdiff_t(alone.size()) * y)) {
+            SCOPED_TRACE(testing::Message() << "row " << y << " of " << h);
+            compareBytes(std::vector<uint8_t>(all.begin() + ptrdiff_t(alone.size()) * y,
+                                              all.begin() + ptrdiff_t(alone.size()) * (y + 1)),
+                         alone, 0);
+            break;
+        }
+}
+
+// The affine step's byte loop is integer arithmetic, so every instruction set
+// it is built for gives the same bytes: the sums by dot products, by
+// multiply-adds on 512, 256 or 128 bits, over whole vectors and a row's last
+// few pixels, at each output's own scale (2^15 for coefficients under 1,
+// 2^14, 2^12 past 4), on translucent and clear pixels among opaque ones.
+TEST(KernelFastPathTargets, AdjustGivesTheSameBytesOnEveryTarget)
+{
+    const Picture picture = randomPicture(83, 7, 29);
+    const std::vector<float> matrix = {0.62f, 0.21f, -0.07f, 0, 0.33f, 0.58f, 0.12f, 0, -0.04f, 0.17f, 0.93f, 0,
+                                       0.015f, -0.025f, 0.035f, 1};
+    for (const auto& [brightness, contrast] :
+         {std::pair{0.0f, 0.0f}, std::pair{0.09f, 0.55f}, std::pair{-0.13f, 4.5f}}) {
+        SCOPED_TRACE(testing::Message() << "brightness " << brightness << ", contrast " << contrast);
+        std::vector<float> layout = {brightness, contrast, 0, 0};
+        layout.insert(layout.end(), matrix.begin(), matrix.end());
+        const Params params = {{0, layout}};
+        std::vector<uint8_t> first;
+        std::string firstName;
+        for (const int64_t target : {HWY_AVX3_DL, HWY_AVX3, HWY_AVX2, HWY_SSE4}) {
+            if ((hwy::SupportedTargets() & target) == 0)
+                continue;
+            hwy::SetSupportedTargetsForTest(target);
+            const auto bytes = runKernel("MetalImageAdjustFilter", picture.width, picture.height,
+                                         {{1, upload(picture, gpu::PixelFormat::BGRA8Unorm)}}, params);
+            hwy::SetSupportedTargetsForTest(0);
+            if (first.empty()) {
+                first = bytes;
+                firstName = hwy::TargetName(target);
+                continue;
+            }
+            SCOPED_TRACE(testing::Message() << hwy::TargetName(target) << " against " << firstName);
+            EXPECT_EQ(compareBytes(bytes, first, 0), 0);
+        }
     }
 }
 
