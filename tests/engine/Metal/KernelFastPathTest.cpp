@@ -430,6 +430,51 @@ TEST_P(KernelFastPathTest, GaussianBlurOverBandsMatchesTheFullConvolution)
     }
 }
 
+// The blurs' fixed-point band loops (mirrored taps, and taps off centre)
+// against the float path an RGBA picture takes, on pictures of odd widths
+// and unequal heights, reaches past the picture's edges, both edge modes and
+// a picture tall enough for bands that start on odd rows.
+TEST_P(KernelFastPathTest, GaussianBlurBandsMatchTheFloatPath)
+{
+    auto bits = [](uint32_t v) {
+        float f;
+        std::memcpy(&f, &v, 4);
+        return f;
+    };
+    // A table of taps on a grid: horizontal weights at offsets −2, 0, 1 and vertical ones at −1, 0, 3.
+    std::vector<float> table;
+    const float hw[3] = {0.5f, 0.3f, 0.2f}, ho[3] = {-2, 0, 1}, vw[3] = {0.15f, 0.6f, 0.25f}, vo[3] = {-1, 0, 3};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            table.insert(table.end(), {ho[i], vo[j], hw[i] * vw[j], 0});
+    struct Case {
+        const char* name;
+        const char* kernel;
+        uint32_t w, h;
+        Params params;
+    };
+    const Case cases[] = {
+        {"sigma 2, clamped", "MPSImageGaussianBlur", 37, 23, {{0, {2.0f, bits(1)}}}},
+        {"sigma 2, transparent outside", "MPSImageGaussianBlur", 37, 23, {{0, {2.0f, bits(0)}}}},
+        // Radius 11 over a picture of 13 × 9: most taps fall outside.
+        {"reach past the picture, clamped", "MPSImageGaussianBlur", 13, 9, {{0, {3.5f, bits(1)}}}},
+        {"reach past the picture, transparent", "MPSImageGaussianBlur", 13, 9, {{0, {3.5f, bits(0)}}}},
+        {"one row", "MPSImageGaussianBlur", 29, 1, {{0, {1.5f, bits(0)}}}},
+        // Rows of 172 bytes give bands of 191 rows.
+        {"bands from odd rows", "MPSImageGaussianBlur", 43, 450, {{0, {1.25f, bits(1)}}}},
+        {"the node's blur", "MetalImageGaussianBlurFilter", 61, 17, {{0, {bits(6), 2.0f, 1.0f, 1.0f}}}},
+        {"taps off centre", "MetalImageBlurAnimationFilter", 31, 19, {{1, table}, {2, {bits(9)}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Picture picture = randomPicture(c.w, c.h, c.w * 7 + c.h);
+        const auto fast = runKernel(c.kernel, c.w, c.h, {{1, upload(picture, gpu::PixelFormat::BGRA8Unorm)}}, c.params);
+        const auto general = runKernel(c.kernel, c.w, c.h, {{1, upload(picture, gpu::PixelFormat::RGBA8Unorm)}},
+                                       c.params, gpu::PixelFormat::RGBA8Unorm);
+        EXPECT_LT(compareBytes(fast, general, 1), int(fast.size() / 50));
+    }
+}
+
 // Placement on the canvas: the byte spans (straight copies, the separable
 // resampler of unturned pictures, the vector sampler of turned ones) against
 // the general sampler, which an RGBA picture takes. Canvases and frames are
