@@ -5,6 +5,7 @@
 #define HWY_TARGET_INCLUDE "shaders/BlurRows.cpp"
 #include "shaders/HighwayTargets.h"
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
+#include "hwy/cache_control.h"
 #include "hwy/highway.h"
 
 #include "shaders/BlurRows.h"
@@ -24,6 +25,22 @@ constexpr size_t kRowSlack = 128;
 inline size_t paddedValues(uint32_t w, int pad)
 {
     return (size_t(w) + 2 * size_t(pad)) * 4 + kRowSlack;
+}
+
+// The mirrored loop blurs this many rows down the columns at once.
+constexpr uint32_t kMirroredRows = 4;
+
+// A column-blurred row of the mirrored loop: its pixels start on a 64-byte
+// boundary with a whole 512-bit vector of room before its left padding
+// (`lead` values from the row's start), so the loop can read whole aligned
+// vectors on both sides of each one; the row's length keeps the next one aligned.
+inline size_t alignedLead(int pad)
+{
+    return (size_t(pad) * 4 + 32 + 31) & ~size_t(31);
+}
+inline size_t alignedPaddedValues(uint32_t w, int pad)
+{
+    return (alignedLead(pad) + size_t(w) * 4 + size_t(pad) * 4 + kRowSlack + 31) & ~size_t(31);
 }
 
 // A horizontally blurred row in the ring, in whole groups of four vectors.
@@ -83,9 +100,9 @@ HWY_INLINE hn::Vec<D> MirroredPair(D d, hn::Vec<D> a, hn::Vec<D> b, hn::Vec<D> d
 }
 
 // The band loop for taps that mirror, vertical pass first: each source row
-// is widened once into a ring, two output rows at a time are blurred down
-// the columns (sharing all but two of their source rows), then each is
-// blurred along itself. So the horizontal pass runs once per output row
+// is widened once into a ring, four output rows at a time are blurred down
+// the columns (sharing all but four of their source rows, so each step of
+// the taps loads two rows for the four), then each is blurred along itself. So the horizontal pass runs once per output row
 // rather than once per source row of each band, whose bands overlap by the
 // vertical reach. `hFolded` and `vFolded` are FoldedTaps' weights.
 void BlurBandMirroredBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, size_t dstStride, uint32_t w,
@@ -98,11 +115,14 @@ void BlurBandMirroredBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, si
     const size_t N = hn::Lanes(d);
     const size_t n = size_t(w) * 4;
     const size_t rowValues = ringRowValues(w);
-    const size_t paddedRow = paddedValues(w, hRadius);
-    int16_t* across[2] = {scratch, scratch + paddedRow};  // two column-blurred rows, padded
-    int16_t* zeros = scratch + 2 * paddedRow;            // the row beyond transparent edges
-    int16_t* ring = zeros + rowValues;                   // widened source rows
-    const int ringCount = std::min(2 * vRadius + 2, 256);
+    scratch = reinterpret_cast<int16_t*>((reinterpret_cast<uintptr_t>(scratch) + 63) & ~uintptr_t(63));
+    const size_t paddedRow = alignedPaddedValues(w, hRadius);
+    int16_t* across[kMirroredRows];  // column-blurred rows, padded
+    for (uint32_t t = 0; t < kMirroredRows; ++t)
+        across[t] = scratch + t * paddedRow + alignedLead(hRadius) - size_t(hRadius) * 4;
+    int16_t* zeros = scratch + kMirroredRows * paddedRow;  // the row beyond transparent edges
+    int16_t* ring = zeros + rowValues;                     // widened source rows
+    const int ringCount = std::min(2 * vRadius + int(kMirroredRows), 256);
     int held[256];
     std::fill(held, held + ringCount, -1);
     if (zeroEdges)
@@ -138,6 +158,40 @@ void BlurBandMirroredBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, si
                 middle[n + size_t(i) * 4 + c] = zeroEdges ? 0 : middle[n - 4 + c];
             }
         const V centre = hn::Set(d, hFolded[0]);
+#if HWY_TARGET == HWY_AVX3
+        // A vector holds eight pixels, one to each 64-bit lane, so the
+        // neighbours k pixels away are two aligned vectors shifted by k
+        // lanes: one aligned load per vector in place of two unaligned ones,
+        // each across two cache lines, per tap.
+        if (hRadius <= 7) {
+            V weights[8];
+            for (int k = 0; k < 8; ++k)
+                weights[k] = hn::Set(d, k <= hRadius ? hFolded[k] : int16_t(0));
+            auto tap = [&](auto step, V prior, V here, V next, V acc) {
+                constexpr int k = decltype(step)::value;
+                if (k > hRadius)
+                    return acc;
+                const V left{_mm512_alignr_epi64(here.raw, prior.raw, 8 - k)};
+                const V right{_mm512_alignr_epi64(next.raw, here.raw, k)};
+                return hn::Add(acc, MirroredPair(d, left, right, weights[k]));
+            };
+            V prior = hn::Load(d, middle - N), here = hn::Load(d, middle);
+            for (size_t j = 0; j < n; j += N) {
+                const V next = hn::Load(d, middle + j + N);
+                V acc = hn::MulFixedPoint15(here, centre);
+                acc = tap(std::integral_constant<int, 1>(), prior, here, next, acc);
+                acc = tap(std::integral_constant<int, 2>(), prior, here, next, acc);
+                acc = tap(std::integral_constant<int, 3>(), prior, here, next, acc);
+                acc = tap(std::integral_constant<int, 4>(), prior, here, next, acc);
+                acc = tap(std::integral_constant<int, 5>(), prior, here, next, acc);
+                acc = tap(std::integral_constant<int, 6>(), prior, here, next, acc);
+                acc = tap(std::integral_constant<int, 7>(), prior, here, next, acc);
+                store(out, acc, j);
+                prior = here, here = next;
+            }
+            return;
+        }
+#endif
         for (size_t j = 0; j < n; j += 4 * N) {
             const int16_t* c = middle + j;
             V acc0 = hn::MulFixedPoint15(hn::LoadU(d, c), centre);
@@ -160,41 +214,51 @@ void BlurBandMirroredBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, si
         }
     };
 
-    const int16_t* rows[130];
+    const int16_t* rows[128 + kMirroredRows];
     const V centre = hn::Set(d, vFolded[0]);
-    for (uint32_t y = y0; y < y1; y += 2) {
-        // at[i] is source row y + i, for i = −vRadius … vRadius + 1: row y
-        // takes the pairs (y − k, y + k), row y + 1 the pairs (y + 1 − k,
-        // y + 1 + k), so each step of k loads two new rows and pairs each
-        // with the one the step before loaded.
-        for (int i = -vRadius; i <= vRadius + 1; ++i)
+    for (uint32_t y = y0; y < y1; y += kMirroredRows) {
+        // at[i] is source row y + i, for i = −vRadius … vRadius + 3.
+        for (int i = -vRadius; i <= vRadius + int(kMirroredRows) - 1; ++i)
             rows[i + vRadius] = sourceRow(int(y) + i);
         const int16_t* const* at = rows + vRadius;
-        int16_t* mid0 = across[0] + size_t(hRadius) * 4;
-        int16_t* mid1 = across[1] + size_t(hRadius) * 4;
-        for (size_t j = 0; j < n; j += 2 * N) {
-            V lower0 = hn::LoadU(d, at[0] + j), lower1 = hn::LoadU(d, at[0] + j + N);  // row y − (k − 1)
-            V upper0 = hn::LoadU(d, at[1] + j), upper1 = hn::LoadU(d, at[1] + j + N);  // row y + 1 + (k − 1)
-            V a0 = hn::MulFixedPoint15(lower0, centre), a1 = hn::MulFixedPoint15(lower1, centre);
-            V b0 = hn::MulFixedPoint15(upper0, centre), b1 = hn::MulFixedPoint15(upper1, centre);
+        int16_t* mid[kMirroredRows];
+        for (uint32_t t = 0; t < kMirroredRows; ++t)
+            mid[t] = across[t] + size_t(hRadius) * 4;
+        // The rows the next step widens first, asked for while this one
+        // works, so their first reads do not wait on memory.
+        const uint8_t* ahead[kMirroredRows];
+        for (uint32_t t = 0; t < kMirroredRows; ++t)
+            ahead[t] = src + size_t(std::min(int(h) - 1, int(y + kMirroredRows + t) + vRadius)) * srcStride;
+        for (size_t j = 0; j < n; j += N) {
+            if (j % 64 == 0)
+                for (uint32_t t = 0; t < kMirroredRows; ++t)
+                    hwy::Prefetch(ahead[t] + j);
+            // Row y + t takes the pairs (low_t, high_t) = (y + t − k, y + t
+            // + k): each step of k moves both windows by a row, so it loads
+            // one new row into each.
+            V low0 = hn::LoadU(d, at[0] + j), low1 = hn::LoadU(d, at[1] + j);
+            V low2 = hn::LoadU(d, at[2] + j), low3 = hn::LoadU(d, at[3] + j);
+            V high0 = low0, high1 = low1, high2 = low2, high3 = low3;
+            V a0 = hn::MulFixedPoint15(low0, centre), a1 = hn::MulFixedPoint15(low1, centre);
+            V a2 = hn::MulFixedPoint15(low2, centre), a3 = hn::MulFixedPoint15(low3, centre);
             for (int k = 1; k <= vRadius; ++k) {
                 const V weight = hn::Set(d, vFolded[k]);
-                const V l0 = hn::LoadU(d, at[-k] + j), l1 = hn::LoadU(d, at[-k] + j + N);
-                const V u0 = hn::LoadU(d, at[1 + k] + j), u1 = hn::LoadU(d, at[1 + k] + j + N);
-                a0 = hn::Add(a0, MirroredPair(d, l0, upper0, weight));
-                a1 = hn::Add(a1, MirroredPair(d, l1, upper1, weight));
-                b0 = hn::Add(b0, MirroredPair(d, lower0, u0, weight));
-                b1 = hn::Add(b1, MirroredPair(d, lower1, u1, weight));
-                lower0 = l0, lower1 = l1, upper0 = u0, upper1 = u1;
+                low3 = low2, low2 = low1, low1 = low0;
+                low0 = hn::LoadU(d, at[-k] + j);
+                high0 = high1, high1 = high2, high2 = high3;
+                high3 = hn::LoadU(d, at[3 + k] + j);
+                a0 = hn::Add(a0, MirroredPair(d, low0, high0, weight));
+                a1 = hn::Add(a1, MirroredPair(d, low1, high1, weight));
+                a2 = hn::Add(a2, MirroredPair(d, low2, high2, weight));
+                a3 = hn::Add(a3, MirroredPair(d, low3, high3, weight));
             }
-            hn::StoreU(a0, d, mid0 + j);
-            hn::StoreU(a1, d, mid0 + j + N);
-            hn::StoreU(b0, d, mid1 + j);
-            hn::StoreU(b1, d, mid1 + j + N);
+            hn::StoreU(a0, d, mid[0] + j);
+            hn::StoreU(a1, d, mid[1] + j);
+            hn::StoreU(a2, d, mid[2] + j);
+            hn::StoreU(a3, d, mid[3] + j);
         }
-        blurAlong(across[0], dst + size_t(y) * dstStride);
-        if (y + 1 < y1)
-            blurAlong(across[1], dst + size_t(y + 1) * dstStride);
+        for (uint32_t t = 0; t < kMirroredRows && y + t < y1; ++t)
+            blurAlong(across[t], dst + size_t(y + t) * dstStride);
     }
 }
 
@@ -315,8 +379,10 @@ void blurBandBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, size_t dst
 
 size_t blurBandScratch(uint32_t w, int hRadius, int vRadius)
 {
-    // Either loop's: two padded rows, a row of zeros and a ring of 2 · vRadius + 2 rows.
-    return 2 * paddedValues(w, hRadius) + ringRowValues(w) * (1 + size_t(std::min(2 * vRadius + 2, 256)));
+    // The mirrored loop's, the larger: room to align the start, its padded
+    // rows, a row of zeros and a ring of 2 · vRadius + 4 rows.
+    return 32 + kMirroredRows * alignedPaddedValues(w, hRadius)
+         + ringRowValues(w) * (1 + size_t(std::min(2 * vRadius + int(kMirroredRows), 256)));
 }
 
 } // namespace shaders
