@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 // Compiled once, though the file is included once per target.
 #ifndef TAVLO_BLUR_ROWS_SHARED
@@ -27,8 +28,8 @@ inline size_t paddedValues(uint32_t w, int pad)
     return (size_t(w) + 2 * size_t(pad)) * 4 + kRowSlack;
 }
 
-// The mirrored loop blurs this many rows down the columns at once.
-constexpr uint32_t kMirroredRows = 4;
+// The most rows the mirrored loop blurs down the columns at once.
+constexpr uint32_t kMostMirroredRows = 8;
 
 // A column-blurred row of the mirrored loop: its pixels start on a 64-byte
 // boundary with a whole 512-bit vector of room before its left padding
@@ -57,6 +58,12 @@ namespace shaders {
 namespace HWY_NAMESPACE {
 
 namespace hn = hwy::HWY_NAMESPACE;
+
+// Rows blurred down the columns at once: as many as keep their two windows
+// of source rows and their sums in the registers, 32 with 512-bit vectors
+// and 16 with narrower ones.
+constexpr uint32_t kMirroredRows = HWY_TARGET == HWY_AVX3 ? kMostMirroredRows : 4;
+static_assert(kMirroredRows <= kMostMirroredRows);
 
 // Values j … j + N of a row of n bytes from a vector in 7-bit fixed point,
 // rounded; the part of a vector past the row's end is not written.
@@ -97,6 +104,35 @@ HWY_INLINE hn::Vec<D> MirroredPair(D d, hn::Vec<D> a, hn::Vec<D> b, hn::Vec<D> d
 {
     const hn::RebindToUnsigned<D> du;
     return hn::MulFixedPoint15(hn::BitCast(d, hn::AverageRound(hn::BitCast(du, a), hn::BitCast(du, b))), doubled);
+}
+
+// Vector j of the rows y + t, t = 0 … T − 1, blurred down the columns from
+// the source rows at[i] = y + i with the folded taps, into mid[t]. Row y + t
+// takes the pairs (low_t, high_t) = (y + t − k, y + t + k): each step of k
+// moves both windows by a row, so it loads one new row into each.
+template <uint32_t T, class D>
+HWY_INLINE void ColumnRows(D d, const int16_t* const* at, int16_t* const* mid, size_t j, const int16_t* vFolded,
+                           int vRadius)
+{
+    using V = hn::Vec<D>;
+    V low[T], high[T], acc[T];
+    const V centre = hn::Set(d, vFolded[0]);
+    // Each loop over t spelled out (a fold over the indices), so the windows stay in registers.
+    auto each = [](auto f) { [&]<uint32_t... t>(std::integer_sequence<uint32_t, t...>) { (f(t), ...); }(std::make_integer_sequence<uint32_t, T>()); };
+    auto eachButLast = [](auto f) { [&]<uint32_t... t>(std::integer_sequence<uint32_t, t...>) { (f(t), ...); }(std::make_integer_sequence<uint32_t, T - 1>()); };
+    each([&](uint32_t t) {
+        low[t] = high[t] = hn::LoadU(d, at[t] + j);
+        acc[t] = hn::MulFixedPoint15(low[t], centre);
+    });
+    for (int k = 1; k <= vRadius; ++k) {
+        const V weight = hn::Set(d, vFolded[k]);
+        eachButLast([&](uint32_t t) { low[T - 1 - t] = low[T - 2 - t]; });
+        low[0] = hn::LoadU(d, at[-k] + j);
+        eachButLast([&](uint32_t t) { high[t] = high[t + 1]; });
+        high[T - 1] = hn::LoadU(d, at[int(T) - 1 + k] + j);
+        each([&](uint32_t t) { acc[t] = hn::Add(acc[t], MirroredPair(d, low[t], high[t], weight)); });
+    }
+    each([&](uint32_t t) { hn::StoreU(acc[t], d, mid[t] + j); });
 }
 
 // The band loop for taps that mirror, vertical pass first: each source row
@@ -215,9 +251,8 @@ void BlurBandMirroredBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, si
     };
 
     const int16_t* rows[128 + kMirroredRows];
-    const V centre = hn::Set(d, vFolded[0]);
     for (uint32_t y = y0; y < y1; y += kMirroredRows) {
-        // at[i] is source row y + i, for i = −vRadius … vRadius + 3.
+        // at[i] is source row y + i, for i = −vRadius … vRadius + kMirroredRows − 1.
         for (int i = -vRadius; i <= vRadius + int(kMirroredRows) - 1; ++i)
             rows[i + vRadius] = sourceRow(int(y) + i);
         const int16_t* const* at = rows + vRadius;
@@ -233,29 +268,7 @@ void BlurBandMirroredBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, si
             if (j % 64 == 0)
                 for (uint32_t t = 0; t < kMirroredRows; ++t)
                     hwy::Prefetch(ahead[t] + j);
-            // Row y + t takes the pairs (low_t, high_t) = (y + t − k, y + t
-            // + k): each step of k moves both windows by a row, so it loads
-            // one new row into each.
-            V low0 = hn::LoadU(d, at[0] + j), low1 = hn::LoadU(d, at[1] + j);
-            V low2 = hn::LoadU(d, at[2] + j), low3 = hn::LoadU(d, at[3] + j);
-            V high0 = low0, high1 = low1, high2 = low2, high3 = low3;
-            V a0 = hn::MulFixedPoint15(low0, centre), a1 = hn::MulFixedPoint15(low1, centre);
-            V a2 = hn::MulFixedPoint15(low2, centre), a3 = hn::MulFixedPoint15(low3, centre);
-            for (int k = 1; k <= vRadius; ++k) {
-                const V weight = hn::Set(d, vFolded[k]);
-                low3 = low2, low2 = low1, low1 = low0;
-                low0 = hn::LoadU(d, at[-k] + j);
-                high0 = high1, high1 = high2, high2 = high3;
-                high3 = hn::LoadU(d, at[3 + k] + j);
-                a0 = hn::Add(a0, MirroredPair(d, low0, high0, weight));
-                a1 = hn::Add(a1, MirroredPair(d, low1, high1, weight));
-                a2 = hn::Add(a2, MirroredPair(d, low2, high2, weight));
-                a3 = hn::Add(a3, MirroredPair(d, low3, high3, weight));
-            }
-            hn::StoreU(a0, d, mid[0] + j);
-            hn::StoreU(a1, d, mid[1] + j);
-            hn::StoreU(a2, d, mid[2] + j);
-            hn::StoreU(a3, d, mid[3] + j);
+            ColumnRows<kMirroredRows>(d, at, mid, j, vFolded, vRadius);
         }
         for (uint32_t t = 0; t < kMirroredRows && y + t < y1; ++t)
             blurAlong(across[t], dst + size_t(y + t) * dstStride);
@@ -381,8 +394,8 @@ size_t blurBandScratch(uint32_t w, int hRadius, int vRadius)
 {
     // The mirrored loop's, the larger: room to align the start, its padded
     // rows, a row of zeros and a ring of 2 · vRadius + 4 rows.
-    return 32 + kMirroredRows * alignedPaddedValues(w, hRadius)
-         + ringRowValues(w) * (1 + size_t(std::min(2 * vRadius + int(kMirroredRows), 256)));
+    return 32 + kMostMirroredRows * alignedPaddedValues(w, hRadius)
+         + ringRowValues(w) * (1 + size_t(std::min(2 * vRadius + int(kMostMirroredRows), 256)));
 }
 
 } // namespace shaders
