@@ -106,6 +106,16 @@ HWY_INLINE hn::Vec<D> MirroredPair(D d, hn::Vec<D> a, hn::Vec<D> b, hn::Vec<D> d
     return hn::MulFixedPoint15(hn::BitCast(d, hn::AverageRound(hn::BitCast(du, a), hn::BitCast(du, b))), doubled);
 }
 
+// f(0), f(1), … f(Count − 1), spelled out, so that arrays of vectors indexed
+// by the calls' arguments stay in registers.
+template <uint32_t Count, class F>
+HWY_INLINE void ForEachIndex(F f)
+{
+    [&]<uint32_t... i>(std::integer_sequence<uint32_t, i...>) {
+        (f(i), ...);
+    }(std::make_integer_sequence<uint32_t, Count>());
+}
+
 // Vector j of the rows y + t, t = 0 … T − 1, blurred down the columns from
 // the source rows at[i] = y + i with the folded taps, into mid[t]. Row y + t
 // takes the pairs (low_t, high_t) = (y + t − k, y + t + k): each step of k
@@ -117,30 +127,27 @@ HWY_INLINE void ColumnRows(D d, const int16_t* const* at, int16_t* const* mid, s
     using V = hn::Vec<D>;
     V low[T], high[T], acc[T];
     const V centre = hn::Set(d, vFolded[0]);
-    // Each loop over t spelled out (a fold over the indices), so the windows stay in registers.
-    auto each = [](auto f) { [&]<uint32_t... t>(std::integer_sequence<uint32_t, t...>) { (f(t), ...); }(std::make_integer_sequence<uint32_t, T>()); };
-    auto eachButLast = [](auto f) { [&]<uint32_t... t>(std::integer_sequence<uint32_t, t...>) { (f(t), ...); }(std::make_integer_sequence<uint32_t, T - 1>()); };
-    each([&](uint32_t t) {
+    ForEachIndex<T>([&](uint32_t t) {
         low[t] = high[t] = hn::LoadU(d, at[t] + j);
         acc[t] = hn::MulFixedPoint15(low[t], centre);
     });
     for (int k = 1; k <= vRadius; ++k) {
         const V weight = hn::Set(d, vFolded[k]);
-        eachButLast([&](uint32_t t) { low[T - 1 - t] = low[T - 2 - t]; });
+        ForEachIndex<T - 1>([&](uint32_t t) { low[T - 1 - t] = low[T - 2 - t]; });
         low[0] = hn::LoadU(d, at[-k] + j);
-        eachButLast([&](uint32_t t) { high[t] = high[t + 1]; });
+        ForEachIndex<T - 1>([&](uint32_t t) { high[t] = high[t + 1]; });
         high[T - 1] = hn::LoadU(d, at[int(T) - 1 + k] + j);
-        each([&](uint32_t t) { acc[t] = hn::Add(acc[t], MirroredPair(d, low[t], high[t], weight)); });
+        ForEachIndex<T>([&](uint32_t t) { acc[t] = hn::Add(acc[t], MirroredPair(d, low[t], high[t], weight)); });
     }
-    each([&](uint32_t t) { hn::StoreU(acc[t], d, mid[t] + j); });
+    ForEachIndex<T>([&](uint32_t t) { hn::StoreU(acc[t], d, mid[t] + j); });
 }
 
 // The band loop for taps that mirror, vertical pass first: each source row
-// is widened once into a ring, four output rows at a time are blurred down
-// the columns (sharing all but four of their source rows, so each step of
-// the taps loads two rows for the four), then each is blurred along itself. So the horizontal pass runs once per output row
-// rather than once per source row of each band, whose bands overlap by the
-// vertical reach. `hFolded` and `vFolded` are FoldedTaps' weights.
+// is widened once into a ring, kMirroredRows output rows at a time are
+// blurred down the columns (ColumnRows, two source rows loaded per tap for
+// all of them), then each is blurred along itself. So the horizontal pass
+// runs once per output row rather than once per source row of each band,
+// whose bands overlap by the vertical reach. `hFolded` and `vFolded` are FoldedTaps' weights.
 void BlurBandMirroredBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, size_t dstStride, uint32_t w,
                           uint32_t h, uint32_t y0, uint32_t y1, const int16_t* hFolded, int hRadius,
                           const int16_t* vFolded, int vRadius, bool zeroEdges, int16_t* scratch)
@@ -211,9 +218,7 @@ void BlurBandMirroredBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, si
                 const V right{_mm512_alignr_epi64(next.raw, here.raw, k)};
                 return hn::Add(acc, MirroredPair(d, left, right, weights[k]));
             };
-            V prior = hn::Load(d, middle - N), here = hn::Load(d, middle);
-            for (size_t j = 0; j < n; j += N) {
-                const V next = hn::Load(d, middle + j + N);
+            auto along = [&](V prior, V here, V next) {
                 V acc = hn::MulFixedPoint15(here, centre);
                 acc = tap(std::integral_constant<int, 1>(), prior, here, next, acc);
                 acc = tap(std::integral_constant<int, 2>(), prior, here, next, acc);
@@ -221,8 +226,25 @@ void BlurBandMirroredBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, si
                 acc = tap(std::integral_constant<int, 4>(), prior, here, next, acc);
                 acc = tap(std::integral_constant<int, 5>(), prior, here, next, acc);
                 acc = tap(std::integral_constant<int, 6>(), prior, here, next, acc);
-                acc = tap(std::integral_constant<int, 7>(), prior, here, next, acc);
-                store(out, acc, j);
+                return tap(std::integral_constant<int, 7>(), prior, here, next, acc);
+            };
+            // Two vectors of levels packed into bytes at once: the pack works
+            // within 128-bit blocks, so the blocks are put in order after it.
+            const __m512i blockOrder = _mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7);
+            const V half = hn::Set(d, 64);
+            V prior = hn::Load(d, middle - N), here = hn::Load(d, middle);
+            size_t j = 0;
+            for (; j + 2 * N <= n; j += 2 * N) {
+                const V next = hn::Load(d, middle + j + N), after = hn::Load(d, middle + j + 2 * N);
+                const V first = hn::ShiftRight<7>(hn::Add(along(prior, here, next), half));
+                const V second = hn::ShiftRight<7>(hn::Add(along(here, next, after), half));
+                const __m512i bytes = _mm512_packus_epi16(first.raw, second.raw);
+                _mm512_storeu_si512(out + j, _mm512_permutexvar_epi64(blockOrder, bytes));
+                prior = next, here = after;
+            }
+            for (; j < n; j += N) {
+                const V next = hn::Load(d, middle + j + N);
+                store(out, along(prior, here, next), j);
                 prior = here, here = next;
             }
             return;
