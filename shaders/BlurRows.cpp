@@ -62,7 +62,7 @@ namespace hn = hwy::HWY_NAMESPACE;
 // Rows blurred down the columns at once: as many as keep their two windows
 // of source rows and their sums in the registers, 32 with 512-bit vectors
 // and 16 with narrower ones.
-constexpr uint32_t kMirroredRows = HWY_TARGET == HWY_AVX3 ? kMostMirroredRows : 4;
+constexpr uint32_t kMirroredRows = HWY_TARGET <= HWY_AVX3 ? kMostMirroredRows : 4;
 static_assert(kMirroredRows <= kMostMirroredRows);
 
 // Values j … j + N of a row of n bytes from a vector in 7-bit fixed point,
@@ -201,7 +201,7 @@ void BlurBandMirroredBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, si
                 middle[n + size_t(i) * 4 + c] = zeroEdges ? 0 : middle[n - 4 + c];
             }
         const V centre = hn::Set(d, hFolded[0]);
-#if HWY_TARGET == HWY_AVX3
+#if HWY_TARGET <= HWY_AVX3
         // A vector holds eight pixels, one to each 64-bit lane, so the
         // neighbours k pixels away are two aligned vectors shifted by k
         // lanes: one aligned load per vector in place of two unaligned ones,
