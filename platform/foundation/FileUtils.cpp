@@ -18,6 +18,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/uio.h>
@@ -129,6 +130,21 @@ qint64 readInSlices(int fd, QByteArray& bytes)
     if (whole.load() && ::lseek(fd, off_t(size), SEEK_SET) == off_t(size))
         return size;
     return ::lseek(fd, 0, SEEK_SET) == 0 ? 0 : -1;
+}
+
+// A large buffer about to be filled is asked to be backed by the system's
+// large pages where it offers them: filling a project's file a small page at
+// a time takes tens of thousands of faults, most of reading it.
+void backWithLargePages(QByteArray& bytes)
+{
+    constexpr uintptr_t kLargePage = uintptr_t(2) << 20;
+    if (bytes.size() < qsizetype(4 * kLargePage))
+        return;
+    const auto begin = reinterpret_cast<uintptr_t>(bytes.data());
+    const uintptr_t from = (begin + kLargePage - 1) & ~(kLargePage - 1);
+    const uintptr_t to = (begin + uintptr_t(bytes.size())) & ~(kLargePage - 1);
+    if (to > from)
+        ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
 }
 
 } // namespace
@@ -303,6 +319,7 @@ std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes, 
         return fail(QStringLiteral("larger than %1 bytes").arg(maxBytes));
     QByteArray bytes;
     bytes.resize(static_cast<qsizetype>(info.st_size));
+    backWithLargePages(bytes);
     qint64 done = readInSlices(fd, bytes);
     if (done < 0)
         return fail(QString::fromLocal8Bit(std::strerror(errno)));
@@ -311,7 +328,21 @@ std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes, 
         if (done == bytes.size()) {
             if (done > maxBytes)
                 return fail(QStringLiteral("larger than %1 bytes").arg(maxBytes));
+            // The end is looked for with a byte of the reader's own first:
+            // a file read whole (nearly always) is not copied into a larger
+            // buffer only to find it.
+            char probe = 0;
+            const ssize_t n = ::read(fd, &probe, 1);
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                return fail(QString::fromLocal8Bit(std::strerror(errno)));
+            }
+            if (n == 0)
+                break;
             bytes.resize(static_cast<qsizetype>(std::min<qint64>(done + 65536, maxBytes + 1)));
+            bytes[qsizetype(done++)] = probe;
+            continue;
         }
         const ssize_t n = ::read(fd, bytes.data() + done, static_cast<size_t>(bytes.size() - done));
         if (n < 0) {

@@ -855,6 +855,11 @@ std::optional<std::vector<QVariant>> readPiece(const char* text, size_t length, 
     if (isBlank(std::string_view(text, length)))
         return out;
     PlistElement element;
+    // Room for a large project's clip (some hundreds of values) from the
+    // start: grown a step at a time in every piece, the record's growth was
+    // a tenth of reading the list.
+    element.nodes.reserve(1024);
+    element.entries.reserve(512);
     {
         // The writer's plain text is read straight from its bytes; from the
         // first element that is not plain on, through the document tree.
