@@ -325,26 +325,15 @@ std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes, 
         return fail(QString::fromLocal8Bit(std::strerror(errno)));
     // A file that grows while it is read is cut at the limit and refused.
     for (;;) {
-        if (done == bytes.size()) {
-            if (done > maxBytes)
-                return fail(QStringLiteral("larger than %1 bytes").arg(maxBytes));
-            // The end is looked for with a byte of the reader's own first:
-            // a file read whole (nearly always) is not copied into a larger
-            // buffer only to find it.
-            char probe = 0;
-            const ssize_t n = ::read(fd, &probe, 1);
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                return fail(QString::fromLocal8Bit(std::strerror(errno)));
-            }
-            if (n == 0)
-                break;
-            bytes.resize(static_cast<qsizetype>(std::min<qint64>(done + 65536, maxBytes + 1)));
-            bytes[qsizetype(done++)] = probe;
-            continue;
-        }
-        const ssize_t n = ::read(fd, bytes.data() + done, static_cast<size_t>(bytes.size() - done));
+        // Once the buffer is full, the end is looked for with a byte of the
+        // reader's own: a file read whole (nearly always) is not copied into
+        // a larger buffer only to find its end.
+        const bool full = done == bytes.size();
+        if (full && done > maxBytes)
+            return fail(QStringLiteral("larger than %1 bytes").arg(maxBytes));
+        char probe = 0;
+        const ssize_t n = full ? ::read(fd, &probe, 1)
+                               : ::read(fd, bytes.data() + done, static_cast<size_t>(bytes.size() - done));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -352,6 +341,10 @@ std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes, 
         }
         if (n == 0)
             break;
+        if (full) {
+            bytes.resize(static_cast<qsizetype>(std::min<qint64>(done + 65536, maxBytes + 1)));
+            bytes[qsizetype(done)] = probe;
+        }
         done += n;
     }
     if (done > maxBytes)
