@@ -179,12 +179,13 @@ PictureCache& pictureCache()
 }
 
 // The pictures read while a hold lives, by path. A read counts only when it
-// began under the hold it ends in: one begun before (the file may have
-// changed since) is not given to the clips read under it.
+// began under the latest hold: one begun before (the file may have changed
+// since) is not given to the clips read under it, so a hold begun while
+// another lives starts afresh.
 struct HeldPictures {
     std::mutex mutex;
     int holders = 0;
-    uint64_t hold = 0;  // the living hold's number, 0 while none lives
+    uint64_t hold = 0;  // the latest living hold's number, 0 while none lives
     uint64_t holds = 0; // the holds made so far
     std::map<std::pair<QString, bool>, QImage> pictures;
 };
@@ -200,9 +201,11 @@ HeldPictures& heldPictures()
 VEImageSource::PictureReadHold::PictureReadHold()
 {
     HeldPictures& held = heldPictures();
+    std::map<std::pair<QString, bool>, QImage> released;
     std::lock_guard lock(held.mutex);
-    if (held.holders++ == 0)
-        held.hold = ++held.holds;
+    ++held.holders;
+    held.hold = ++held.holds;
+    released.swap(held.pictures);
 }
 
 VEImageSource::PictureReadHold::~PictureReadHold()

@@ -35,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -737,15 +738,23 @@ TEST(VEProjectFile, EveryOpenShowsEachPictureClipItsOwnFileAsItIsThen)
         return out.join(QLatin1Char(',')).toStdString();
     };
 
-    auto first = VEProject::initWithFilePath(folder, true);
-    ASSERT_TRUE(first);
-    EXPECT_EQ(colours(first), expected(red, blue));
+    for (const bool another : {false, true}) {
+        SCOPED_TRACE(another ? "beside another open" : "alone");
+        // Another open under way throughout, as when two projects open at once.
+        std::optional<VEImageSource::PictureReadHold> other;
+        if (another)
+            other.emplace();
+        writePicture(left, red, time);
+        auto first = VEProject::initWithFilePath(folder, true);
+        ASSERT_TRUE(first);
+        EXPECT_EQ(colours(first), expected(red, blue));
 
-    // One file changed between two opens, its length and time kept.
-    writePicture(left, green, time);
-    auto second = VEProject::initWithFilePath(folder, true);
-    ASSERT_TRUE(second);
-    EXPECT_EQ(colours(second), expected(green, blue));
+        // One file changed between two opens, its length and time kept.
+        writePicture(left, green, time);
+        auto second = VEProject::initWithFilePath(folder, true);
+        ASSERT_TRUE(second);
+        EXPECT_EQ(colours(second), expected(green, blue));
+    }
     // A picture read apart from an open is the file's as it is now.
     writePicture(right, red, time);
     EXPECT_EQ(QColor(VEImageSource::pictureWithPath(right).pixel(0, 0)), red);
