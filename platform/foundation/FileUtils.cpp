@@ -18,6 +18,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/uio.h>
@@ -129,6 +130,21 @@ qint64 readInSlices(int fd, QByteArray& bytes)
     if (whole.load() && ::lseek(fd, off_t(size), SEEK_SET) == off_t(size))
         return size;
     return ::lseek(fd, 0, SEEK_SET) == 0 ? 0 : -1;
+}
+
+// A large buffer about to be filled is asked to be backed by the system's
+// large pages where it offers them: filling a project's file a small page at
+// a time takes tens of thousands of faults, most of reading it.
+void backWithLargePages(QByteArray& bytes)
+{
+    constexpr uintptr_t kLargePage = uintptr_t(2) << 20;
+    if (bytes.size() < qsizetype(4 * kLargePage))
+        return;
+    const auto begin = reinterpret_cast<uintptr_t>(bytes.data());
+    const uintptr_t from = (begin + kLargePage - 1) & ~(kLargePage - 1);
+    const uintptr_t to = (begin + uintptr_t(bytes.size())) & ~(kLargePage - 1);
+    if (to > from)
+        ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
 }
 
 } // namespace
@@ -303,17 +319,21 @@ std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes, 
         return fail(QStringLiteral("larger than %1 bytes").arg(maxBytes));
     QByteArray bytes;
     bytes.resize(static_cast<qsizetype>(info.st_size));
+    backWithLargePages(bytes);
     qint64 done = readInSlices(fd, bytes);
     if (done < 0)
         return fail(QString::fromLocal8Bit(std::strerror(errno)));
     // A file that grows while it is read is cut at the limit and refused.
     for (;;) {
-        if (done == bytes.size()) {
-            if (done > maxBytes)
-                return fail(QStringLiteral("larger than %1 bytes").arg(maxBytes));
-            bytes.resize(static_cast<qsizetype>(std::min<qint64>(done + 65536, maxBytes + 1)));
-        }
-        const ssize_t n = ::read(fd, bytes.data() + done, static_cast<size_t>(bytes.size() - done));
+        // Once the buffer is full, the end is looked for with a byte of the
+        // reader's own: a file read whole (nearly always) is not copied into
+        // a larger buffer only to find its end.
+        const bool full = done == bytes.size();
+        if (full && done > maxBytes)
+            return fail(QStringLiteral("larger than %1 bytes").arg(maxBytes));
+        char probe = 0;
+        const ssize_t n = full ? ::read(fd, &probe, 1)
+                               : ::read(fd, bytes.data() + done, static_cast<size_t>(bytes.size() - done));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -321,6 +341,10 @@ std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes, 
         }
         if (n == 0)
             break;
+        if (full) {
+            bytes.resize(static_cast<qsizetype>(std::min<qint64>(done + 65536, maxBytes + 1)));
+            bytes[qsizetype(done)] = probe;
+        }
         done += n;
     }
     if (done > maxBytes)

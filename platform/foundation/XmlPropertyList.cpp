@@ -855,6 +855,11 @@ std::optional<std::vector<QVariant>> readPiece(const char* text, size_t length, 
     if (isBlank(std::string_view(text, length)))
         return out;
     PlistElement element;
+    // Room for a large project's clip (some hundreds of values) from the
+    // start: grown a step at a time in every piece, the record's growth was
+    // a tenth of reading the list.
+    element.nodes.reserve(1024);
+    element.entries.reserve(512);
     {
         // The writer's plain text is read straight from its bytes; from the
         // first element that is not plain on, through the document tree.
@@ -972,7 +977,11 @@ std::optional<QVariant> read(const QByteArray& data, int maxDepth, const QString
         setError(error, QStringLiteral("property list holds a NUL character"));
         return std::nullopt;
     }
-    if (auto parts = split(data, lists))
+    // Pieces of half a megabyte: enough of them to keep every thread busy
+    // on a large file, few enough that each one's set-up (its record's
+    // first large allocation, which has the allocator sort every small
+    // block freed since) is not paid for every few clips.
+    if (auto parts = split(data, lists, qsizetype(512) << 10))
         if (auto out = readSplit(data, *parts, maxDepth, lists, transform))
             return out;
     // Read whole (or to say why it cannot be read).

@@ -106,11 +106,12 @@ std::shared_ptr<VERenderParameter> VERenderParameter::initWithParameterDictionar
 
     p.m_specialEffectType = intAt(d, "specialEffectType");
 
-    auto crop = std::make_shared<VECropFilter>();
-    crop->setCropType(intAt(d, "cropType"));
+    // The new parameter's own filters are filled: each was made a moment
+    // ago, as a new one would be made here.
+    VECropFilter& crop = *p.m_cropFilter;
+    crop.setCropType(intAt(d, "cropType"));
     if (has(d, "cropRect"))
-        crop->setCropRect(rectValue(veplist::stringValue(valueAt(d, "cropRect"))));
-    p.m_cropFilter = std::move(crop);
+        crop.setCropRect(rectValue(veplist::stringValue(valueAt(d, "cropRect"))));
 
     // The older single mirror flag means a horizontal mirror.
     p.m_mirrorType = 0;
@@ -119,11 +120,10 @@ std::shared_ptr<VERenderParameter> VERenderParameter::initWithParameterDictionar
     else if (has(d, "mirrorType"))
         p.m_mirrorType = veplist::int64Value(valueAt(d, "mirrorType"));
 
-    auto background = std::make_shared<VEBackgroundFilter>();
-    background->setColor(VAGeneral::colorWithHexString(veplist::stringValue(valueAt(d, "backgroundColor"))));
-    background->setBlurRadius(floatAt(d, "backgroundBlurRadius"));
-    background->setEnableBackGround(boolAt(d, "enableBackGround"));
-    p.m_backgroundFilter = std::move(background);
+    VEBackgroundFilter& background = *p.m_backgroundFilter;
+    background.setColor(VAGeneral::colorWithHexString(veplist::stringValue(valueAt(d, "backgroundColor"))));
+    background.setBlurRadius(floatAt(d, "backgroundBlurRadius"));
+    background.setEnableBackGround(boolAt(d, "enableBackGround"));
 
     p.m_supportFilter = boolAt(d, "isSupportFilter");
     return parameter;

@@ -134,28 +134,42 @@ QString shortestPair(double a, double b)
 }
 
 // The numbers of a platform geometry text, in order: every run that reads as
-// a number; whatever lies between is ignored.
-QList<double> platformNumbers(const QString& text, int wanted)
+// a number; whatever lies between is ignored. The first `wanted` (at most 4)
+// go to `out`, 0 for each one missing. A short text (every one a project
+// holds) is read from a copy on the stack: projects hold hundreds of
+// thousands of them.
+void platformNumbers(const QString& text, int wanted, double* out)
 {
-    QList<double> numbers;
-    const QByteArray bytes = text.toLatin1();
-    const char* p = bytes.constData();
-    const char* end = p + bytes.size();
-    while (p < end && numbers.size() < wanted) {
+    char shortText[128];
+    QByteArray longText;
+    const char* p = shortText;
+    const qsizetype size = text.size();
+    if (size < qsizetype(sizeof shortText)) {
+        // As toLatin1 makes it: a character past Latin-1 reads as "?".
+        const char16_t* from = reinterpret_cast<const char16_t*>(text.utf16());
+        for (qsizetype i = 0; i < size; ++i)
+            shortText[i] = from[i] < 0x100 ? char(from[i]) : '?';
+        shortText[size] = 0;
+    } else {
+        longText = text.toLatin1();
+        p = longText.constData();
+    }
+    const char* end = p + size;
+    int found = 0;
+    while (p < end && found < wanted) {
         if ((*p >= '0' && *p <= '9') || *p == '-' || *p == '+' || *p == '.') {
             char* stop = nullptr;
             const double v = std::strtod(p, &stop);
             if (stop && stop > p) {
-                numbers << (std::isfinite(v) ? v : 0.0);
+                out[found++] = std::isfinite(v) ? v : 0.0;
                 p = stop;
                 continue;
             }
         }
         ++p;
     }
-    while (numbers.size() < wanted)
-        numbers << 0.0;
-    return numbers;
+    while (found < wanted)
+        out[found++] = 0.0;
 }
 
 } // namespace
@@ -218,7 +232,8 @@ QString NSStringFromPoint(const QPointF& point)
 
 QPointF NSPointFromString(const QString& text)
 {
-    const QList<double> n = platformNumbers(text, 2);
+    double n[2];
+    platformNumbers(text, 2, n);
     return {n[0], n[1]};
 }
 
@@ -229,7 +244,8 @@ QString NSStringFromSize(const QSizeF& size)
 
 QSizeF NSSizeFromString(const QString& text)
 {
-    const QList<double> n = platformNumbers(text, 2);
+    double n[2];
+    platformNumbers(text, 2, n);
     return {n[0], n[1]};
 }
 
@@ -240,7 +256,8 @@ QString NSStringFromRect(const QRectF& rect)
 
 QRectF NSRectFromString(const QString& text)
 {
-    const QList<double> n = platformNumbers(text, 4);
+    double n[4];
+    platformNumbers(text, 4, n);
     return {n[0], n[1], n[2], n[3]};
 }
 

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -177,7 +178,46 @@ PictureCache& pictureCache()
     return *cache;
 }
 
+// The pictures read while a hold lives, by path. A read counts only when it
+// began under the latest hold: one begun before (the file may have changed
+// since) is not given to the clips read under it, so a hold begun while
+// another lives starts afresh.
+struct HeldPictures {
+    std::mutex mutex;
+    int holders = 0;
+    uint64_t hold = 0;  // the latest living hold's number, 0 while none lives
+    uint64_t holds = 0; // the holds made so far
+    std::map<std::pair<QString, bool>, QImage> pictures;
+};
+
+HeldPictures& heldPictures()
+{
+    static auto* held = new HeldPictures();
+    return *held;
+}
+
 } // namespace
+
+VEImageSource::PictureReadHold::PictureReadHold()
+{
+    HeldPictures& held = heldPictures();
+    std::map<std::pair<QString, bool>, QImage> released;
+    std::lock_guard lock(held.mutex);
+    ++held.holders;
+    held.hold = ++held.holds;
+    released.swap(held.pictures);
+}
+
+VEImageSource::PictureReadHold::~PictureReadHold()
+{
+    HeldPictures& held = heldPictures();
+    std::map<std::pair<QString, bool>, QImage> released;
+    std::lock_guard lock(held.mutex);
+    if (--held.holders == 0) {
+        held.hold = 0;
+        released.swap(held.pictures);
+    }
+}
 
 QImage VEImageSource::imageWithPath(const QString& path)
 {
@@ -190,6 +230,29 @@ QImage VEImageSource::pictureWithPath(const QString& path)
 }
 
 QImage VEImageSource::readPicture(const QString& path, bool limitSides)
+{
+    HeldPictures& held = heldPictures();
+    uint64_t hold = 0;
+    {
+        std::lock_guard lock(held.mutex);
+        hold = held.hold;
+        if (hold) {
+            const auto it = held.pictures.find({path, limitSides});
+            if (it != held.pictures.end())
+                return it->second;
+        }
+    }
+    QImage picture = readPictureFile(path, limitSides);
+    if (hold) {
+        std::lock_guard lock(held.mutex);
+        // Two clips of one file read at once: both take the first one kept.
+        if (held.hold == hold)
+            return held.pictures.try_emplace({path, limitSides}, picture).first->second;
+    }
+    return picture;
+}
+
+QImage VEImageSource::readPictureFile(const QString& path, bool limitSides)
 {
     QByteArray bytes = pictureFileBytes(path);
     if (bytes.isEmpty())

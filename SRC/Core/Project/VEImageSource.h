@@ -83,6 +83,17 @@ public:
     void gifImageArrayForGifPath(const QString& path);
     // A path names a GIF whatever the case of its extension.
     static bool isGifPath(const QString& path);
+    // While one lives, a picture file that many clips name (every clip and
+    // its library copy, a logo on every scene) is read once and its picture
+    // shared, in place of a read for each clip: held while a project's clips
+    // are read. The reads before and after it are each the file's own.
+    class PictureReadHold {
+    public:
+        PictureReadHold();
+        ~PictureReadHold();
+        PictureReadHold(const PictureReadHold&) = delete;
+        PictureReadHold& operator=(const PictureReadHold&) = delete;
+    };
 
 protected:
     bool sharesParts() const override;
@@ -90,6 +101,8 @@ protected:
 private:
     // The picture of a file, at most kMaximumSide on a side when `limitSides`.
     static QImage readPicture(const QString& path, bool limitSides);
+    // The same, from the file itself or the cache of pictures decoded lately.
+    static QImage readPictureFile(const QString& path, bool limitSides);
     // The picture of a file's bytes, as `readPicture` gives it.
     static QImage decodePicture(QByteArray bytes, bool limitSides);
     // `image` scaled to fit `size`, its sides rounded to whole pixels.

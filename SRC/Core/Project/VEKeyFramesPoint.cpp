@@ -5,20 +5,52 @@
 
 using namespace veplist;
 
+namespace {
+
+// The parts' readings into the part a point has already: a point read from
+// a file fills its own parts in place of making each one twice.
+void readPointTransform(VEKeyFramesTransform& transform, const foundation::PlistDictView& d)
+{
+    transform.anchor = NSPointFromString(stringValue(d.value(QStringLiteral("anchor"))));
+    transform.position = NSPointFromString(stringValue(d.value(QStringLiteral("position"))));
+    transform.scale = NSPointFromString(stringValue(d.value(QStringLiteral("scale"))));
+    transform.rotate = floatValue(d.value(QStringLiteral("rotate")));
+    transform.opacity = floatValue(d.value(QStringLiteral("opacity")));
+}
+
+void readPointTailor(VEKeyFramesTailor& tailor, const foundation::PlistDictView& d)
+{
+    tailor.tailor = rectValue(stringValue(d.value(QStringLiteral("tailor"))));
+}
+
+void readPointAudio(VEKeyFramesAudio& audio, const foundation::PlistDictView& d)
+{
+    audio.volume = floatValue(d.value(QStringLiteral("volume")));
+}
+
+// A part of a point that reads `d` when there is one, as its own reading
+// makes it; the default part otherwise.
+template <typename Part, typename Read>
+void readPointPart(std::shared_ptr<Part>& part, const std::optional<foundation::PlistDictView>& d, const Read& read)
+{
+    if (!part)
+        part = std::make_shared<Part>();
+    else
+        *part = Part();
+    if (d)
+        read(*part, *d);
+}
+
+} // namespace
+
 // ---- VEKeyFramesTransform ----------------------------------------------------
 
 std::shared_ptr<VEKeyFramesTransform> VEKeyFramesTransform::initWithParameterDictionary(
     const std::optional<foundation::PlistDictView>& dictionary)
 {
     auto transform = std::make_shared<VEKeyFramesTransform>();
-    if (!dictionary)
-        return transform;
-    const foundation::PlistDictView& d = *dictionary;
-    transform->anchor = NSPointFromString(stringValue(d.value(QStringLiteral("anchor"))));
-    transform->position = NSPointFromString(stringValue(d.value(QStringLiteral("position"))));
-    transform->scale = NSPointFromString(stringValue(d.value(QStringLiteral("scale"))));
-    transform->rotate = floatValue(d.value(QStringLiteral("rotate")));
-    transform->opacity = floatValue(d.value(QStringLiteral("opacity")));
+    if (dictionary)
+        readPointTransform(*transform, *dictionary);
     return transform;
 }
 
@@ -48,7 +80,7 @@ std::shared_ptr<VEKeyFramesTailor> VEKeyFramesTailor::initWithParameterDictionar
 {
     auto tailor = std::make_shared<VEKeyFramesTailor>();
     if (dictionary)
-        tailor->tailor = rectValue(stringValue(dictionary->value(QStringLiteral("tailor"))));
+        readPointTailor(*tailor, *dictionary);
     return tailor;
 }
 
@@ -74,7 +106,7 @@ std::shared_ptr<VEKeyFramesAudio> VEKeyFramesAudio::initWithParameterDictionary(
 {
     auto audio = std::make_shared<VEKeyFramesAudio>();
     if (dictionary)
-        audio->volume = floatValue(dictionary->value(QStringLiteral("volume")));
+        readPointAudio(*audio, *dictionary);
     return audio;
 }
 
@@ -113,9 +145,9 @@ std::shared_ptr<VEKeyFramesPoint> VEKeyFramesPoint::initWithParameterDictionary(
     point->m_value = floatValue(d.value(QStringLiteral("value")));
     point->m_valuePoint = NSPointFromString(stringValue(d.value(QStringLiteral("point"))));
     point->m_valueRect = NSRectFromString(stringValue(d.value(QStringLiteral("rect"))));
-    point->m_transform = VEKeyFramesTransform::initWithParameterDictionary(d.dict(QStringLiteral("transform")));
-    point->m_tailor = VEKeyFramesTailor::initWithParameterDictionary(d.dict(QStringLiteral("tailor")));
-    point->m_audio = VEKeyFramesAudio::initWithParameterDictionary(d.dict(QStringLiteral("audio")));
+    readPointPart(point->m_transform, d.dict(QStringLiteral("transform")), readPointTransform);
+    readPointPart(point->m_tailor, d.dict(QStringLiteral("tailor")), readPointTailor);
+    readPointPart(point->m_audio, d.dict(QStringLiteral("audio")), readPointAudio);
     point->m_keyFramesPointType = intValue(d.value(QStringLiteral("keyFramesPointType")));
     return point;
 }

@@ -191,6 +191,7 @@ std::shared_ptr<VEProject> VEProject::initWithFilePath(const QString& path, bool
         return nullptr;
     QString error;
     const VESource::ParameterFileListing parameterFiles(path);
+    const VEImageSource::PictureReadHold pictures;
     // The clips are most of a large file: each becomes its clip as it is
     // read, on several threads, straight from its place in the document, so
     // the file is never one value tree and a clip's values never one either.

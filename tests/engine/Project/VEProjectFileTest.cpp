@@ -35,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -665,4 +666,96 @@ TEST(VEProjectFile, OlderParameterFilesInTheFolderAreReadThenRemoved)
     EXPECT_TRUE(QFileInfo::exists(target));
     EXPECT_TRUE(QFileInfo(older(2)).isSymLink());
     EXPECT_TRUE(QFileInfo(older(3)).isDir());
+}
+
+namespace {
+
+// A picture file of 6 x 4 pixels of one colour, its time set to `time`: as a
+// bitmap, every such file has one length, so only its bytes tell it apart.
+void writePicture(const QString& path, const QColor& colour, const QDateTime& time)
+{
+    QImage image(6, 4, QImage::Format_RGB32);
+    image.fill(colour);
+    ASSERT_TRUE(image.save(path, "BMP"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(time, QFileDevice::FileModificationTime));
+}
+
+} // namespace
+
+TEST(VEProjectFile, EveryOpenShowsEachPictureClipItsOwnFileAsItIsThen)
+{
+    const QString media = testsupport::makeTempFolder("pictures");
+    const QString left = QDir(media).filePath("left.bmp");
+    const QString right = QDir(media).filePath("right.bmp");
+    const QDateTime time = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
+    const QColor red(200, 30, 10), blue(10, 30, 200), green(20, 180, 40);
+    writePicture(left, red, time);
+    writePicture(right, blue, time);
+    ASSERT_EQ(QFileInfo(left).size(), QFileInfo(right).size());
+
+    const QString folder = testsupport::makeTempFolder();
+    {
+        auto project = VEProject::init();
+        project->setProjectPath(folder);
+        // Clips of the two files taken turn about, each with its library copy.
+        for (int i = 0; i < 5; ++i) {
+            auto clip = std::make_shared<VEImageSource>();
+            clip->setFilePath(i % 2 ? right : left);
+            place(project, clip, 0, 4.0 * i, 4);
+            project->assetClips().push_back(clip);
+            auto copy = clip->copy();
+            copy->setProject(project);
+            project->sourceLibrary().push_back(copy);
+        }
+        project->tracks()[0]->resetSources();
+        ASSERT_TRUE(project->save());
+    }
+    const auto colours = [&](const std::shared_ptr<VEProject>& project) {
+        QStringList out;
+        VESourceList sources = project->assetClips();
+        sources.insert(sources.end(), project->sourceLibrary().begin(), project->sourceLibrary().end());
+        for (const auto& source : sources) {
+            const auto clip = std::dynamic_pointer_cast<VEImageSource>(source);
+            if (!clip || clip->loadedImage().isNull()) {
+                out << QStringLiteral("none");
+                continue;
+            }
+            out << QFileInfo(clip->filePath()).baseName() + QLatin1Char(' ')
+                       + QColor(clip->loadedImage().pixel(5, 3)).name();
+        }
+        out.sort();
+        return out.join(QLatin1Char(',')).toStdString();
+    };
+    const auto expected = [](const QColor& l, const QColor& r) {
+        QStringList out;
+        for (int i = 0; i < 6; ++i)
+            out << QStringLiteral("left ") + l.name();
+        for (int i = 0; i < 4; ++i)
+            out << QStringLiteral("right ") + r.name();
+        out.sort();
+        return out.join(QLatin1Char(',')).toStdString();
+    };
+
+    for (const bool another : {false, true}) {
+        SCOPED_TRACE(another ? "beside another open" : "alone");
+        // Another open under way throughout, as when two projects open at once.
+        std::optional<VEImageSource::PictureReadHold> other;
+        if (another)
+            other.emplace();
+        writePicture(left, red, time);
+        auto first = VEProject::initWithFilePath(folder, true);
+        ASSERT_TRUE(first);
+        EXPECT_EQ(colours(first), expected(red, blue));
+
+        // One file changed between two opens, its length and time kept.
+        writePicture(left, green, time);
+        auto second = VEProject::initWithFilePath(folder, true);
+        ASSERT_TRUE(second);
+        EXPECT_EQ(colours(second), expected(green, blue));
+    }
+    // A picture read apart from an open is the file's as it is now.
+    writePicture(right, red, time);
+    EXPECT_EQ(QColor(VEImageSource::pictureWithPath(right).pixel(0, 0)), red);
 }

@@ -78,6 +78,30 @@ TEST(GeometryTexts, PlatformPointAndRectForms)
     EXPECT_TRUE(QRegularExpression("^\\d+_\\d{1,4}$").match(fileName()).hasMatch()) << fileName().toStdString();
 }
 
+TEST(GeometryTexts, PlatformFormsReadEveryCharacterAsItsLatin1Form)
+{
+    // A character past Latin-1 reads as one that is not a number (U+0131's
+    // low byte is the digit 1), and a long text reads as a short one.
+    const QString wide = QString::fromUtf8("{2\u01315, 7}");
+    const QString padding(300, QLatin1Char(' '));
+    const struct {
+        QString text;
+        QPointF point;
+        QRectF rect;
+    } cases[] = {
+        {wide, QPointF(2, 5), QRectF(2, 5, 7, 0)},
+        {padding + QStringLiteral("{12.5, -3}"), QPointF(12.5, -3), QRectF(12.5, -3, 0, 0)},
+        {padding + wide + QStringLiteral(" {{9, 8}}"), QPointF(2, 5), QRectF(2, 5, 7, 9)},
+        {QStringLiteral("{{0.25, 1e2}, {-4, 6.5}}"), QPointF(0.25, 100), QRectF(0.25, 100, -4, 6.5)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(NSPointFromString(c.text), c.point);
+        EXPECT_EQ(NSSizeFromString(c.text), QSizeF(c.point.x(), c.point.y()));
+        EXPECT_EQ(NSRectFromString(c.text), c.rect);
+    }
+}
+
 TEST(GeometryTexts, WrittenNumbersFollowThePrintfFormsAtEveryMagnitude)
 {
     auto printed = [](const char* format, double v) {

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QPointF>
 #include <QFile>
+#include <QFileInfo>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -262,6 +263,21 @@ TEST(FileUtils, AWriterFlushesAsItGoesAndLeavesTheOldFileUntilItCommits)
     EXPECT_EQ(old.readAll(), "the old file");
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"large.bin"});
     EXPECT_FALSE(writer.write({"more"}));
+}
+
+TEST(FileUtils, AFileLongerThanItsStatedSizeIsReadWholeWithinTheLimit)
+{
+    // The system states no size for its own files: what is there is read
+    // past the stated end, every byte of it, and the limit still holds.
+    const QString path = QStringLiteral("/proc/self/cmdline");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray whole = file.readAll();
+    ASSERT_EQ(QFileInfo(path).size(), 0);
+    ASSERT_GT(whole.size(), 1);
+    EXPECT_EQ(readRegularFile(path, whole.size()).value_or(QByteArray("missing")), whole);
+    EXPECT_FALSE(readRegularFile(path, whole.size() - 1));
+    EXPECT_FALSE(readRegularFile(path, 0));
 }
 
 TEST(FileUtils, DefaultModeFollowsTheUmask)
