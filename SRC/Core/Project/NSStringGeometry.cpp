@@ -1,5 +1,7 @@
 #include "Core/Project/NSStringGeometry.h"
 
+#include "platform/foundation/DecimalText.h"
+
 #include <QDateTime>
 #include <QRandomGenerator>
 #include <QStringList>
@@ -27,8 +29,8 @@ QString fixed3List(std::initializer_list<double> values)
     char* p = buffer;
     *p++ = '{';
     for (const double v : values) {
-        // to_chars with a precision prints exactly as printf does.
-        p = std::to_chars(p, p + kFixed3Room, std::isfinite(v) ? v : 0.0, std::chars_format::fixed, 3).ptr;
+        // As printf prints it.
+        p = foundation::decimal::fixed3(p, p + kFixed3Room, std::isfinite(v) ? v : 0.0);
         *p++ = ',';
     }
     p[-1] = '}';
@@ -102,6 +104,11 @@ char* shortest(char* out, double v)
 {
     if (!std::isfinite(v))
         v = 0;
+    // Zero, and a value of at most three places from a thousandth on, print
+    // as their plain digits (without trailing zeros), as below.
+    long long thousandths = 0;
+    if (v == 0 || (std::fabs(v) >= 0.001 && std::fabs(v) < 1e12 && foundation::decimal::exactThousandths(v, thousandths)))
+        return foundation::decimal::writeThousandths(out, thousandths, std::signbit(v), false);
     // The shortest digits that read back, and the decimal exponent.
     char scientific[64];
     const auto result = std::to_chars(scientific, scientific + sizeof scientific, v, std::chars_format::scientific);
@@ -119,18 +126,21 @@ char* shortest(char* out, double v)
     return std::to_chars(out, out + 48, v, std::chars_format::general, std::clamp(precision, 1, 17)).ptr;
 }
 
-// "{a, b}" of two numbers in their shortest form.
-QString shortestPair(double a, double b)
+// "{a, b}" of two numbers in their shortest form, at `p`.
+char* shortestPair(char* p, double a, double b)
 {
-    char buffer[128];
-    char* p = buffer;
     *p++ = '{';
     p = shortest(p, a);
     *p++ = ',';
     *p++ = ' ';
     p = shortest(p, b);
     *p++ = '}';
-    return QString::fromLatin1(buffer, p - buffer);
+    return p;
+}
+QString shortestPair(double a, double b)
+{
+    char buffer[128];
+    return QString::fromLatin1(buffer, shortestPair(buffer, a, b) - buffer);
 }
 
 // The numbers of a platform geometry text, in order: every run that reads as
@@ -235,7 +245,16 @@ QSizeF NSSizeFromString(const QString& text)
 
 QString NSStringFromRect(const QRectF& rect)
 {
-    return QStringLiteral("{%1, %2}").arg(NSStringFromPoint(rect.topLeft()), NSStringFromSize(rect.size()));
+    // Built whole and made a string once, as the pairs are.
+    char buffer[256];
+    char* p = buffer;
+    *p++ = '{';
+    p = shortestPair(p, rect.x(), rect.y());
+    *p++ = ',';
+    *p++ = ' ';
+    p = shortestPair(p, rect.width(), rect.height());
+    *p++ = '}';
+    return QString::fromLatin1(buffer, p - buffer);
 }
 
 QRectF NSRectFromString(const QString& text)
