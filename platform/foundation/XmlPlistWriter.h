@@ -203,6 +203,25 @@ public:
         m_out.commitTo(out + text.size());
     }
     void string(int depth, const QString& text) { stringElement(depth, kString, text); }
+    // A Latin-1 text: its bytes copied where they stand for themselves,
+    // else written as its string is.
+    void string(int depth, QLatin1StringView text)
+    {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+        const qsizetype length = text.size();
+        unsigned special = 0;
+        for (qsizetype i = 0; i < length; ++i) {
+            const unsigned c = bytes[i];
+            special |= unsigned(c - 0x20u >= 0x60u) | unsigned(c == '&') | unsigned(c == '<') | unsigned(c == '>');
+        }
+        if (special != 0) {
+            stringElement(depth, kString, QString(text));
+            return;
+        }
+        char* out = openTag(startLine(depth, 2 * qsizetype(kString.size()) + 6 + length), kString);
+        std::memcpy(out, text.data(), size_t(length));
+        m_out.commitTo(closeTag(out + length, kString));
+    }
     void key(int depth, const QString& key) { keyElement(depth, key); }
     // An element's opening or closing line ("dict", "/dict", "dict/" ...).
     void tag(int depth, std::string_view line)

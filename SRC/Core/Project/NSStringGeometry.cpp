@@ -21,11 +21,13 @@ namespace {
 constexpr int kFixed3Room = 320;
 
 // "{a,b,...}" of up to four numbers in "%0.3f" (0 for one that is not
-// finite). The text is built whole and made a string once: a large project
-// writes hundreds of thousands of them.
-QString fixed3List(std::initializer_list<double> values)
+// finite), built whole in place: a large project writes hundreds of
+// thousands of them.
+GeometryText fixed3List(std::initializer_list<double> values)
 {
-    char buffer[4 * (kFixed3Room + 1) + 1];
+    static_assert(sizeof(GeometryText::text) >= 4 * (kFixed3Room + 1) + 1);
+    GeometryText out;
+    char* const buffer = out.text;
     char* p = buffer;
     *p++ = '{';
     for (const double v : values) {
@@ -34,7 +36,8 @@ QString fixed3List(std::initializer_list<double> values)
         *p++ = ',';
     }
     p[-1] = '}';
-    return QString::fromLatin1(buffer, p - buffer);
+    out.size = p - buffer;
+    return out;
 }
 
 // Parts of the engine's own forms: the braces dropped when both occur, split at ",".
@@ -137,10 +140,16 @@ char* shortestPair(char* p, double a, double b)
     *p++ = '}';
     return p;
 }
-QString shortestPair(double a, double b)
+GeometryText shortestPair(double a, double b)
 {
-    char buffer[128];
-    return QString::fromLatin1(buffer, shortestPair(buffer, a, b) - buffer);
+    GeometryText out;
+    out.size = shortestPair(out.text, a, b) - out.text;
+    return out;
+}
+
+QString toString(const GeometryText& text)
+{
+    return QString(text.view());
 }
 
 // The numbers of a platform geometry text, in order: every run that reads as
@@ -170,14 +179,24 @@ QList<double> platformNumbers(const QString& text, int wanted)
 
 } // namespace
 
-QString stringFromRect(const QRectF& rect)
+GeometryText rectText(const QRectF& rect)
 {
     return fixed3List({rect.x(), rect.y(), rect.width(), rect.height()});
 }
 
-QString stringFromSize(const QSizeF& size)
+GeometryText sizeText(const QSizeF& size)
 {
     return fixed3List({size.width(), size.height()});
+}
+
+QString stringFromRect(const QRectF& rect)
+{
+    return toString(rectText(rect));
+}
+
+QString stringFromSize(const QSizeF& size)
+{
+    return toString(sizeText(size));
 }
 
 QRectF rectValue(const QString& text)
@@ -221,9 +240,14 @@ quint64 threadRandom()
     return generator();
 }
 
-QString NSStringFromPoint(const QPointF& point)
+GeometryText platformPointText(const QPointF& point)
 {
     return shortestPair(point.x(), point.y());
+}
+
+QString NSStringFromPoint(const QPointF& point)
+{
+    return toString(platformPointText(point));
 }
 
 QPointF NSPointFromString(const QString& text)
@@ -234,7 +258,7 @@ QPointF NSPointFromString(const QString& text)
 
 QString NSStringFromSize(const QSizeF& size)
 {
-    return shortestPair(size.width(), size.height());
+    return toString(shortestPair(size.width(), size.height()));
 }
 
 QSizeF NSSizeFromString(const QString& text)
@@ -243,18 +267,23 @@ QSizeF NSSizeFromString(const QString& text)
     return {n[0], n[1]};
 }
 
-QString NSStringFromRect(const QRectF& rect)
+GeometryText platformRectText(const QRectF& rect)
 {
-    // Built whole and made a string once, as the pairs are.
-    char buffer[256];
-    char* p = buffer;
+    GeometryText out;
+    char* p = out.text;
     *p++ = '{';
     p = shortestPair(p, rect.x(), rect.y());
     *p++ = ',';
     *p++ = ' ';
     p = shortestPair(p, rect.width(), rect.height());
     *p++ = '}';
-    return QString::fromLatin1(buffer, p - buffer);
+    out.size = p - out.text;
+    return out;
+}
+
+QString NSStringFromRect(const QRectF& rect)
+{
+    return toString(platformRectText(rect));
 }
 
 QRectF NSRectFromString(const QString& text)

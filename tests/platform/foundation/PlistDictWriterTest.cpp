@@ -115,6 +115,14 @@ TEST(PlistDictWriter, WritesTheTextOfTheMapItsEntriesMake)
                  c.insertDictionary(QStringLiteral("two"), [](PlistDictWriter& e) { e.insert(QStringLiteral("x"), 1); });
              });
          }},
+        {"Latin-1 texts, plain and not",
+         [](PlistDictWriter& d) {
+             d.insert(QStringLiteral("plain"), QLatin1StringView("{{-0.5, 7}, {1920, 1080.25}}"));
+             d.insert(QStringLiteral("markup"), QLatin1StringView("a<b & c>d"));
+             d.insert(QStringLiteral("accent"), QLatin1StringView("caf\xe9 \x7f"));
+             d.insert(QStringLiteral("control"), QLatin1StringView("tab\tcr\rnul", 11));
+             d.insert(QStringLiteral("empty"), QLatin1StringView(""));
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
