@@ -21,6 +21,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <limits>
 #include <string_view>
 #include <type_traits>
@@ -323,22 +326,44 @@ private:
         m_out.commitTo(closeTag(out, tag));
     }
 
-    // Whether each of the units goes into the document as one byte, as it
-    // stands: no markup character, no control character, nothing past ASCII.
-    // Asked without a branch a unit, so the loop runs many units a step.
-    static bool plainUnits(const char16_t* units, qsizetype length)
+    // The units, one byte each, at `out` (room for `length`), and whether
+    // each goes into the document as it stands: no markup character, no
+    // control character, nothing past ASCII. Where one does not, what was
+    // written there is not the text. One pass, without a branch a unit.
+    static bool narrowPlain(char* out, const char16_t* units, qsizetype length)
     {
+#if defined(__SSE2__)
+        if (length >= 8) {
+            const __m128i low = _mm_set1_epi16(0x20);
+            const __m128i span = _mm_set1_epi16(0x5f);
+            const __m128i amp = _mm_set1_epi16('&');
+            const __m128i lt = _mm_set1_epi16('<');
+            const __m128i gt = _mm_set1_epi16('>');
+            __m128i special = _mm_setzero_si128();
+            const auto step = [&](qsizetype at) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + at));
+                // Below 0x20 or from 0x80 on: past 0x5f once 0x20 is taken off (wrapping).
+                special = _mm_or_si128(special, _mm_subs_epu16(_mm_sub_epi16(v, low), span));
+                special = _mm_or_si128(special, _mm_or_si128(_mm_cmpeq_epi16(v, amp),
+                                                             _mm_or_si128(_mm_cmpeq_epi16(v, lt), _mm_cmpeq_epi16(v, gt))));
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(out + at), _mm_packus_epi16(v, v));
+            };
+            qsizetype i = 0;
+            for (; i + 8 <= length; i += 8)
+                step(i);
+            // The last units in a step of their own that overlaps the one before.
+            if (i < length)
+                step(length - 8);
+            return _mm_movemask_epi8(_mm_cmpeq_epi8(special, _mm_setzero_si128())) == 0xffff;
+        }
+#endif
         unsigned special = 0;
         for (qsizetype i = 0; i < length; ++i) {
             const unsigned c = units[i];
             special |= unsigned(c - 0x20u >= 0x60u) | unsigned(c == '&') | unsigned(c == '<') | unsigned(c == '>');
+            out[i] = static_cast<char>(c);
         }
         return special == 0;
-    }
-    static void narrow(char* out, const char16_t* units, qsizetype length)
-    {
-        for (qsizetype i = 0; i < length; ++i)
-            out[i] = static_cast<char>(units[i]);
     }
 
     // Character data: the markup characters escaped, and carriage returns and
@@ -351,9 +376,7 @@ private:
         const char16_t* units = reinterpret_cast<const char16_t*>(text.constData());
         const qsizetype length = text.size();
         char* out = m_out.room(length);
-        // Asked of the whole text at once, then narrowed in one pass.
-        if (plainUnits(units, length)) {
-            narrow(out, units, length);
+        if (narrowPlain(out, units, length)) {
             m_out.commit(length);
             return;
         }
@@ -405,17 +428,19 @@ private:
         const char16_t* units = reinterpret_cast<const char16_t*>(text.constData());
         const qsizetype length = text.size();
         const qsizetype tags = 2 * qsizetype(tag.size()) + 6;
-        // Most texts are plain: one room for the whole line.
-        if (plainUnits(units, length)) {
-            char* out = openTag(startLine(depth, tags + length), tag);
-            narrow(out, units, length);
+        // Most texts are plain: one room for the whole line. A deep line's
+        // indent is written before its room is asked for, so the line is
+        // started again from where it began.
+        const qsizetype start = m_out.size();
+        char* out = openTag(startLine(depth, tags + length), tag);
+        if (narrowPlain(out, units, length)) {
             m_out.commitTo(closeTag(out + length, tag));
             return;
         }
+        m_out.cut(start);
         m_out.commitTo(openTag(startLine(depth, tags), tag));
         escaped(text);
-        char* out = m_out.room(qsizetype(tag.size()) + 4);
-        m_out.commitTo(closeTag(out, tag));
+        m_out.commitTo(closeTag(m_out.room(qsizetype(tag.size()) + 4), tag));
     }
 
     // A dictionary's key: one room for its whole line where it is plain

@@ -151,6 +151,9 @@ TEST(PlistDictWriter, IndentsEveryLineByItsDepth)
         d.insert(QStringLiteral("b"), QStringLiteral("x&y"));
         d.insert(QStringLiteral("c"), true);
         d.insertDictionary(QStringLiteral("e"), [](PlistDictWriter&) {});
+        d.insert(QStringLiteral("f"), QStringLiteral("grüße, Welt"));
+        d.insert(QStringLiteral("g"), QStringLiteral("tab\tand\rcr ok"));
+        d.insert(QStringLiteral("h"), QStringLiteral("eight+16 plain units"));
         d.insert(QStringLiteral("i"), -42);
         d.insert(QStringLiteral("k<"), QStringLiteral("plain"));
     };
@@ -161,6 +164,9 @@ TEST(PlistDictWriter, IndentsEveryLineByItsDepth)
         const std::string expected = outer + "<dict>\n" + inner + "<key>a</key>\n" + inner + "<real>1.5</real>\n" + inner
                                      + "<key>b</key>\n" + inner + "<string>x&amp;y</string>\n" + inner + "<key>c</key>\n"
                                      + inner + "<true/>\n" + inner + "<key>e</key>\n" + inner + "<dict/>\n" + inner
+                                     + "<key>f</key>\n" + inner + "<string>grüße, Welt</string>\n" + inner
+                                     + "<key>g</key>\n" + inner + "<string>tab\tand&#13;cr ok</string>\n" + inner
+                                     + "<key>h</key>\n" + inner + "<string>eight+16 plain units</string>\n" + inner
                                      + "<key>i</key>\n" + inner + "<integer>-42</integer>\n" + inner + "<key>k&lt;</key>\n"
                                      + inner + "<string>plain</string>\n" + outer + "</dict>\n";
         EXPECT_EQ(writtenText(fill, depth, 256), expected);
