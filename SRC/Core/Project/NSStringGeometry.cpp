@@ -147,7 +147,7 @@ GeometryText shortestPair(double a, double b)
     return out;
 }
 
-QString toString(const GeometryText& text)
+QString geometryString(const GeometryText& text)
 {
     return QString(text.view());
 }
@@ -179,24 +179,24 @@ QList<double> platformNumbers(const QString& text, int wanted)
 
 } // namespace
 
-GeometryText rectText(const QRectF& rect)
+GeometryText engineRectText(const QRectF& rect)
 {
     return fixed3List({rect.x(), rect.y(), rect.width(), rect.height()});
 }
 
-GeometryText sizeText(const QSizeF& size)
+GeometryText engineSizeText(const QSizeF& size)
 {
     return fixed3List({size.width(), size.height()});
 }
 
 QString stringFromRect(const QRectF& rect)
 {
-    return toString(rectText(rect));
+    return geometryString(engineRectText(rect));
 }
 
 QString stringFromSize(const QSizeF& size)
 {
-    return toString(sizeText(size));
+    return geometryString(engineSizeText(size));
 }
 
 QRectF rectValue(const QString& text)
@@ -247,7 +247,7 @@ GeometryText platformPointText(const QPointF& point)
 
 QString NSStringFromPoint(const QPointF& point)
 {
-    return toString(platformPointText(point));
+    return geometryString(platformPointText(point));
 }
 
 QPointF NSPointFromString(const QString& text)
@@ -258,7 +258,7 @@ QPointF NSPointFromString(const QString& text)
 
 QString NSStringFromSize(const QSizeF& size)
 {
-    return toString(shortestPair(size.width(), size.height()));
+    return geometryString(shortestPair(size.width(), size.height()));
 }
 
 QSizeF NSSizeFromString(const QString& text)
@@ -283,7 +283,7 @@ GeometryText platformRectText(const QRectF& rect)
 
 QString NSStringFromRect(const QRectF& rect)
 {
-    return toString(platformRectText(rect));
+    return geometryString(platformRectText(rect));
 }
 
 QRectF NSRectFromString(const QString& text)

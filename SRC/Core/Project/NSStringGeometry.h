@@ -25,8 +25,8 @@ struct GeometryText {
 QString stringFromRect(const QRectF& rect);
 QString stringFromSize(const QSizeF& size);
 // The same texts, made in place.
-GeometryText rectText(const QRectF& rect);
-GeometryText sizeText(const QSizeF& size);
+GeometryText engineRectText(const QRectF& rect);
+GeometryText engineSizeText(const QSizeF& size);
 QRectF rectValue(const QString& text);
 QSizeF sizeValue(const QString& text);
 // "%.0f_%d": seconds since 1970 and a random number below 10000; names the

@@ -54,7 +54,7 @@ std::shared_ptr<VEKeyFramesTailor> VEKeyFramesTailor::initWithParameterDictionar
 
 void VEKeyFramesTailor::putParameters(foundation::PlistDictWriter& d) const
 {
-    d.insert(QStringLiteral("tailor"), rectText(tailor).view());
+    d.insert(QStringLiteral("tailor"), engineRectText(tailor).view());
 }
 
 QVariantMap VEKeyFramesTailor::dictionaryOfParameter() const

@@ -347,7 +347,7 @@ void VESource::putParameters(foundation::PlistDictWriter& d) const
     // writer lays the entries as they come.
     d.insertDictionary(QStringLiteral("animation"), [this](foundation::PlistDictWriter& c) { animation()->putParameters(c); });
     putKindParameters(d, KindPlace::AfterAnimation);
-    d.insert(QStringLiteral("baseFrame"), rectText(baseFrame()).view());
+    d.insert(QStringLiteral("baseFrame"), engineRectText(baseFrame()).view());
     d.insertDictionaries(QStringLiteral("comments"), m_comments.size(),
                          [this](size_t i, foundation::PlistDictWriter& c) { m_comments[i]->putParameters(c); });
     d.insertDictionary(QStringLiteral("container"), [this](foundation::PlistDictWriter& c) { container()->putParameters(c); });
@@ -361,7 +361,7 @@ void VESource::putParameters(foundation::PlistDictWriter& d) const
     d.insertDictionary(QStringLiteral("keyFramesParameter"),
                        [this](foundation::PlistDictWriter& c) { keyFramesParameter()->putParameters(c); });
     d.insert(QStringLiteral("layerIndex"), static_cast<qlonglong>(m_annotaionLayerIndex));
-    d.insert(QStringLiteral("originalSize"), sizeText(m_originalSize).view());
+    d.insert(QStringLiteral("originalSize"), engineSizeText(m_originalSize).view());
     if (!m_parameterFileName.isNull())
         d.insert(QStringLiteral("parameterFileName"), m_parameterFileName);
     if (!m_filePath.isNull())
