@@ -10,6 +10,9 @@
 #include <QVariantMap>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <utility>
 #include <vector>
@@ -24,7 +27,23 @@ inline int plistKeyOrder(const QString& a, const QString& b)
     const char16_t* x = reinterpret_cast<const char16_t*>(a.constData());
     const char16_t* y = reinterpret_cast<const char16_t*>(b.constData());
     const qsizetype n = std::min(a.size(), b.size());
-    for (qsizetype i = 0; i < n; ++i)
+    qsizetype i = 0;
+    // Most keys differ in their first four units: those compared at once,
+    // as one number whose digits are the units, the first the highest.
+    if (std::endian::native == std::endian::little && n >= 4) {
+        uint64_t p = 0, q = 0;
+        std::memcpy(&p, x, sizeof p);
+        std::memcpy(&q, y, sizeof q);
+        if (p != q) {
+            const auto inOrder = [](uint64_t v) {
+                v = (v << 32) | (v >> 32);
+                return ((v & 0x0000ffff0000ffffull) << 16) | ((v >> 16) & 0x0000ffff0000ffffull);
+            };
+            return inOrder(p) < inOrder(q) ? -1 : 1;
+        }
+        i = 4;
+    }
+    for (; i < n; ++i)
         if (x[i] != y[i])
             return x[i] < y[i] ? -1 : 1;
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);

@@ -49,7 +49,7 @@ PlistDictWriter::PlistDictWriter(PlistDictWriter& parent, const QString* key)
     : m_xml(parent.m_xml), m_entries(parent.m_entries), m_parent(&parent), m_key(key)
 {
     if (!m_xml) {
-        m_builder = &m_own;
+        m_builder = &m_own.emplace();
         return;
     }
     if (key)
@@ -73,9 +73,9 @@ void PlistDictWriter::close()
         if (!m_parent)
             return;
         if (m_key)
-            m_parent->m_builder->insert(*m_key, std::move(m_own));
+            m_parent->m_builder->insert(*m_key, std::move(*m_own));
         else
-            m_parent->m_list.push_back(std::move(m_own));
+            m_parent->m_list.push_back(std::move(*m_own));
         return;
     }
     if (m_entries->open.size() == m_firstEntry) {
@@ -208,6 +208,16 @@ void PlistDictWriter::insert(const QString& key, qulonglong value)
 void PlistDictWriter::insert(const QString& key, bool value)
 {
     put(key, value, [](Writer& w, int depth, bool v) { w.boolean(depth, v); });
+}
+
+void PlistDictWriter::insert(const QString& key, QLatin1StringView value)
+{
+    if (!m_xml) {
+        m_builder->insert(key, QString(value));
+        return;
+    }
+    openEntry(key);
+    m_xml->string(m_depth + 1, value);
 }
 
 std::optional<QByteArray> PlistDictWriter::xml(int depth, int maxDepth, const std::function<void(PlistDictWriter&)>& fill,

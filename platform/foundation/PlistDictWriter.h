@@ -8,6 +8,7 @@
 
 #include "platform/foundation/PlistDictBuilder.h"
 
+#include <QLatin1StringView>
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
@@ -41,6 +42,8 @@ public:
     void insert(const QString& key, qlonglong value);
     void insert(const QString& key, qulonglong value);
     void insert(const QString& key, bool value);
+    // The string of a Latin-1 text, written from its bytes.
+    void insert(const QString& key, QLatin1StringView value);
     // A text put as a literal would be taken for a flag.
     void insert(const QString& key, const char* value) = delete;
 
@@ -118,9 +121,10 @@ private:
     qsizetype m_opened = 0;   // where the dictionary's line starts
     size_t m_firstEntry = 0;  // its entries' place in the thread's stack of them
     bool m_inOrder = true;
-    // Into a builder: the caller's, or this one's own for its parent.
+    // Into a builder: the caller's, or this one's own for its parent (made
+    // only then: a large document's XML has hundreds of thousands of these).
     PlistDictBuilder* m_builder = nullptr;
-    PlistDictBuilder m_own;
+    std::optional<PlistDictBuilder> m_own;
     std::vector<PlistDictBuilder> m_list; // the list being put
 };
 

@@ -3,6 +3,7 @@
 // (XmlPropertyList) and the dictionaries written as they are made
 // (PlistDictWriter), so both give the same text for the same values.
 
+#include "platform/foundation/DecimalText.h"
 #include "platform/foundation/PlistDictBuilder.h"
 #include "platform/foundation/XmlPropertyList.h"
 
@@ -20,8 +21,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <limits>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace foundation::xmlplist::detail {
@@ -89,6 +94,8 @@ public:
         return m_data + m_used;
     }
     void commit(qsizetype length) { m_used += length; }
+    // The same, up to `end` (a place in the room asked for).
+    void commitTo(const char* end) { m_used = end - m_data; }
     // The text from `from` on, to be laid anew, and the end of the text set
     // back to `used` (never past it).
     char* at(qsizetype from) { return m_data + from; }
@@ -178,43 +185,56 @@ public:
     bool value(const PlistDictBuilder& value, int depth) { return dictionary(value, depth, Place()); }
 
     // The lines of values of known kinds, as `value` writes them.
-    void integer(int depth, qlonglong value)
-    {
-        char number[32];
-        const auto result = std::to_chars(number, number + sizeof number, value);
-        leaf(depth, "integer", std::string_view(number, size_t(result.ptr - number)));
-    }
-    void unsignedInteger(int depth, qulonglong value)
-    {
-        char number[32];
-        const auto result = std::to_chars(number, number + sizeof number, value);
-        leaf(depth, "integer", std::string_view(number, size_t(result.ptr - number)));
-    }
+    // Numbers go straight into the document's room: a large document holds
+    // millions, each a line of its own.
+    void integer(int depth, qlonglong value) { number(depth, kInteger, value); }
+    void unsignedInteger(int depth, qulonglong value) { number(depth, kInteger, value); }
     void real(int depth, double value)
     {
-        if (std::isnan(value)) {
-            leaf(depth, "real", "nan");
-        } else if (std::isinf(value)) {
-            leaf(depth, "real", value > 0 ? "+infinity" : "-infinity");
-        } else {
-            char number[32];
-            const auto result = std::to_chars(number, number + sizeof number, value);
-            leaf(depth, "real", std::string_view(number, size_t(result.ptr - number)));
-        }
+        if (std::isnan(value))
+            leaf(depth, kReal, "nan");
+        else if (std::isinf(value))
+            leaf(depth, kReal, value > 0 ? "+infinity" : "-infinity");
+        else
+            number(depth, kReal, value);
     }
     void boolean(int depth, bool value)
     {
-        indent(depth);
-        m_out.append(value ? "<true/>\n" : "<false/>\n");
+        const std::string_view text = value ? std::string_view("<true/>\n") : std::string_view("<false/>\n");
+        char* out = startLine(depth, qsizetype(text.size()));
+        std::memcpy(out, text.data(), text.size());
+        m_out.commitTo(out + text.size());
     }
-    void string(int depth, const QString& text) { stringElement(depth, "string", text); }
+    void string(int depth, const QString& text) { stringElement(depth, kString, text); }
+    // A Latin-1 text: its bytes copied where they stand for themselves,
+    // else written as its string is.
+    void string(int depth, QLatin1StringView text)
+    {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+        const qsizetype length = text.size();
+        unsigned special = 0;
+        for (qsizetype i = 0; i < length; ++i) {
+            const unsigned c = bytes[i];
+            special |= unsigned(c - 0x20u >= 0x60u) | unsigned(c == '&') | unsigned(c == '<') | unsigned(c == '>');
+        }
+        if (special != 0) {
+            stringElement(depth, kString, QString(text));
+            return;
+        }
+        char* out = openTag(startLine(depth, 2 * qsizetype(kString.size()) + 6 + length), kString);
+        std::memcpy(out, text.data(), size_t(length));
+        m_out.commitTo(closeTag(out + length, kString));
+    }
     void key(int depth, const QString& key) { keyElement(depth, key); }
     // An element's opening or closing line ("dict", "/dict", "dict/" ...).
-    void tag(int depth, const char* line)
+    void tag(int depth, std::string_view line)
     {
-        indent(depth);
-        m_out.append('<').append(line);
-        m_out.append(">\n", 2);
+        char* out = startLine(depth, qsizetype(line.size()) + 3);
+        *out++ = '<';
+        std::memcpy(out, line.data(), line.size());
+        out += line.size();
+        std::memcpy(out, ">\n", 2);
+        m_out.commitTo(out + 2);
     }
     // Refused, and the writer failed, past the deepest nesting allowed.
     bool tooDeep(int depth)
@@ -246,15 +266,104 @@ private:
         m_out.append(kTabs, depth);
     }
 
-    void leaf(int depth, const char* tag, std::string_view content)
+    // Room for a line's `depth` tabs and `rest` bytes after them, the tabs
+    // written: the place after them, where the caller writes the rest and
+    // commits. A whole run of tabs is copied, of a size known here, and the
+    // line's own taken of it.
+    char* startLine(int depth, qsizetype rest)
     {
-        indent(depth);
-        m_out.append('<').append(tag);
-        m_out.append('>');
-        m_out.append(content.data(), static_cast<qsizetype>(content.size()));
-        m_out.append("</", 2);
-        m_out.append(tag);
-        m_out.append(">\n", 2);
+        if (depth > kTabRun) {
+            indent(depth);
+            depth = 0;
+        }
+        char* out = m_out.room(kTabRun + rest);
+        std::memcpy(out, kTabs, kTabRun);
+        return out + depth;
+    }
+
+    // Element names, their lengths known where they are written.
+    static constexpr std::string_view kInteger = "integer";
+    static constexpr std::string_view kReal = "real";
+    static constexpr std::string_view kString = "string";
+    static constexpr std::string_view kKey = "key";
+    // The longest of the numbers written (a double's shortest form is 24).
+    static constexpr qsizetype kNumberRoom = 32;
+
+    static char* openTag(char* out, std::string_view tag)
+    {
+        *out++ = '<';
+        std::memcpy(out, tag.data(), tag.size());
+        out += tag.size();
+        *out++ = '>';
+        return out;
+    }
+    static char* closeTag(char* out, std::string_view tag)
+    {
+        std::memcpy(out, "</", 2);
+        out += 2;
+        std::memcpy(out, tag.data(), tag.size());
+        out += tag.size();
+        std::memcpy(out, ">\n", 2);
+        return out + 2;
+    }
+
+    void leaf(int depth, std::string_view tag, std::string_view content)
+    {
+        char* out = startLine(depth, 2 * qsizetype(tag.size()) + 6 + qsizetype(content.size()));
+        out = openTag(out, tag);
+        std::memcpy(out, content.data(), content.size());
+        m_out.commitTo(closeTag(out + content.size(), tag));
+    }
+
+    template <typename Number>
+    void number(int depth, std::string_view tag, Number value)
+    {
+        char* out = openTag(startLine(depth, 2 * qsizetype(tag.size()) + 6 + kNumberRoom), tag);
+        if constexpr (std::is_floating_point_v<Number>)
+            out = decimal::shortest(out, out + kNumberRoom, value);
+        else
+            out = std::to_chars(out, out + kNumberRoom, value).ptr;
+        m_out.commitTo(closeTag(out, tag));
+    }
+
+    // The units, one byte each, at `out` (room for `length`), and whether
+    // each goes into the document as it stands: no markup character, no
+    // control character, nothing past ASCII. Where one does not, what was
+    // written there is not the text. One pass, without a branch a unit.
+    static bool narrowPlain(char* out, const char16_t* units, qsizetype length)
+    {
+#if defined(__SSE2__)
+        if (length >= 8) {
+            const __m128i low = _mm_set1_epi16(0x20);
+            const __m128i span = _mm_set1_epi16(0x5f);
+            const __m128i amp = _mm_set1_epi16('&');
+            const __m128i lt = _mm_set1_epi16('<');
+            const __m128i gt = _mm_set1_epi16('>');
+            __m128i special = _mm_setzero_si128();
+            const auto step = [&](qsizetype at) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + at));
+                // Below 0x20 or from 0x80 on: past 0x5f once 0x20 is taken off (wrapping).
+                special = _mm_or_si128(special, _mm_subs_epu16(_mm_sub_epi16(v, low), span));
+                special = _mm_or_si128(special, _mm_or_si128(_mm_cmpeq_epi16(v, amp),
+                                                             _mm_or_si128(_mm_cmpeq_epi16(v, lt), _mm_cmpeq_epi16(v, gt))));
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(out + at), _mm_packus_epi16(v, v));
+            };
+            qsizetype i = 0;
+            for (; i + 8 <= length; i += 8)
+                step(i);
+            // The last units in a step of their own that overlaps the one before.
+            if (i < length)
+                step(length - 8);
+            return _mm_movemask_epi8(_mm_cmpeq_epi8(special, _mm_setzero_si128())) == 0xffff;
+        }
+#endif
+        unsigned special = 0;
+        for (qsizetype i = 0; i < length; ++i) {
+            const unsigned c = units[i];
+            special |= unsigned(c - 0x20u >= 0x60u) | unsigned(c == '&') | unsigned(c == '<') | unsigned(c == '>');
+            out[i] = static_cast<char>(c);
+        }
+        return special == 0;
     }
 
     // Character data: the markup characters escaped, and carriage returns and
@@ -267,16 +376,7 @@ private:
         const char16_t* units = reinterpret_cast<const char16_t*>(text.constData());
         const qsizetype length = text.size();
         char* out = m_out.room(length);
-        // Asked of the whole text at once, without a branch a unit, then
-        // narrowed in one pass: both loops run many units a step.
-        bool allPlain = true;
-        for (qsizetype i = 0; i < length; ++i) {
-            const char16_t c = units[i];
-            allPlain &= !(c >= 0x80 || c < 0x20 || c == '&' || c == '<' || c == '>');
-        }
-        if (allPlain) {
-            for (qsizetype i = 0; i < length; ++i)
-                out[i] = static_cast<char>(units[i]);
+        if (narrowPlain(out, units, length)) {
             m_out.commit(length);
             return;
         }
@@ -323,43 +423,29 @@ private:
         flush(end);
     }
 
-    void stringElement(int depth, const char* tag, const QString& text)
+    void stringElement(int depth, std::string_view tag, const QString& text)
     {
-        indent(depth);
-        m_out.append('<').append(tag);
-        m_out.append('>');
+        const char16_t* units = reinterpret_cast<const char16_t*>(text.constData());
+        const qsizetype length = text.size();
+        const qsizetype tags = 2 * qsizetype(tag.size()) + 6;
+        // Most texts are plain: one room for the whole line. A deep line's
+        // indent is written before its room is asked for, so the line is
+        // started again from where it began.
+        const qsizetype start = m_out.size();
+        char* out = openTag(startLine(depth, tags + length), tag);
+        if (narrowPlain(out, units, length)) {
+            m_out.commitTo(closeTag(out + length, tag));
+            return;
+        }
+        m_out.cut(start);
+        m_out.commitTo(openTag(startLine(depth, tags), tag));
         escaped(text);
-        m_out.append("</", 2);
-        m_out.append(tag);
-        m_out.append(">\n", 2);
+        m_out.commitTo(closeTag(m_out.room(qsizetype(tag.size()) + 4), tag));
     }
 
     // A dictionary's key: one room for its whole line where it is plain
     // ASCII, as a writer's own keys are (a large document is mostly keys).
-    void keyElement(int depth, const QString& key)
-    {
-        const char16_t* units = reinterpret_cast<const char16_t*>(key.constData());
-        const qsizetype length = key.size();
-        bool plain = depth <= kTabRun;
-        for (qsizetype i = 0; i < length; ++i) {
-            const char16_t c = units[i];
-            plain &= !(c >= 0x80 || c < 0x20 || c == '&' || c == '<' || c == '>');
-        }
-        if (!plain) {
-            stringElement(depth, "key", key);
-            return;
-        }
-        const qsizetype size = depth + 5 + length + 7;
-        char* out = m_out.room(size);
-        std::memcpy(out, kTabs, size_t(depth));
-        out += depth;
-        std::memcpy(out, "<key>", 5);
-        out += 5;
-        for (qsizetype i = 0; i < length; ++i)
-            out[i] = static_cast<char>(units[i]);
-        std::memcpy(out + length, "</key>\n", 7);
-        m_out.commit(size);
-    }
+    void keyElement(int depth, const QString& key) { stringElement(depth, kKey, key); }
 
     // A dictionary being made, written as the map it stands for is.
     bool dictionary(const PlistDictBuilder& d, int depth, const Place& place)
@@ -487,7 +573,7 @@ private:
             return true;
         }
         case QMetaType::QString:
-            stringElement(depth, "string", value.toString());
+            stringElement(depth, kString, value.toString());
             return true;
         case QMetaType::Bool:
             boolean(depth, value.toBool());

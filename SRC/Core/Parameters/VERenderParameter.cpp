@@ -137,7 +137,7 @@ void VERenderParameter::putParameters(foundation::PlistDictWriter& d) const
     d.insert(QStringLiteral("brightness"), m_brightness);
     d.insert(QStringLiteral("colorTemp"), m_colorTemp);
     d.insert(QStringLiteral("contrast"), m_contrast);
-    d.insert(QStringLiteral("cropRect"), stringFromRect(m_cropFilter ? m_cropFilter->cropRect() : QRectF(0, 0, 1, 1)));
+    d.insert(QStringLiteral("cropRect"), engineRectText(m_cropFilter ? m_cropFilter->cropRect() : QRectF(0, 0, 1, 1)).view());
     d.insert(QStringLiteral("cropType"), qint64(m_cropFilter ? m_cropFilter->cropType() : 0));
     d.insert(QStringLiteral("enableBackGround"), m_backgroundFilter && m_backgroundFilter->enableBackGround());
     d.insert(QStringLiteral("enableBackgroundFilter"), m_enableBackgroundFilter);

@@ -1,5 +1,7 @@
 #include "Core/Project/NSStringGeometry.h"
 
+#include "platform/foundation/DecimalText.h"
+
 #include <QDateTime>
 #include <QRandomGenerator>
 #include <QStringList>
@@ -19,20 +21,23 @@ namespace {
 constexpr int kFixed3Room = 320;
 
 // "{a,b,...}" of up to four numbers in "%0.3f" (0 for one that is not
-// finite). The text is built whole and made a string once: a large project
-// writes hundreds of thousands of them.
-QString fixed3List(std::initializer_list<double> values)
+// finite), built whole in place: a large project writes hundreds of
+// thousands of them.
+GeometryText fixed3List(std::initializer_list<double> values)
 {
-    char buffer[4 * (kFixed3Room + 1) + 1];
+    static_assert(sizeof(GeometryText::text) >= 4 * (kFixed3Room + 1) + 1);
+    GeometryText out;
+    char* const buffer = out.text;
     char* p = buffer;
     *p++ = '{';
     for (const double v : values) {
-        // to_chars with a precision prints exactly as printf does.
-        p = std::to_chars(p, p + kFixed3Room, std::isfinite(v) ? v : 0.0, std::chars_format::fixed, 3).ptr;
+        // As printf prints it.
+        p = foundation::decimal::fixed3(p, p + kFixed3Room, std::isfinite(v) ? v : 0.0);
         *p++ = ',';
     }
     p[-1] = '}';
-    return QString::fromLatin1(buffer, p - buffer);
+    out.size = p - buffer;
+    return out;
 }
 
 // Parts of the engine's own forms: the braces dropped when both occur, split at ",".
@@ -102,6 +107,11 @@ char* shortest(char* out, double v)
 {
     if (!std::isfinite(v))
         v = 0;
+    // Zero, and a value of at most three places from a thousandth on, print
+    // as their plain digits (without trailing zeros), as below.
+    long long thousandths = 0;
+    if (v == 0 || (std::fabs(v) >= 0.001 && std::fabs(v) < 1e12 && foundation::decimal::exactThousandths(v, thousandths)))
+        return foundation::decimal::writeThousandths(out, thousandths, std::signbit(v), false);
     // The shortest digits that read back, and the decimal exponent.
     char scientific[64];
     const auto result = std::to_chars(scientific, scientific + sizeof scientific, v, std::chars_format::scientific);
@@ -119,18 +129,27 @@ char* shortest(char* out, double v)
     return std::to_chars(out, out + 48, v, std::chars_format::general, std::clamp(precision, 1, 17)).ptr;
 }
 
-// "{a, b}" of two numbers in their shortest form.
-QString shortestPair(double a, double b)
+// "{a, b}" of two numbers in their shortest form, at `p`.
+char* shortestPair(char* p, double a, double b)
 {
-    char buffer[128];
-    char* p = buffer;
     *p++ = '{';
     p = shortest(p, a);
     *p++ = ',';
     *p++ = ' ';
     p = shortest(p, b);
     *p++ = '}';
-    return QString::fromLatin1(buffer, p - buffer);
+    return p;
+}
+GeometryText shortestPair(double a, double b)
+{
+    GeometryText out;
+    out.size = shortestPair(out.text, a, b) - out.text;
+    return out;
+}
+
+QString geometryString(const GeometryText& text)
+{
+    return QString(text.view());
 }
 
 // The numbers of a platform geometry text, in order: every run that reads as
@@ -174,14 +193,24 @@ void platformNumbers(const QString& text, int wanted, double* out)
 
 } // namespace
 
-QString stringFromRect(const QRectF& rect)
+GeometryText engineRectText(const QRectF& rect)
 {
     return fixed3List({rect.x(), rect.y(), rect.width(), rect.height()});
 }
 
-QString stringFromSize(const QSizeF& size)
+GeometryText engineSizeText(const QSizeF& size)
 {
     return fixed3List({size.width(), size.height()});
+}
+
+QString stringFromRect(const QRectF& rect)
+{
+    return geometryString(engineRectText(rect));
+}
+
+QString stringFromSize(const QSizeF& size)
+{
+    return geometryString(engineSizeText(size));
 }
 
 QRectF rectValue(const QString& text)
@@ -225,9 +254,14 @@ quint64 threadRandom()
     return generator();
 }
 
-QString NSStringFromPoint(const QPointF& point)
+GeometryText platformPointText(const QPointF& point)
 {
     return shortestPair(point.x(), point.y());
+}
+
+QString NSStringFromPoint(const QPointF& point)
+{
+    return geometryString(platformPointText(point));
 }
 
 QPointF NSPointFromString(const QString& text)
@@ -239,7 +273,7 @@ QPointF NSPointFromString(const QString& text)
 
 QString NSStringFromSize(const QSizeF& size)
 {
-    return shortestPair(size.width(), size.height());
+    return geometryString(shortestPair(size.width(), size.height()));
 }
 
 QSizeF NSSizeFromString(const QString& text)
@@ -249,9 +283,23 @@ QSizeF NSSizeFromString(const QString& text)
     return {n[0], n[1]};
 }
 
+GeometryText platformRectText(const QRectF& rect)
+{
+    GeometryText out;
+    char* p = out.text;
+    *p++ = '{';
+    p = shortestPair(p, rect.x(), rect.y());
+    *p++ = ',';
+    *p++ = ' ';
+    p = shortestPair(p, rect.width(), rect.height());
+    *p++ = '}';
+    out.size = p - out.text;
+    return out;
+}
+
 QString NSStringFromRect(const QRectF& rect)
 {
-    return QStringLiteral("{%1, %2}").arg(NSStringFromPoint(rect.topLeft()), NSStringFromSize(rect.size()));
+    return geometryString(platformRectText(rect));
 }
 
 QRectF NSRectFromString(const QString& text)

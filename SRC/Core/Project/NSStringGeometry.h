@@ -6,14 +6,27 @@
 //   "{{0, 0}, {1920, 1080}}"), shortest number forms, read leniently
 //   (a missing or unreadable text gives zero).
 
+#include <QLatin1StringView>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <QVariant>
 
+// A geometry text made in place, for a writer that copies its characters
+// (all ASCII) straight into a file: a large project writes hundreds of
+// thousands, and a string made and let go for each costs more than the text.
+struct GeometryText {
+    char text[1320]; // four of the longest "%0.3f" numbers and their marks
+    qsizetype size = 0;
+    QLatin1StringView view() const { return QLatin1StringView(text, size); }
+};
+
 QString stringFromRect(const QRectF& rect);
 QString stringFromSize(const QSizeF& size);
+// The same texts, made in place.
+GeometryText engineRectText(const QRectF& rect);
+GeometryText engineSizeText(const QSizeF& size);
 QRectF rectValue(const QString& text);
 QSizeF sizeValue(const QString& text);
 // "%.0f_%d": seconds since 1970 and a random number below 10000; names the
@@ -32,6 +45,9 @@ QString NSStringFromSize(const QSizeF& size);
 QSizeF NSSizeFromString(const QString& text);
 QString NSStringFromRect(const QRectF& rect);
 QRectF NSRectFromString(const QString& text);
+// NSStringFromPoint's and NSStringFromRect's texts, made in place.
+GeometryText platformPointText(const QPointF& point);
+GeometryText platformRectText(const QRectF& rect);
 
 // A value object holding a point, and the point it holds.
 QVariant valueFromPoint(const QPointF& point);

@@ -44,12 +44,14 @@ void VEImageSource::readParameterDictionary(const foundation::PlistDictView& d, 
     setSketchParameter(VESketchParameter::initWithParameterDictionary(d.dict(QStringLiteral("sketchParameter"))));
 }
 
-void VEImageSource::putParameters(foundation::PlistDictWriter& d) const
+void VEImageSource::putKindParameters(foundation::PlistDictWriter& d, KindPlace place) const
 {
-    VESource::putParameters(d);
-    d.insert(QStringLiteral("isFillMode"), m_isFillMode);
-    d.insertDictionary(QStringLiteral("sketchParameter"),
-                       [this](foundation::PlistDictWriter& c) { m_sketchParameter->putParameters(c); });
+    VESource::putKindParameters(d, place);
+    if (place == KindPlace::AfterInfo)
+        d.insert(QStringLiteral("isFillMode"), m_isFillMode);
+    else if (place == KindPlace::AfterRenderParameter)
+        d.insertDictionary(QStringLiteral("sketchParameter"),
+                           [this](foundation::PlistDictWriter& c) { m_sketchParameter->putParameters(c); });
 }
 
 std::shared_ptr<VESource> VEImageSource::copy() const

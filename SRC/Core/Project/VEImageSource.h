@@ -28,7 +28,6 @@ public:
 
     int32_t sourceType() const override { return VESourceTypeImage; }
     void readParameterDictionary(const foundation::PlistDictView& dictionary, const QString& projectPath, bool fetchData) override;
-    void putParameters(foundation::PlistDictWriter& d) const override;
     std::shared_ptr<VESource> copy() const override;
     // Loads the picture (and a GIF's frames and timing) of a non-empty path.
     void setFilePath(const QString& value) override;
@@ -97,6 +96,7 @@ public:
 
 protected:
     bool sharesParts() const override;
+    void putKindParameters(foundation::PlistDictWriter& d, KindPlace place) const override;
 
 private:
     // The picture of a file, at most kMaximumSide on a side when `limitSides`.

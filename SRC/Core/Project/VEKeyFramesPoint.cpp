@@ -56,11 +56,11 @@ std::shared_ptr<VEKeyFramesTransform> VEKeyFramesTransform::initWithParameterDic
 
 void VEKeyFramesTransform::putParameters(foundation::PlistDictWriter& d) const
 {
-    d.insert(QStringLiteral("anchor"), NSStringFromPoint(anchor));
+    d.insert(QStringLiteral("anchor"), platformPointText(anchor).view());
     d.insert(QStringLiteral("opacity"), opacity);
-    d.insert(QStringLiteral("position"), NSStringFromPoint(position));
+    d.insert(QStringLiteral("position"), platformPointText(position).view());
     d.insert(QStringLiteral("rotate"), rotate);
-    d.insert(QStringLiteral("scale"), NSStringFromPoint(scale));
+    d.insert(QStringLiteral("scale"), platformPointText(scale).view());
 }
 
 QVariantMap VEKeyFramesTransform::dictionaryOfParameter() const
@@ -86,7 +86,7 @@ std::shared_ptr<VEKeyFramesTailor> VEKeyFramesTailor::initWithParameterDictionar
 
 void VEKeyFramesTailor::putParameters(foundation::PlistDictWriter& d) const
 {
-    d.insert(QStringLiteral("tailor"), stringFromRect(tailor));
+    d.insert(QStringLiteral("tailor"), engineRectText(tailor).view());
 }
 
 QVariantMap VEKeyFramesTailor::dictionaryOfParameter() const
@@ -158,8 +158,8 @@ void VEKeyFramesPoint::putParameters(foundation::PlistDictWriter& d) const
         (m_audio ? *m_audio : VEKeyFramesAudio()).putParameters(c);
     });
     d.insert(QStringLiteral("keyFramesPointType"), static_cast<qlonglong>(m_keyFramesPointType));
-    d.insert(QStringLiteral("point"), NSStringFromPoint(m_valuePoint));
-    d.insert(QStringLiteral("rect"), NSStringFromRect(m_valueRect));
+    d.insert(QStringLiteral("point"), platformPointText(m_valuePoint).view());
+    d.insert(QStringLiteral("rect"), platformRectText(m_valueRect).view());
     d.insertDictionary(QStringLiteral("tailor"), [this](foundation::PlistDictWriter& c) {
         (m_tailor ? *m_tailor : VEKeyFramesTailor()).putParameters(c);
     });

@@ -36,16 +36,19 @@ void VEPlaybackSource::readParameterDictionary(const foundation::PlistDictView& 
     m_audioTailTransitionEnabled = boolValue(d.value(QStringLiteral("audioTailTransitionEnabled")));
 }
 
-void VEPlaybackSource::putParameters(foundation::PlistDictWriter& d) const
+void VEPlaybackSource::putKindParameters(foundation::PlistDictWriter& d, KindPlace place) const
 {
-    VESource::putParameters(d);
-    d.insert(QStringLiteral("speed"), m_speed);
-    d.insert(QStringLiteral("audioTailTransitionDuration"), m_audioTailTransitionDuration);
-    d.insert(QStringLiteral("audioHeadTransitionDuration"), m_audioHeadTransitionDuration);
-    d.insert(QStringLiteral("audioHeadTransitionEnabled"), m_audioHeadTransitionEnabled ? QStringLiteral("1") : QStringLiteral("0"));
-    d.insert(QStringLiteral("audioTailTransitionEnabled"), m_audioTailTransitionEnabled ? QStringLiteral("1") : QStringLiteral("0"));
-    d.insertDictionary(QStringLiteral("audioRenderParameter"),
-                       [this](foundation::PlistDictWriter& c) { m_audioRenderParameter->putParameters(c); });
+    VESource::putKindParameters(d, place);
+    if (place == KindPlace::AfterAnimation) {
+        d.insert(QStringLiteral("audioHeadTransitionDuration"), m_audioHeadTransitionDuration);
+        d.insert(QStringLiteral("audioHeadTransitionEnabled"), m_audioHeadTransitionEnabled ? QStringLiteral("1") : QStringLiteral("0"));
+        d.insertDictionary(QStringLiteral("audioRenderParameter"),
+                           [this](foundation::PlistDictWriter& c) { m_audioRenderParameter->putParameters(c); });
+        d.insert(QStringLiteral("audioTailTransitionDuration"), m_audioTailTransitionDuration);
+        d.insert(QStringLiteral("audioTailTransitionEnabled"), m_audioTailTransitionEnabled ? QStringLiteral("1") : QStringLiteral("0"));
+    } else if (place == KindPlace::AfterSourceID) {
+        d.insert(QStringLiteral("speed"), m_speed);
+    }
 }
 
 void VEPlaybackSource::copyPlaybackFieldsTo(VEPlaybackSource& target) const

@@ -14,7 +14,6 @@ public:
     // The clip base's keys, then "speed", "audioRenderParameter" and the fade
     // keys (the older per-clip parameter file first, as for the base).
     void readParameterDictionary(const foundation::PlistDictView& dictionary, const QString& projectPath, bool fetchData) override;
-    void putParameters(foundation::PlistDictWriter& d) const override;
 
     double speed() const { return m_speed; }
     // Rescales the duration so the clip keeps covering the same media, then
@@ -65,6 +64,7 @@ public:
 
 protected:
     bool sharesParts() const override;
+    void putKindParameters(foundation::PlistDictWriter& d, KindPlace place) const override;
     // Speed 1 with one speed point (0, 1) and default sound settings.
     VEPlaybackSource();
     // Gives `target` the clip base's fields, this clip's sound settings (its

@@ -343,10 +343,11 @@ foundation::PlistDictBuilder VESource::parameterDictionary() const
 
 void VESource::putParameters(foundation::PlistDictWriter& d) const
 {
-    // In the file's key order, so its writer lays the entries as they come
-    // (a kind's own are moved into place once, when the clip's closes).
+    // In the file's key order, a kind's own entries among them, so its
+    // writer lays the entries as they come.
     d.insertDictionary(QStringLiteral("animation"), [this](foundation::PlistDictWriter& c) { animation()->putParameters(c); });
-    d.insert(QStringLiteral("baseFrame"), stringFromRect(baseFrame()));
+    putKindParameters(d, KindPlace::AfterAnimation);
+    d.insert(QStringLiteral("baseFrame"), engineRectText(baseFrame()).view());
     d.insertDictionaries(QStringLiteral("comments"), m_comments.size(),
                          [this](size_t i, foundation::PlistDictWriter& c) { m_comments[i]->putParameters(c); });
     d.insertDictionary(QStringLiteral("container"), [this](foundation::PlistDictWriter& c) { container()->putParameters(c); });
@@ -356,20 +357,24 @@ void VESource::putParameters(foundation::PlistDictWriter& d) const
     // so hiding all text in the preview does not hide it for good.
     d.insert(QStringLiteral("hidden"), m_hidden);
     d.insertDictionary(QStringLiteral("info"), [this](foundation::PlistDictWriter& c) { info()->putParameters(c); });
+    putKindParameters(d, KindPlace::AfterInfo);
     d.insertDictionary(QStringLiteral("keyFramesParameter"),
                        [this](foundation::PlistDictWriter& c) { keyFramesParameter()->putParameters(c); });
     d.insert(QStringLiteral("layerIndex"), static_cast<qlonglong>(m_annotaionLayerIndex));
-    d.insert(QStringLiteral("originalSize"), stringFromSize(m_originalSize));
+    d.insert(QStringLiteral("originalSize"), engineSizeText(m_originalSize).view());
     if (!m_parameterFileName.isNull())
         d.insert(QStringLiteral("parameterFileName"), m_parameterFileName);
     if (!m_filePath.isNull())
         d.insert(QStringLiteral("path"), m_filePath);
     d.insertDictionary(QStringLiteral("renderParameter"),
                        [this](foundation::PlistDictWriter& c) { renderParameter()->putParameters(c); });
+    putKindParameters(d, KindPlace::AfterRenderParameter);
     if (!m_sourceID.isNull())
         d.insert(QStringLiteral("sourceID"), m_sourceID);
+    putKindParameters(d, KindPlace::AfterSourceID);
     d.insert(QStringLiteral("startTime"), m_startTime);
     d.insert(QStringLiteral("subType"), static_cast<qulonglong>(static_cast<uint32_t>(m_subType)));
+    putKindParameters(d, KindPlace::AfterSubType);
     d.insert(QStringLiteral("trackIndex"), static_cast<qlonglong>(m_trackIndex));
     d.insertDictionary(QStringLiteral("transformParameter"),
                        [this](foundation::PlistDictWriter& c) { transformParameter()->putParameters(c); });
@@ -382,6 +387,10 @@ void VESource::putParameters(foundation::PlistDictWriter& d) const
     const QString older = existingParameterFilePath(*this);
     if (!older.isEmpty())
         QFile::remove(older);
+}
+
+void VESource::putKindParameters(foundation::PlistDictWriter&, KindPlace) const
+{
 }
 
 void VESource::copySourceFieldsTo(VESource& target) const

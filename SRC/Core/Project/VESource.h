@@ -107,6 +107,9 @@ public:
     // The same, put as it is made: each kind adds its own entries, and a
     // file's writer writes them straight to XML without making the map.
     virtual void putParameters(foundation::PlistDictWriter& d) const;
+    // The clip entry after which a kind's own entries stand in the file's
+    // key order.
+    enum class KindPlace { AfterAnimation, AfterInfo, AfterRenderParameter, AfterSourceID, AfterSubType };
     // A clip of the same class with a new identity and its own copies of the
     // parameter objects; no comments and no project.
     virtual std::shared_ptr<VESource> copy() const;
@@ -291,6 +294,10 @@ public:
     void setAssetDecode(std::shared_ptr<VEAssetDecode> value) { m_assetDecode = std::move(value); }
 
 protected:
+    // A kind's own entries that stand at `place`, put in key order after its
+    // base kind's there: the clip's dictionary is then put in its file's
+    // order, which its writer lays as it comes.
+    virtual void putKindParameters(foundation::PlistDictWriter& d, KindPlace place) const;
     // Whether a parameter object of the clip is held outside it at this
     // moment, so that it may still change without a count: the rewrite then
     // keeps no part of the clip. Kinds with objects of their own extend it.

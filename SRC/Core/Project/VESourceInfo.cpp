@@ -41,7 +41,7 @@ void VESourceInfo::putParameters(foundation::PlistDictWriter& d) const
     d.insert(QStringLiteral("fps"), m_fps);
     d.insert(QStringLiteral("isContainAudio"), m_isContainAudio);
     d.insert(QStringLiteral("originalDuration"), m_originalDuration);
-    d.insert(QStringLiteral("originalSize"), stringFromSize(m_originalSize));
+    d.insert(QStringLiteral("originalSize"), engineSizeText(m_originalSize).view());
     putText(QStringLiteral("tempTagName"), m_tempTagName);
     d.insert(QStringLiteral("videoBitRate"), static_cast<qlonglong>(m_videoBitRate));
     putText(QStringLiteral("videoCodec"), m_videoCodec);

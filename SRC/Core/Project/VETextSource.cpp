@@ -88,14 +88,17 @@ void VETextSource::readParameterDictionary(const foundation::PlistDictView& d, c
     m_text = stringValue(d.value(QStringLiteral("text")));
 }
 
-void VETextSource::putParameters(foundation::PlistDictWriter& d) const
+void VETextSource::putKindParameters(foundation::PlistDictWriter& d, KindPlace place) const
 {
-    VESource::putParameters(d);
-    d.insert(QStringLiteral("animationTextType"), static_cast<qulonglong>(static_cast<uint32_t>(m_animationTextType)));
-    if (!m_text.isNull())
-        d.insert(QStringLiteral("text"), m_text);
-    d.insertDictionary(QStringLiteral("textParameter"),
-                       [this](foundation::PlistDictWriter& c) { textParameter()->putParameters(c); });
+    VESource::putKindParameters(d, place);
+    if (place == KindPlace::AfterAnimation) {
+        d.insert(QStringLiteral("animationTextType"), static_cast<qulonglong>(static_cast<uint32_t>(m_animationTextType)));
+    } else if (place == KindPlace::AfterSubType) {
+        if (!m_text.isNull())
+            d.insert(QStringLiteral("text"), m_text);
+        d.insertDictionary(QStringLiteral("textParameter"),
+                           [this](foundation::PlistDictWriter& c) { textParameter()->putParameters(c); });
+    }
 }
 
 std::shared_ptr<VESource> VETextSource::copy() const

@@ -37,7 +37,6 @@ public:
 
     int32_t sourceType() const override { return VESourceTypeText; }
     void readParameterDictionary(const foundation::PlistDictView& dictionary, const QString& projectPath, bool fetchData) override;
-    void putParameters(foundation::PlistDictWriter& d) const override;
     std::shared_ptr<VESource> copy() const override;
 
     QString text() const { return m_text; }
@@ -89,6 +88,7 @@ public:
 
 protected:
     bool sharesParts() const override;
+    void putKindParameters(foundation::PlistDictWriter& d, KindPlace place) const override;
 
 private:
     QString m_text;

@@ -22,11 +22,11 @@ std::shared_ptr<VETransformParameter> VETransformParameter::initWithParameterDic
 
 void VETransformParameter::putParameters(foundation::PlistDictWriter& d) const
 {
-    d.insert(QStringLiteral("anchorPoint"), NSStringFromPoint(m_anchorPoint));
+    d.insert(QStringLiteral("anchorPoint"), platformPointText(m_anchorPoint).view());
     d.insert(QStringLiteral("isSupportTransform"), m_supportTransform);
     d.insert(QStringLiteral("opacity"), static_cast<double>(m_opacity));
     d.insert(QStringLiteral("rotate"), static_cast<double>(m_rotate));
-    d.insert(QStringLiteral("scalePoint"), NSStringFromPoint(m_scalePoint));
+    d.insert(QStringLiteral("scalePoint"), platformPointText(m_scalePoint).view());
 }
 
 QVariantMap VETransformParameter::dictionaryOfParameter() const

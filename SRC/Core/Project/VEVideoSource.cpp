@@ -34,13 +34,15 @@ void VEVideoSource::readParameterDictionary(const foundation::PlistDictView& d, 
     m_isSeparateAudio = boolValue(d.value(QStringLiteral("isSeparateAudio")));
 }
 
-void VEVideoSource::putParameters(foundation::PlistDictWriter& d) const
+void VEVideoSource::putKindParameters(foundation::PlistDictWriter& d, KindPlace place) const
 {
-    VEPlaybackSource::putParameters(d);
-    d.insert(QStringLiteral("isRewind"), m_isRewind);
-    if (!m_subtitleTrack.isNull())
+    VEPlaybackSource::putKindParameters(d, place);
+    if (place == KindPlace::AfterInfo) {
+        d.insert(QStringLiteral("isRewind"), m_isRewind);
+        d.insert(QStringLiteral("isSeparateAudio"), m_isSeparateAudio);
+    } else if (place == KindPlace::AfterSubType && !m_subtitleTrack.isNull()) {
         d.insert(QStringLiteral("subtitleTrack"), m_subtitleTrack);
-    d.insert(QStringLiteral("isSeparateAudio"), m_isSeparateAudio);
+    }
 }
 
 std::shared_ptr<VESource> VEVideoSource::copy() const

@@ -19,7 +19,6 @@ public:
 
     int32_t sourceType() const override { return VESourceTypeVideo; }
     void readParameterDictionary(const foundation::PlistDictView& dictionary, const QString& projectPath, bool fetchData) override;
-    void putParameters(foundation::PlistDictWriter& d) const override;
     std::shared_ptr<VESource> copy() const override;
 
     static QStringList supportedFileTypes();
@@ -64,6 +63,9 @@ public:
     // Attachments of the render code.
     QImage firstFrameImage, tailFrameImage;
     std::shared_ptr<VEFrame> firstFrame, tailFrame;
+
+protected:
+    void putKindParameters(foundation::PlistDictWriter& d, KindPlace place) const override;
 
 private:
     bool m_isRewind = false;

@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 
 #include <gtest/gtest.h>
@@ -123,6 +125,37 @@ TEST(GeometryTexts, WrittenNumbersFollowThePrintfFormsAtEveryMagnitude)
     EXPECT_EQ(NSStringFromPoint(QPointF(1e17, 2.5e-5)), "{1e+17, 2.5e-05}");
     EXPECT_EQ(NSStringFromSize(QSizeF(123456789012345.6, 1e16)), "{123456789012345.6, 10000000000000000}");
     EXPECT_EQ(NSStringFromRect(QRectF(-0.5, 7, 1920, 1080.25)), "{{-0.5, 7}, {1920, 1080.25}}");
+}
+
+TEST(GeometryTexts, WrittenNumbersOnAndBesideThousandths)
+{
+    // Values of a few places and their neighbours one step either side, at
+    // magnitudes from a thousandth to past a trillion: the platform form is
+    // the shortest fixed-notation digits that read back, the engine form printf's.
+    auto fixedShortest = [](double v) {
+        char buffer[400];
+        return QString::fromLatin1(buffer, std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed).ptr - buffer);
+    };
+    auto printed = [](double v) {
+        char buffer[400];
+        std::snprintf(buffer, sizeof buffer, "%0.3f", v);
+        return QString::fromLatin1(buffer);
+    };
+    const double scales[] = {1e-3, 7e-3, 0.5, 3, 250, 8191.875, 1e6, 4.2e9, 9.99e11, 3e12};
+    for (const double scale : scales) {
+        for (int k = -40; k <= 40; ++k) {
+            const double base = std::round(scale * k * 1000.0 / 7.0) / 1000.0;
+            for (const double v : {base, std::nextafter(base, HUGE_VAL), std::nextafter(base, -HUGE_VAL)}) {
+                if (v != 0 && std::fabs(v) < 1e-4)
+                    continue;
+                SCOPED_TRACE(fixedShortest(v).toStdString());
+                const QString expected = v == 0 ? (std::signbit(v) ? "-0" : "0") : fixedShortest(v);
+                ASSERT_EQ(NSStringFromPoint(QPointF(v, 2.5)), "{" + expected + ", 2.5}");
+                ASSERT_EQ(stringFromSize(QSizeF(v, -0.0)), "{" + printed(v) + ",-0.000}");
+            }
+        }
+    }
+    EXPECT_EQ(NSStringFromRect(QRectF(-0.0, 0.001, 100000.5, 1e12)), "{{-0, 0.001}, {100000.5, 1000000000000}}");
 }
 
 TEST(GeometryTexts, EngineRectanglesReadTheSameInEveryForm)

@@ -115,6 +115,14 @@ TEST(PlistDictWriter, WritesTheTextOfTheMapItsEntriesMake)
                  c.insertDictionary(QStringLiteral("two"), [](PlistDictWriter& e) { e.insert(QStringLiteral("x"), 1); });
              });
          }},
+        {"Latin-1 texts, plain and not",
+         [](PlistDictWriter& d) {
+             d.insert(QStringLiteral("plain"), QLatin1StringView("{{-0.5, 7}, {1920, 1080.25}}"));
+             d.insert(QStringLiteral("markup"), QLatin1StringView("a<b & c>d"));
+             d.insert(QStringLiteral("accent"), QLatin1StringView("caf\xe9 \x7f"));
+             d.insert(QStringLiteral("control"), QLatin1StringView("tab\tcr\rnul", 11));
+             d.insert(QStringLiteral("empty"), QLatin1StringView(""));
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -131,4 +139,36 @@ TEST(PlistDictWriter, WritesTheTextOfTheMapItsEntriesMake)
     // The refusals above are the writer's, not the table's.
     EXPECT_EQ(writtenText(cases[6].fill, 1, 3), "refused");
     EXPECT_EQ(writtenText(cases[5].fill, 0, 256), "refused");
+}
+
+// The lines themselves, at depths on either side of a run of indent the
+// writer copies whole: each indented by its own depth, the markup escaped
+// where a text needs it.
+TEST(PlistDictWriter, IndentsEveryLineByItsDepth)
+{
+    const Fill fill = [](PlistDictWriter& d) {
+        d.insert(QStringLiteral("a"), 1.5);
+        d.insert(QStringLiteral("b"), QStringLiteral("x&y"));
+        d.insert(QStringLiteral("c"), true);
+        d.insertDictionary(QStringLiteral("e"), [](PlistDictWriter&) {});
+        d.insert(QStringLiteral("f"), QStringLiteral("grüße, Welt"));
+        d.insert(QStringLiteral("g"), QStringLiteral("tab\tand\rcr ok"));
+        d.insert(QStringLiteral("h"), QStringLiteral("eight+16 plain units"));
+        d.insert(QStringLiteral("i"), -42);
+        d.insert(QStringLiteral("k<"), QStringLiteral("plain"));
+    };
+    for (const int depth : {0, 2, 15, 16, 17, 40}) {
+        SCOPED_TRACE(depth);
+        const std::string outer(size_t(depth), '\t');
+        const std::string inner(size_t(depth) + 1, '\t');
+        const std::string expected = outer + "<dict>\n" + inner + "<key>a</key>\n" + inner + "<real>1.5</real>\n" + inner
+                                     + "<key>b</key>\n" + inner + "<string>x&amp;y</string>\n" + inner + "<key>c</key>\n"
+                                     + inner + "<true/>\n" + inner + "<key>e</key>\n" + inner + "<dict/>\n" + inner
+                                     + "<key>f</key>\n" + inner + "<string>grüße, Welt</string>\n" + inner
+                                     + "<key>g</key>\n" + inner + "<string>tab\tand&#13;cr ok</string>\n" + inner
+                                     + "<key>h</key>\n" + inner + "<string>eight+16 plain units</string>\n" + inner
+                                     + "<key>i</key>\n" + inner + "<integer>-42</integer>\n" + inner + "<key>k&lt;</key>\n"
+                                     + inner + "<string>plain</string>\n" + outer + "</dict>\n";
+        EXPECT_EQ(writtenText(fill, depth, 256), expected);
+    }
 }
