@@ -3,6 +3,10 @@
 
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "shaders/ColourRows.cpp"
+// Also built for the processors with AVX-512's dot products, which sum the
+// look-up table's weighted pairs into their totals in one instruction.
+#define HWY_WANT_AVX3_DL
+#define HWY_DISABLED_TARGETS HWY_SSSE3
 #include "shaders/HighwayTargets.h"
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
 #include "hwy/highway.h"
@@ -277,6 +281,105 @@ HWY_INLINE void LookupOpaque8(const uint8_t* src, uint8_t* dst, const uint8_t* t
 }
 #endif
 
+#if HWY_TARGET <= HWY_AVX3
+// Sixteen opaque pixels through the table, with the eight-pixel loop's
+// places, weights and rounding (so its bytes), in 512-bit vectors
+// throughout: the places and weights for all sixteen at once, then four
+// pixels at a time, each pixel's two rows of a tile in one 128-bit block,
+// weighted and summed per channel in that block, so the four sums come out
+// in the picture's order with no reordering before the mix.
+HWY_INLINE void LookupOpaque16(const uint8_t* src, uint8_t* dst, const uint8_t* table, int32_t stride, float intensity)
+{
+    const __m512i pixels = _mm512_loadu_si512(src);
+    const __m512i byteMask = _mm512_set1_epi32(0xFF);
+    const __m512 unit = _mm512_set1_ps(1.0f / 255.0f), k63 = _mm512_set1_ps(63.0f);
+    const __m512 one = _mm512_set1_ps(1.0f);
+    auto floorOf = [](__m512 v) { return _mm512_roundscale_ps(v, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC); };
+    auto level = [&](int shift) {
+        return _mm512_mul_ps(_mm512_cvtepi32_ps(_mm512_and_si512(_mm512_srli_epi32(pixels, shift), byteMask)), unit);
+    };
+    auto place = [&](__m512 v, __m512& weight) {
+        const __m512 at = _mm512_mul_ps(k63, v);
+        const __m512 cell = _mm512_min_ps(floorOf(at), _mm512_set1_ps(62.0f));
+        weight = _mm512_sub_ps(at, cell);
+        return cell;
+    };
+    __m512 fx, fy;
+    const __m512 column = place(level(16), fx);
+    const __m512 row = place(level(8), fy);
+    const __m512 blue = _mm512_mul_ps(level(0), k63);
+    const __m512 q1 = floorOf(blue);
+    const __m512 fb = _mm512_sub_ps(blue, q1);
+    const __m512 q2 = _mm512_min_ps(_mm512_add_ps(q1, one), k63);
+    const __m512 rowWords = _mm512_set1_ps(float(stride));
+    auto tile = [&](__m512 q) {
+        const __m512 down = floorOf(_mm512_mul_ps(q, _mm512_set1_ps(0.125f)));
+        const __m512 across = _mm512_fnmadd_ps(down, _mm512_set1_ps(8.0f), q);
+        return _mm512_mul_ps(_mm512_set1_ps(64.0f), _mm512_fmadd_ps(down, rowWords, across));
+    };
+    const __m512 corner = _mm512_fmadd_ps(row, rowWords, column);
+    alignas(64) int32_t words[2][16];
+    _mm512_store_si512(words[0], _mm512_cvtps_epi32(_mm512_add_ps(corner, tile(q1))));
+    _mm512_store_si512(words[1], _mm512_cvtps_epi32(_mm512_add_ps(corner, tile(q2))));
+    const __m512 full = _mm512_set1_ps(32768.0f);
+    const __m512 alongBlue[2] = {_mm512_mul_ps(_mm512_sub_ps(one, fb), full), _mm512_mul_ps(fb, full)};
+    const __m512 alongGreen[2] = {_mm512_sub_ps(one, fy), fy};
+    const __m512i largest = _mm512_set1_epi32(32767);
+    // weights[t][y]: each pixel's pair for tile t and row y, the first in the low half.
+    __m512i weights[2][2];
+    for (int t = 0; t < 2; ++t)
+        for (int y = 0; y < 2; ++y) {
+            const __m512 w = _mm512_mul_ps(alongBlue[t], alongGreen[y]);
+            const __m512i second = _mm512_min_epi32(_mm512_cvtps_epi32(_mm512_mul_ps(w, fx)), largest);
+            const __m512i first = _mm512_min_epi32(_mm512_sub_epi32(_mm512_cvtps_epi32(w), second), largest);
+            weights[t][y] = _mm512_or_si512(first, _mm512_slli_epi32(second, 16));
+        }
+    const uint32_t* texels = reinterpret_cast<const uint32_t*>(table);
+    // A pixel's pair in a tile's first row, then the pair below it.
+    auto twoRows = [&](int32_t at) {
+        const __m128i low = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(texels + at));
+        return _mm_castpd_si128(
+            _mm_loadh_pd(_mm_castsi128_pd(low), reinterpret_cast<const double*>(texels + at + stride)));
+    };
+    // Spread to 16-bit lanes as B0 B1 G0 G1 R0 R1 A0 A1: the first row's pair, the second's.
+    const __m512i firstRow = _mm512_broadcast_i32x4(_mm_setr_epi8(0, -1, 4, -1, 1, -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1));
+    const __m512i secondRow =
+        _mm512_broadcast_i32x4(_mm_setr_epi8(8, -1, 12, -1, 9, -1, 13, -1, 10, -1, 14, -1, 11, -1, 15, -1));
+    const __m512 keep = _mm512_set1_ps(1.0f - intensity), take = _mm512_set1_ps(intensity / 32768.0f);
+    const __m512 half = _mm512_set1_ps(0.5f);
+    const __m128i opaque = _mm_set1_epi32(int32_t(0xFF000000u));
+    for (int k = 0; k < 4; ++k) {
+        // Pixel 4k + j's weight pair in block j.
+        const __m512i spread = _mm512_add_epi32(_mm512_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3),
+                                                _mm512_set1_epi32(4 * k));
+        __m512i sums = _mm512_setzero_si512();
+        for (int t = 0; t < 2; ++t) {
+            const int32_t* at = words[t] + 4 * k;
+            __m512i pairs = _mm512_castsi128_si512(twoRows(at[0]));
+            pairs = _mm512_inserti32x4(pairs, twoRows(at[1]), 1);
+            pairs = _mm512_inserti32x4(pairs, twoRows(at[2]), 2);
+            pairs = _mm512_inserti32x4(pairs, twoRows(at[3]), 3);
+            for (int y = 0; y < 2; ++y) {
+                const __m512i spreadRow = _mm512_shuffle_epi8(pairs, y == 0 ? firstRow : secondRow);
+                const __m512i w = _mm512_permutexvar_epi32(spread, weights[t][y]);
+#if HWY_TARGET == HWY_AVX3_DL
+                // Highway's target enables only the dot products' shorter encodings.
+                asm("vpdpwssd %2, %1, %0" : "+v"(sums) : "v"(spreadRow), "v"(w));
+#else
+                sums = _mm512_add_epi32(sums, _mm512_madd_epi16(spreadRow, w));
+#endif
+            }
+        }
+        // out = v + (looked − v) · intensity, rounded, as the eight-pixel loop has it.
+        const __m512 v = _mm512_cvtepi32_ps(
+            _mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 16 * k))));
+        const __m128i four = _mm512_cvtusepi32_epi8(
+            _mm512_cvttps_epi32(_mm512_fmadd_ps(_mm512_cvtepi32_ps(sums), take, _mm512_fmadd_ps(v, keep, half))));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 16 * k), _mm_or_si128(four, opaque));
+    }
+}
+#endif
+
 void LookupRowsBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, size_t dstStride, uint32_t n, uint32_t rows,
                     const uint8_t* table, uint32_t tableRowBytes, float intensity)
 {
@@ -286,9 +389,21 @@ void LookupRowsBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, size_t d
     const bool opaqueRuns = stride <= 16384;
     const hn::FixedTag<uint32_t, 8> du;
     const auto opaque = hn::Set(du, 0xFF000000u);
+#if HWY_TARGET <= HWY_AVX3
+    const __m512i opaque16 = _mm512_set1_epi32(int32_t(0xFF000000u));
+#endif
     for (uint32_t row = 0; row < rows; ++row, src += srcStride, dst += dstStride) {
         uint32_t x = 0;
         while (x + 8 <= n) {
+#if HWY_TARGET <= HWY_AVX3
+            if (opaqueRuns && x + 16 <= n
+                && _mm512_cmpneq_epi32_mask(_mm512_and_si512(_mm512_loadu_si512(src + size_t(x) * 4), opaque16),
+                                            opaque16) == 0) {
+                LookupOpaque16(src + size_t(x) * 4, dst + size_t(x) * 4, table, stride, intensity);
+                x += 16;
+                continue;
+            }
+#endif
             const auto alpha = hn::And(hn::LoadU(du, reinterpret_cast<const uint32_t*>(src + size_t(x) * 4)), opaque);
             if (opaqueRuns && hn::AllTrue(du, hn::Eq(alpha, opaque)))
                 LookupOpaque8(src + size_t(x) * 4, dst + size_t(x) * 4, table, stride, intensity);
