@@ -288,7 +288,8 @@ HWY_INLINE void LookupOpaque8(const uint8_t* src, uint8_t* dst, const uint8_t* t
 // pixels at a time, each pixel's two rows of a tile in one 128-bit block,
 // weighted and summed per channel in that block, so the four sums come out
 // in the picture's order with no reordering before the mix.
-HWY_INLINE void LookupOpaque16(const uint8_t* src, uint8_t* dst, const uint8_t* table, int32_t stride, float intensity)
+HWY_INLINE void LookupOpaque16(const uint8_t* src, uint8_t* dst, const uint8_t* table, int32_t stride,
+                               const uint8_t* cells, float intensity)
 {
     const __m512i pixels = _mm512_loadu_si512(src);
     const __m512i byteMask = _mm512_set1_epi32(0xFF);
@@ -317,10 +318,19 @@ HWY_INLINE void LookupOpaque16(const uint8_t* src, uint8_t* dst, const uint8_t* 
         const __m512 across = _mm512_fnmadd_ps(down, _mm512_set1_ps(8.0f), q);
         return _mm512_mul_ps(_mm512_set1_ps(64.0f), _mm512_fmadd_ps(down, rowWords, across));
     };
-    const __m512 corner = _mm512_fmadd_ps(row, rowWords, column);
     alignas(64) int32_t words[2][16];
-    _mm512_store_si512(words[0], _mm512_cvtps_epi32(_mm512_add_ps(corner, tile(q1))));
-    _mm512_store_si512(words[1], _mm512_cvtps_epi32(_mm512_add_ps(corner, tile(q2))));
+    if (cells) {
+        // The cell in the first tile; the second's is a tile of cells on (the
+        // last tile's second is its copy, with no weight).
+        const __m512i at = _mm512_cvtps_epi32(_mm512_fmadd_ps(
+            _mm512_fmadd_ps(q1, _mm512_set1_ps(float(kLookupCellsAcross)), row), _mm512_set1_ps(float(kLookupCellsAcross)),
+            column));
+        _mm512_store_si512(words[0], at);
+    } else {
+        const __m512 corner = _mm512_fmadd_ps(row, rowWords, column);
+        _mm512_store_si512(words[0], _mm512_cvtps_epi32(_mm512_add_ps(corner, tile(q1))));
+        _mm512_store_si512(words[1], _mm512_cvtps_epi32(_mm512_add_ps(corner, tile(q2))));
+    }
     const __m512 full = _mm512_set1_ps(32768.0f);
     const __m512 alongBlue[2] = {_mm512_mul_ps(_mm512_sub_ps(one, fb), full), _mm512_mul_ps(fb, full)};
     const __m512 alongGreen[2] = {_mm512_sub_ps(one, fy), fy};
@@ -354,11 +364,24 @@ HWY_INLINE void LookupOpaque16(const uint8_t* src, uint8_t* dst, const uint8_t* 
                                                 _mm512_set1_epi32(4 * k));
         __m512i sums = _mm512_setzero_si512();
         for (int t = 0; t < 2; ++t) {
-            const int32_t* at = words[t] + 4 * k;
-            __m512i pairs = _mm512_castsi128_si512(twoRows(at[0]));
-            pairs = _mm512_inserti32x4(pairs, twoRows(at[1]), 1);
-            pairs = _mm512_inserti32x4(pairs, twoRows(at[2]), 2);
-            pairs = _mm512_inserti32x4(pairs, twoRows(at[3]), 3);
+            __m512i pairs;
+            if (cells) {
+                const int32_t* at = words[0] + 4 * k;
+                const uint8_t* inTile = cells + t * size_t(kLookupCellsAcross) * kLookupCellsAcross * kLookupCellBytes;
+                auto cell = [&](int32_t i) {
+                    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(inTile + size_t(i) * kLookupCellBytes));
+                };
+                pairs = _mm512_castsi128_si512(cell(at[0]));
+                pairs = _mm512_inserti32x4(pairs, cell(at[1]), 1);
+                pairs = _mm512_inserti32x4(pairs, cell(at[2]), 2);
+                pairs = _mm512_inserti32x4(pairs, cell(at[3]), 3);
+            } else {
+                const int32_t* at = words[t] + 4 * k;
+                pairs = _mm512_castsi128_si512(twoRows(at[0]));
+                pairs = _mm512_inserti32x4(pairs, twoRows(at[1]), 1);
+                pairs = _mm512_inserti32x4(pairs, twoRows(at[2]), 2);
+                pairs = _mm512_inserti32x4(pairs, twoRows(at[3]), 3);
+            }
             for (int y = 0; y < 2; ++y) {
                 const __m512i spreadRow = _mm512_shuffle_epi8(pairs, y == 0 ? firstRow : secondRow);
                 const __m512i w = _mm512_permutexvar_epi32(spread, weights[t][y]);
@@ -381,7 +404,7 @@ HWY_INLINE void LookupOpaque16(const uint8_t* src, uint8_t* dst, const uint8_t* 
 #endif
 
 void LookupRowsBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, size_t dstStride, uint32_t n, uint32_t rows,
-                    const uint8_t* table, uint32_t tableRowBytes, float intensity)
+                    const uint8_t* table, uint32_t tableRowBytes, const uint8_t* cells, float intensity)
 {
 #if HWY_TARGET <= HWY_AVX2
     const int32_t stride = int32_t(tableRowBytes / 4);
@@ -399,7 +422,7 @@ void LookupRowsBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, size_t d
             if (opaqueRuns && x + 16 <= n
                 && _mm512_cmpneq_epi32_mask(_mm512_and_si512(_mm512_loadu_si512(src + size_t(x) * 4), opaque16),
                                             opaque16) == 0) {
-                LookupOpaque16(src + size_t(x) * 4, dst + size_t(x) * 4, table, stride, intensity);
+                LookupOpaque16(src + size_t(x) * 4, dst + size_t(x) * 4, table, stride, cells, intensity);
                 x += 16;
                 continue;
             }
@@ -420,6 +443,7 @@ void LookupRowsBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, size_t d
                         tableRowBytes, intensity);
     }
 #else
+    (void)cells;
     for (uint32_t row = 0; row < rows; ++row, src += srcStride, dst += dstStride)
         LookupFloat(hn::ScalableTag<float>(), src, dst, n, table, tableRowBytes, intensity);
 #endif
@@ -563,9 +587,22 @@ void whiteBalanceRowBGRA(const uint8_t* src, uint8_t* dst, uint32_t n, float tem
 }
 
 void lookupRowsBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, size_t dstStride, uint32_t n, uint32_t rows,
-                    const uint8_t* table, uint32_t tableRowBytes, float intensity)
+                    const uint8_t* table, uint32_t tableRowBytes, const uint8_t* cells, float intensity)
 {
-    HWY_DYNAMIC_DISPATCH(LookupRowsBGRA)(src, srcStride, dst, dstStride, n, rows, table, tableRowBytes, intensity);
+    HWY_DYNAMIC_DISPATCH(LookupRowsBGRA)(src, srcStride, dst, dstStride, n, rows, table, tableRowBytes, cells, intensity);
+}
+
+void lookupCellsBGRA(const uint8_t* table, uint32_t tableRowBytes, uint32_t firstLine, uint32_t lines, uint8_t* cells)
+{
+    for (uint32_t line = firstLine; line < std::min(firstLine + lines, kLookupCellLines); ++line) {
+        const uint32_t tile = std::min(line / kLookupCellsAcross, 63u), green = line % kLookupCellsAcross;
+        const uint8_t* top = table + size_t(tile / 8 * 64 + green) * tableRowBytes + size_t(tile % 8) * 64 * 4;
+        uint8_t* cell = cells + size_t(line) * kLookupCellsAcross * kLookupCellBytes;
+        for (uint32_t red = 0; red < kLookupCellsAcross; ++red, cell += kLookupCellBytes) {
+            std::memcpy(cell, top + red * 4, 8);
+            std::memcpy(cell + 8, top + tableRowBytes + red * 4, 8);
+        }
+    }
 }
 
 } // namespace shaders
