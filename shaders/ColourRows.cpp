@@ -217,17 +217,19 @@ HWY_INLINE void LookupPlaces(DU du, hn::Vec<DU> pixels, int32_t stride, bool cel
 
 #if HWY_TARGET == HWY_AVX2
 // Eight opaque pixels through the table. Each pixel reads four pairs of
-// neighbours along red (its two tiles, two rows in each), one 64-bit load
-// a pair; a pair's two texels are weighted and summed per channel by the
+// neighbours along red (its two tiles, two rows in each): two to a 128-bit
+// load from the cells, where given, or one to a 64-bit load from the table.
+// A pair's two texels are weighted and summed per channel by the
 // processor's multiply-add of pairs. The sums are mixed with the picture by
 // the intensity in floats.
-HWY_INLINE void LookupOpaque8(const uint8_t* src, uint8_t* dst, const uint8_t* table, int32_t stride, float intensity)
+HWY_INLINE void LookupOpaque8(const uint8_t* src, uint8_t* dst, const uint8_t* table, int32_t stride,
+                              const uint8_t* cells, float intensity)
 {
     const hn::FixedTag<uint32_t, 8> du;
     alignas(32) int32_t words[2][8];
     int32_t* const at[2] = {words[0], words[1]};
     hn::Vec<hn::FixedTag<int32_t, 8>> pairWeights[2][2];
-    LookupPlaces(du, hn::LoadU(du, reinterpret_cast<const uint32_t*>(src)), stride, false, at, pairWeights);
+    LookupPlaces(du, hn::LoadU(du, reinterpret_cast<const uint32_t*>(src)), stride, cells != nullptr, at, pairWeights);
     const __m256 half = _mm256_set1_ps(0.5f);
     const uint32_t* rows[2] = {reinterpret_cast<const uint32_t*>(table),
                                reinterpret_cast<const uint32_t*>(table) + stride};
@@ -245,23 +247,42 @@ HWY_INLINE void LookupOpaque8(const uint8_t* src, uint8_t* dst, const uint8_t* t
     const __m256i zero = _mm256_setzero_si256();
     // Sums per half of four pixels: pixels 0 and 2 of the half in `even`, 1 and 3 in `odd`.
     __m256i even[2] = {zero, zero}, odd[2] = {zero, zero};
-    for (int t = 0; t < 2; ++t)
-        for (int y = 0; y < 2; ++y) {
-            const __m256i weights = pairWeights[t][y].raw;
+    // Adds the half's pairs of one tile and row, spread to 16-bit lanes (pixels 0 and 2, then 1 and 3),
+    // weighted by each pixel's pair over its four channels.
+    auto add = [&](int h, __m256i weights, __m256i evenPairs, __m256i oddPairs) {
+        const __m256i offset = _mm256_set1_epi32(4 * h);
+        const __m256i spreadEven = _mm256_add_epi32(_mm256_setr_epi32(0, 0, 0, 0, 2, 2, 2, 2), offset);
+        const __m256i spreadOdd = _mm256_add_epi32(_mm256_setr_epi32(1, 1, 1, 1, 3, 3, 3, 3), offset);
+        even[h] = _mm256_add_epi32(
+            even[h], _mm256_madd_epi16(evenPairs, _mm256_permutevar8x32_epi32(weights, spreadEven)));
+        odd[h] = _mm256_add_epi32(odd[h], _mm256_madd_epi16(oddPairs, _mm256_permutevar8x32_epi32(weights, spreadOdd)));
+    };
+    if (cells) {
+        // Two pixels' cells, one to a block: each a pixel's pairs of both rows.
+        for (int t = 0; t < 2; ++t) {
+            const uint8_t* inTile = cells + t * size_t(kLookupCellsAcross) * kLookupCellsAcross * kLookupCellBytes;
+            auto cellsOf = [&](int32_t first, int32_t second) {
+                auto load = [&](int32_t i) {
+                    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(inTile + size_t(i) * kLookupCellBytes));
+                };
+                return _mm256_shuffle_epi8(_mm256_inserti128_si256(_mm256_castsi128_si256(load(first)), load(second), 1),
+                                           pairUp);
+            };
             for (int h = 0; h < 2; ++h) {
-                const __m256i pairs = _mm256_shuffle_epi8(pairsOf(rows[y], words[t] + 4 * h), pairUp);
-                // Each pixel's weight pair over its four channels.
-                const __m256i spreadEven = _mm256_setr_epi32(0, 0, 0, 0, 2, 2, 2, 2);
-                const __m256i spreadOdd = _mm256_setr_epi32(1, 1, 1, 1, 3, 3, 3, 3);
-                const __m256i offset = _mm256_set1_epi32(4 * h);
-                even[h] = _mm256_add_epi32(even[h], _mm256_madd_epi16(_mm256_unpacklo_epi8(pairs, zero),
-                                                                      _mm256_permutevar8x32_epi32(
-                                                                          weights, _mm256_add_epi32(spreadEven, offset))));
-                odd[h] = _mm256_add_epi32(odd[h], _mm256_madd_epi16(_mm256_unpackhi_epi8(pairs, zero),
-                                                                    _mm256_permutevar8x32_epi32(
-                                                                        weights, _mm256_add_epi32(spreadOdd, offset))));
+                const int32_t* cell = words[0] + 4 * h;
+                const __m256i evenCells = cellsOf(cell[0], cell[2]), oddCells = cellsOf(cell[1], cell[3]);
+                add(h, pairWeights[t][0].raw, _mm256_unpacklo_epi8(evenCells, zero), _mm256_unpacklo_epi8(oddCells, zero));
+                add(h, pairWeights[t][1].raw, _mm256_unpackhi_epi8(evenCells, zero), _mm256_unpackhi_epi8(oddCells, zero));
             }
         }
+    } else {
+        for (int t = 0; t < 2; ++t)
+            for (int y = 0; y < 2; ++y)
+                for (int h = 0; h < 2; ++h) {
+                    const __m256i pairs = _mm256_shuffle_epi8(pairsOf(rows[y], words[t] + 4 * h), pairUp);
+                    add(h, pairWeights[t][y].raw, _mm256_unpacklo_epi8(pairs, zero), _mm256_unpackhi_epi8(pairs, zero));
+                }
+    }
     // out = v + (looked − v) · intensity, rounded; the picture's levels in the sums' order.
     const __m256 keep = _mm256_set1_ps(1.0f - intensity), take = _mm256_set1_ps(intensity / 32768.0f);
     __m256i out[2];
@@ -396,11 +417,7 @@ void LookupRowsBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, size_t d
 #endif
             const auto alpha = hn::And(hn::LoadU(du, reinterpret_cast<const uint32_t*>(src + size_t(x) * 4)), opaque);
             if (opaqueRuns && hn::AllTrue(du, hn::Eq(alpha, opaque)))
-#if HWY_TARGET <= HWY_AVX3
                 LookupOpaque8(src + size_t(x) * 4, dst + size_t(x) * 4, table, stride, cells, intensity);
-#else
-                LookupOpaque8(src + size_t(x) * 4, dst + size_t(x) * 4, table, stride, intensity);
-#endif
             else if (hn::AllTrue(du, hn::Eq(alpha, hn::Zero(du))))
                 // Clear pixels stay clear: their colour is multiplied by an alpha of 0.
                 hn::StoreU(hn::Zero(du), du, reinterpret_cast<uint32_t*>(dst + size_t(x) * 4));

@@ -18,7 +18,7 @@ namespace shaders {
 // bytes in 16-bit fixed point. `n` pixels of each of `rows` rows, the rows
 // `srcStride` and `dstStride` bytes apart. `cells`, when given, is the
 // table's lookupCellsBGRA re-laying, which the opaque runs read in place of
-// the table where the processor has 512-bit vectors (the same bytes).
+// the table where the processor has AVX2 or AVX-512 (the same bytes).
 void lookupRowsBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, size_t dstStride, uint32_t n, uint32_t rows,
                     const uint8_t* table, uint32_t tableRowBytes, const uint8_t* cells, float intensity);
 
