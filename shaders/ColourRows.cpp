@@ -370,10 +370,13 @@ HWY_INLINE void LookupOpaque16(const uint8_t* src, uint8_t* dst, const uint8_t* 
             }
         }
         // out = v + (looked − v) · intensity, rounded; the picture's levels as the sums have them.
-        const __m512 v = _mm512_cvtepi32_ps(
-            _mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 16 * k))));
-        const __m128i four = _mm512_cvtusepi32_epi8(
-            _mm512_cvttps_epi32(_mm512_fmadd_ps(_mm512_cvtepi32_ps(sums), take, _mm512_fmadd_ps(v, keep, half))));
+        // At full intensity the picture's share, v · 0, is 0 whatever v is.
+        const __m512 kept = intensity == 1.0f ? half
+                                              : _mm512_fmadd_ps(_mm512_cvtepi32_ps(_mm512_cvtepu8_epi32(_mm_loadu_si128(
+                                                                    reinterpret_cast<const __m128i*>(src + 16 * k)))),
+                                                                keep, half);
+        const __m128i four =
+            _mm512_cvtusepi32_epi8(_mm512_cvttps_epi32(_mm512_fmadd_ps(_mm512_cvtepi32_ps(sums), take, kept)));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 16 * k), _mm_or_si128(four, opaque));
     }
 }
