@@ -147,7 +147,7 @@ HWY_INLINE hn::Vec<hn::RebindToSigned<DF>> NearestInRange(DF, hn::Vec<DF> v)
         return VI{_mm256_cvtps_epi32(v.raw)};
 }
 
-// The opaque runs' places in the table and weights, for a vector of pixels
+// The opaque runs' places in the table and weights for the kLanes pixels at src
 // (the general path's arithmetic): each pixel's first pair in its two tiles
 // in words (`words[0]` and `words[1]`; the second row's pairs are a row
 // further on) or, with `cells`, its cell in the first tile (`words[0]`);
@@ -155,12 +155,20 @@ HWY_INLINE hn::Vec<hn::RebindToSigned<DF>> NearestInRange(DF, hn::Vec<DF> v)
 // (`weights[t][y]`), the product of the three axes' weights as 16-bit
 // integers to 2^15 (under a level in three hundred off the float weights),
 // the first in the low half.
-template <class DU>
-HWY_INLINE void LookupPlaces(DU du, hn::Vec<DU> pixels, int32_t stride, bool cells, int32_t* const words[2],
-                             hn::Vec<hn::RebindToSigned<DU>> weights[2][2])
+template <size_t kLanes>
+struct LookupPlaces {
+    LookupPlaces(const uint8_t* src, int32_t stride, bool cells);
+    alignas(64) int32_t words[2][kLanes];
+    hn::Vec<hn::FixedTag<int32_t, kLanes>> weights[2][2];
+};
+
+template <size_t kLanes>
+HWY_INLINE LookupPlaces<kLanes>::LookupPlaces(const uint8_t* src, int32_t stride, bool cells)
 {
-    const hn::RebindToFloat<DU> df;
-    const hn::RebindToSigned<DU> di;
+    const hn::FixedTag<uint32_t, kLanes> du;
+    const auto pixels = hn::LoadU(du, reinterpret_cast<const uint32_t*>(src));
+    const hn::RebindToFloat<decltype(du)> df;
+    const hn::RebindToSigned<decltype(du)> di;
     using VF = hn::Vec<decltype(df)>;
     const auto byteMask = hn::Set(du, 0xFFu);
     const VF unit = hn::Set(df, 1.0f / 255.0f), k63 = hn::Set(df, 63.0f), one = hn::Set(df, 1.0f);
@@ -225,11 +233,9 @@ HWY_INLINE void LookupPlaces(DU du, hn::Vec<DU> pixels, int32_t stride, bool cel
 HWY_INLINE void LookupOpaque8(const uint8_t* src, uint8_t* dst, const uint8_t* table, int32_t stride,
                               const uint8_t* cells, float intensity)
 {
-    const hn::FixedTag<uint32_t, 8> du;
-    alignas(32) int32_t words[2][8];
-    int32_t* const at[2] = {words[0], words[1]};
-    hn::Vec<hn::FixedTag<int32_t, 8>> pairWeights[2][2];
-    LookupPlaces(du, hn::LoadU(du, reinterpret_cast<const uint32_t*>(src)), stride, cells != nullptr, at, pairWeights);
+    const LookupPlaces<8> places(src, stride, cells != nullptr);
+    const auto& words = places.words;
+    const auto& pairWeights = places.weights;
     const __m256 half = _mm256_set1_ps(0.5f);
     const uint32_t* rows[2] = {reinterpret_cast<const uint32_t*>(table),
                                reinterpret_cast<const uint32_t*>(table) + stride};
@@ -315,11 +321,9 @@ HWY_INLINE void LookupOpaque8(const uint8_t* src, uint8_t* dst, const uint8_t* t
 HWY_INLINE void LookupOpaque16(const uint8_t* src, uint8_t* dst, const uint8_t* table, int32_t stride,
                                const uint8_t* cells, float intensity)
 {
-    const hn::FixedTag<uint32_t, 16> du;
-    alignas(64) int32_t words[2][16];
-    int32_t* const at[2] = {words[0], words[1]};
-    hn::Vec<hn::FixedTag<int32_t, 16>> weights[2][2];
-    LookupPlaces(du, hn::LoadU(du, reinterpret_cast<const uint32_t*>(src)), stride, cells != nullptr, at, weights);
+    const LookupPlaces<16> places(src, stride, cells != nullptr);
+    const auto& words = places.words;
+    const auto& weights = places.weights;
     const uint32_t* texels = reinterpret_cast<const uint32_t*>(table);
     // A pixel's pair in a tile's first row, then the pair below it.
     auto twoRows = [&](int32_t word) {
