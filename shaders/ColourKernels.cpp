@@ -267,10 +267,13 @@ TAVLO_KERNEL void MetalImageLookupFilter(const TavloComputeArgs* a, uint32_t y0,
     if (table.width == 512 && table.height == 512 && table.sampleCount == 1
         && table.pixelFormat == TAVLO_PIXEL_FORMAT_BGRA8_UNORM && table.bytesPerRow % 4 == 0
         && isDirectBGRA(in, rows.width, rows.height) && isDirectBGRA(out, rows.width, rows.height)) {
+        // The node's cells of this table (MetalImageLookupCells), where it made them.
+        const TavloBuffer& cells = a->buffers[8];
         if (rows.end > rows.begin)
             lookupRowsBGRA(in.bytes + size_t(rows.begin) * in.bytesPerRow, in.bytesPerRow,
                            out.bytes + size_t(rows.begin) * out.bytesPerRow, out.bytesPerRow, rows.width,
-                           rows.end - rows.begin, table.bytes, table.bytesPerRow, intensity);
+                           rows.end - rows.begin, table.bytes, table.bytesPerRow,
+                           cells.bytes && cells.length >= kLookupCellsBytes ? cells.bytes : nullptr, intensity);
         return;
     }
     const float tw = float(table.width), th = float(table.height);
@@ -298,6 +301,22 @@ TAVLO_KERNEL void MetalImageLookupFilter(const TavloComputeArgs* a, uint32_t y0,
     });
 }
 
+// The look-up table (texture 4, 512 × 512 BGRA) re-laid into the cells its
+// opaque runs read (buffer 8, of lookupCellsBGRA's size), a line of cells to
+// each row of the grid. The node runs it once for each table it is given.
+TAVLO_KERNEL void MetalImageLookupCells(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
+{
+    const TavloTexture& table = a->textures[4];
+    const TavloBuffer& cells = a->buffers[8];
+    if (!bound(table) || table.width != 512 || table.height != 512 || table.sampleCount != 1
+        || table.pixelFormat != TAVLO_PIXEL_FORMAT_BGRA8_UNORM || table.bytesPerRow % 4 != 0 || !cells.bytes
+        || cells.length < kLookupCellsBytes)
+        return;
+    const uint32_t end = std::min(y1, a->gridHeight);
+    if (end > y0)
+        lookupCellsBGRA(table.bytes, table.bytesPerRow, y0, end - y0, cells.bytes);
+}
+
 const bool registered = registerFunctions({
     everyPixel(kernel("MetalImageAdjustFilter", MetalImageAdjustFilter)),
     everyPixel(kernel("MetalImageHSBFilter", MetalImageHSBFilter)),
@@ -308,6 +327,7 @@ const bool registered = registerFunctions({
     everyPixel(kernel("MetalImageCustomFilter03", MetalImageCustomFilter03)),
     everyPixel(kernel("MetalImageCustomFilter08", MetalImageCustomFilter08)),
     everyPixel(kernel("MetalImageLookupFilter", MetalImageLookupFilter)),
+    kernel("MetalImageLookupCells", MetalImageLookupCells),
 });
 
 } // namespace

@@ -3,6 +3,10 @@
 
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "shaders/ColourRows.cpp"
+// Also built for the processors with AVX-512's dot products, which sum the
+// look-up table's weighted pairs into their totals in one instruction.
+#define HWY_WANT_AVX3_DL
+#define HWY_DISABLED_TARGETS HWY_SSSE3
 #include "shaders/HighwayTargets.h"
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
 #include "hwy/highway.h"
@@ -129,61 +133,110 @@ HWY_INLINE void LookupFloat(DF df, const uint8_t* src, uint8_t* dst, uint32_t n,
 }
 
 #if HWY_TARGET <= HWY_AVX2
-// Eight opaque pixels through the table. Each pixel reads four pairs of
-// neighbours along red (its two tiles, two rows in each), one 64-bit load
-// a pair; a pair's two texels are weighted by the product of the three
-// axes' weights, as 16-bit integers to 2^15 (under a level in three hundred
-// off the float weights), and summed per channel by the processor's
-// multiply-add of pairs. The places and weights are the general path's;
-// the sums are mixed with the picture by the intensity in floats.
-HWY_INLINE void LookupOpaque8(const uint8_t* src, uint8_t* dst, const uint8_t* table, int32_t stride, float intensity)
+// The nearest integer to each lane, which lies well inside the int32 range:
+// the processor's conversion with none of the general one's overflow fix-up.
+template <class DF>
+HWY_INLINE hn::Vec<hn::RebindToSigned<DF>> NearestInRange(DF, hn::Vec<DF> v)
 {
-    const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src));
-    const __m256i byteMask = _mm256_set1_epi32(0xFF);
-    const __m256 unit = _mm256_set1_ps(1.0f / 255.0f), k63 = _mm256_set1_ps(63.0f), half = _mm256_set1_ps(0.5f);
-    const __m256 one = _mm256_set1_ps(1.0f);
+    using VI = hn::Vec<hn::RebindToSigned<DF>>;
+#if HWY_TARGET <= HWY_AVX3
+    if constexpr (sizeof(v.raw) == 64)
+        return VI{_mm512_cvtps_epi32(v.raw)};
+    else
+#endif
+        return VI{_mm256_cvtps_epi32(v.raw)};
+}
+
+// The opaque runs' places in the table and weights for the kLanes pixels at src
+// (the general path's arithmetic): each pixel's first pair in its two tiles
+// in words (`words[0]` and `words[1]`; the second row's pairs are a row
+// further on) or, with `cells`, its cell in the first tile (`words[0]`);
+// and for each tile t and row y its pair of weights along red
+// (`weights[t][y]`), the product of the three axes' weights as 16-bit
+// integers to 2^15 (under a level in three hundred off the float weights),
+// the first in the low half.
+template <size_t kLanes>
+struct LookupPlaces {
+    LookupPlaces(const uint8_t* src, int32_t stride, bool cells);
+    alignas(64) int32_t words[2][kLanes];
+    hn::Vec<hn::FixedTag<int32_t, kLanes>> weights[2][2];
+};
+
+template <size_t kLanes>
+HWY_INLINE LookupPlaces<kLanes>::LookupPlaces(const uint8_t* src, int32_t stride, bool cells)
+{
+    const hn::FixedTag<uint32_t, kLanes> du;
+    const auto pixels = hn::LoadU(du, reinterpret_cast<const uint32_t*>(src));
+    const hn::RebindToFloat<decltype(du)> df;
+    const hn::RebindToSigned<decltype(du)> di;
+    using VF = hn::Vec<decltype(df)>;
+    const auto byteMask = hn::Set(du, 0xFFu);
+    const VF unit = hn::Set(df, 1.0f / 255.0f), k63 = hn::Set(df, 63.0f), one = hn::Set(df, 1.0f);
     auto level = [&](int shift) {
-        return _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(pixels, shift), byteMask)), unit);
+        return hn::Mul(hn::ConvertTo(df, hn::BitCast(di, hn::And(hn::ShiftRightSame(pixels, shift), byteMask))), unit);
     };
     // The cell along red or green and the weight of the next; the last cell
     // of a tile (at 63) is read as the pair before it with all the weight on the second.
-    auto place = [&](__m256 v, __m256& weight) {
-        const __m256 at = _mm256_mul_ps(k63, v);
-        const __m256 cell = _mm256_min_ps(_mm256_floor_ps(at), _mm256_set1_ps(62.0f));
-        weight = _mm256_sub_ps(at, cell);
+    auto place = [&](VF v, VF& weight) {
+        const VF at = hn::Mul(k63, v);
+        const VF cell = hn::Min(hn::Floor(at), hn::Set(df, 62.0f));
+        weight = hn::Sub(at, cell);
         return cell;
     };
-    __m256 fx, fy;
-    const __m256 column = place(level(16), fx);
-    const __m256 row = place(level(8), fy);
-    const __m256 blue = _mm256_mul_ps(level(0), k63);
-    const __m256 q1 = _mm256_floor_ps(blue);
-    const __m256 fb = _mm256_sub_ps(blue, q1);
-    const __m256 q2 = _mm256_min_ps(_mm256_add_ps(q1, one), k63);
-    const __m256 rowWords = _mm256_set1_ps(float(stride));
-    // A tile's corner in words: 64 rows down for each eight tiles, 64 columns across for the rest.
-    auto tile = [&](__m256 q) {
-        const __m256 down = _mm256_floor_ps(_mm256_mul_ps(q, _mm256_set1_ps(0.125f)));
-        const __m256 across = _mm256_fnmadd_ps(down, _mm256_set1_ps(8.0f), q);
-        return _mm256_mul_ps(_mm256_set1_ps(64.0f), _mm256_fmadd_ps(down, rowWords, across));
-    };
-    const __m256 corner = _mm256_fmadd_ps(row, rowWords, column);
-    // Each pixel's first pair in its two tiles, in words; the second row's pairs are a row further on.
-    alignas(32) int32_t words[2][8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(words[0]), _mm256_cvtps_epi32(_mm256_add_ps(corner, tile(q1))));
-    _mm256_store_si256(reinterpret_cast<__m256i*>(words[1]), _mm256_cvtps_epi32(_mm256_add_ps(corner, tile(q2))));
-    const __m256 full = _mm256_set1_ps(32768.0f);
-    const __m256 alongBlue[2] = {_mm256_mul_ps(_mm256_sub_ps(one, fb), full), _mm256_mul_ps(fb, full)};
-    const __m256 alongGreen[2] = {_mm256_sub_ps(one, fy), fy};
-    const __m256i largest = _mm256_set1_epi32(32767);
-    // A tile and row's weight pair as 16-bit integers, the first taking what
-    // the second leaves of their sum; a weight of 1 (2^15) is held one
-    // short, which a 16-bit lane takes.
-    auto weightPairs = [&](__m256 w) {
-        const __m256i second = _mm256_min_epi32(_mm256_cvtps_epi32(_mm256_mul_ps(w, fx)), largest);
-        const __m256i first = _mm256_min_epi32(_mm256_sub_epi32(_mm256_cvtps_epi32(w), second), largest);
-        return _mm256_or_si256(first, _mm256_slli_epi32(second, 16));
-    };
+    VF fx, fy;
+    const VF column = place(level(16), fx);
+    const VF row = place(level(8), fy);
+    const VF blue = hn::Mul(level(0), k63);
+    const VF q1 = hn::Floor(blue);
+    const VF fb = hn::Sub(blue, q1);
+    if (cells) {
+        // The second tile's cell is a tile of cells on (the last tile's
+        // second is its copy, with no weight).
+        const VF across = hn::Set(df, float(kLookupCellsAcross));
+        hn::StoreU(NearestInRange(df, hn::MulAdd(hn::MulAdd(q1, across, row), across, column)), di, words[0]);
+    } else {
+        const VF q2 = hn::Min(hn::Add(q1, one), k63);
+        const VF rowWords = hn::Set(df, float(stride));
+        // A tile's corner in words: 64 rows down for each eight tiles, 64 columns across for the rest.
+        auto tile = [&](VF q) {
+            const VF down = hn::Floor(hn::Mul(q, hn::Set(df, 0.125f)));
+            const VF across = hn::NegMulAdd(down, hn::Set(df, 8.0f), q);
+            return hn::Mul(hn::Set(df, 64.0f), hn::MulAdd(down, rowWords, across));
+        };
+        const VF corner = hn::MulAdd(row, rowWords, column);
+        hn::StoreU(NearestInRange(df, hn::Add(corner, tile(q1))), di, words[0]);
+        hn::StoreU(NearestInRange(df, hn::Add(corner, tile(q2))), di, words[1]);
+    }
+    const VF full = hn::Set(df, 32768.0f);
+    const VF alongBlue[2] = {hn::Mul(hn::Sub(one, fb), full), hn::Mul(fb, full)};
+    const VF alongGreen[2] = {hn::Sub(one, fy), fy};
+    const auto largest = hn::Set(di, 32767);
+    // The first of a pair takes what the second leaves of their sum; a
+    // weight of 1 (2^15) is held one short, which a 16-bit lane takes.
+    for (int t = 0; t < 2; ++t)
+        for (int y = 0; y < 2; ++y) {
+            const VF w = hn::Mul(alongBlue[t], alongGreen[y]);
+            const auto second = hn::Min(NearestInRange(df, hn::Mul(w, fx)), largest);
+            const auto first = hn::Min(hn::Sub(NearestInRange(df, w), second), largest);
+            weights[t][y] = hn::Or(first, hn::ShiftLeft<16>(second));
+        }
+}
+#endif
+
+#if HWY_TARGET == HWY_AVX2
+// Eight opaque pixels through the table. Each pixel reads four pairs of
+// neighbours along red (its two tiles, two rows in each): two to a 128-bit
+// load from the cells, where given, or one to a 64-bit load from the table.
+// A pair's two texels are weighted and summed per channel by the
+// processor's multiply-add of pairs. The sums are mixed with the picture by
+// the intensity in floats.
+HWY_INLINE void LookupOpaque8(const uint8_t* src, uint8_t* dst, const uint8_t* table, int32_t stride,
+                              const uint8_t* cells, float intensity)
+{
+    const LookupPlaces<8> places(src, stride, cells != nullptr);
+    const auto& words = places.words;
+    const auto& pairWeights = places.weights;
+    const __m256 half = _mm256_set1_ps(0.5f);
     const uint32_t* rows[2] = {reinterpret_cast<const uint32_t*>(table),
                                reinterpret_cast<const uint32_t*>(table) + stride};
     // Four pixels' pairs: pixels 0 and 1 in the low block, 2 and 3 in the high.
@@ -194,66 +247,48 @@ HWY_INLINE void LookupOpaque8(const uint8_t* src, uint8_t* dst, const uint8_t* t
         };
         return _mm256_inserti128_si256(_mm256_castsi128_si256(two(at[0], at[1])), two(at[2], at[3]), 1);
     };
-#if HWY_TARGET <= HWY_AVX3
-    // All eight pixels' pairs of one tile and row in one vector, two pixels
-    // to a 128-bit block, spread to 16-bit lanes as B0 B1 G0 G1 R0 R1 A0 A1:
-    // pixels 0, 2, 4, 6 to one sum (`even`, one block each), 1, 3, 5, 7 to the other.
-    const __m512i firstOfBlock = _mm512_broadcast_i32x4(
-        _mm_setr_epi8(0, -1, 4, -1, 1, -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1));
-    const __m512i secondOfBlock = _mm512_broadcast_i32x4(
-        _mm_setr_epi8(8, -1, 12, -1, 9, -1, 13, -1, 10, -1, 14, -1, 11, -1, 15, -1));
-    const __m512i spreadEven = _mm512_setr_epi32(0, 0, 0, 0, 2, 2, 2, 2, 4, 4, 4, 4, 6, 6, 6, 6);
-    const __m512i spreadOdd = _mm512_setr_epi32(1, 1, 1, 1, 3, 3, 3, 3, 5, 5, 5, 5, 7, 7, 7, 7);
-    __m512i even = _mm512_setzero_si512(), odd = even;
-    for (int t = 0; t < 2; ++t)
-        for (int y = 0; y < 2; ++y) {
-            const __m256 w = _mm256_mul_ps(alongBlue[t], alongGreen[y]);
-            const __m512i weights = _mm512_castsi256_si512(weightPairs(w));
-            const int32_t* at = words[t];
-            const __m512i pairs =
-                _mm512_inserti64x4(_mm512_castsi256_si512(pairsOf(rows[y], at)), pairsOf(rows[y], at + 4), 1);
-            even = _mm512_add_epi32(even, _mm512_madd_epi16(_mm512_shuffle_epi8(pairs, firstOfBlock),
-                                                            _mm512_permutexvar_epi32(spreadEven, weights)));
-            odd = _mm512_add_epi32(odd, _mm512_madd_epi16(_mm512_shuffle_epi8(pairs, secondOfBlock),
-                                                          _mm512_permutexvar_epi32(spreadOdd, weights)));
-        }
-    // out = v + (looked − v) · intensity, rounded; the picture's levels in the sums' order.
-    const __m512 keep = _mm512_set1_ps(1.0f - intensity), take = _mm512_set1_ps(intensity / 32768.0f);
-    const __m256i split = _mm256_permutevar8x32_epi32(pixels, _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7));
-    auto mixed = [&](__m512i sums, __m128i four) {
-        const __m512 v = _mm512_cvtepi32_ps(_mm512_cvtepu8_epi32(four));
-        return _mm512_cvtusepi32_epi8(_mm512_cvttps_epi32(
-            _mm512_fmadd_ps(_mm512_cvtepi32_ps(sums), take, _mm512_fmadd_ps(v, keep, _mm512_set1_ps(0.5f)))));
-    };
-    const __m128i evens = mixed(even, _mm256_castsi256_si128(split));
-    const __m128i odds = mixed(odd, _mm256_extracti128_si256(split, 1));
-    const __m256i inOrder = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi32(evens, odds)),
-                                                    _mm_unpackhi_epi32(evens, odds), 1);
-#else
     // Within each 64-bit pair B0 G0 R0 A0 B1 G1 R1 A1: B0 B1 G0 G1 R0 R1 A0 A1.
     const __m256i pairUp = _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15, 0, 4, 1, 5, 2, 6, 3,
                                             7, 8, 12, 9, 13, 10, 14, 11, 15);
     const __m256i zero = _mm256_setzero_si256();
     // Sums per half of four pixels: pixels 0 and 2 of the half in `even`, 1 and 3 in `odd`.
     __m256i even[2] = {zero, zero}, odd[2] = {zero, zero};
-    for (int t = 0; t < 2; ++t)
-        for (int y = 0; y < 2; ++y) {
-            const __m256 w = _mm256_mul_ps(alongBlue[t], alongGreen[y]);
-            const __m256i weights = weightPairs(w);
+    // Adds the half's pairs of one tile and row, spread to 16-bit lanes (pixels 0 and 2, then 1 and 3),
+    // weighted by each pixel's pair over its four channels.
+    auto add = [&](int h, __m256i weights, __m256i evenPairs, __m256i oddPairs) {
+        const __m256i offset = _mm256_set1_epi32(4 * h);
+        const __m256i spreadEven = _mm256_add_epi32(_mm256_setr_epi32(0, 0, 0, 0, 2, 2, 2, 2), offset);
+        const __m256i spreadOdd = _mm256_add_epi32(_mm256_setr_epi32(1, 1, 1, 1, 3, 3, 3, 3), offset);
+        even[h] = _mm256_add_epi32(
+            even[h], _mm256_madd_epi16(evenPairs, _mm256_permutevar8x32_epi32(weights, spreadEven)));
+        odd[h] = _mm256_add_epi32(odd[h], _mm256_madd_epi16(oddPairs, _mm256_permutevar8x32_epi32(weights, spreadOdd)));
+    };
+    if (cells) {
+        // Two pixels' cells, one to a block: each a pixel's pairs of both rows.
+        for (int t = 0; t < 2; ++t) {
+            const uint8_t* inTile = cells + t * size_t(kLookupCellsAcross) * kLookupCellsAcross * kLookupCellBytes;
+            auto cellsOf = [&](int32_t first, int32_t second) {
+                auto load = [&](int32_t i) {
+                    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(inTile + size_t(i) * kLookupCellBytes));
+                };
+                return _mm256_shuffle_epi8(_mm256_inserti128_si256(_mm256_castsi128_si256(load(first)), load(second), 1),
+                                           pairUp);
+            };
             for (int h = 0; h < 2; ++h) {
-                const __m256i pairs = _mm256_shuffle_epi8(pairsOf(rows[y], words[t] + 4 * h), pairUp);
-                // Each pixel's weight pair over its four channels.
-                const __m256i spreadEven = _mm256_setr_epi32(0, 0, 0, 0, 2, 2, 2, 2);
-                const __m256i spreadOdd = _mm256_setr_epi32(1, 1, 1, 1, 3, 3, 3, 3);
-                const __m256i offset = _mm256_set1_epi32(4 * h);
-                even[h] = _mm256_add_epi32(even[h], _mm256_madd_epi16(_mm256_unpacklo_epi8(pairs, zero),
-                                                                      _mm256_permutevar8x32_epi32(
-                                                                          weights, _mm256_add_epi32(spreadEven, offset))));
-                odd[h] = _mm256_add_epi32(odd[h], _mm256_madd_epi16(_mm256_unpackhi_epi8(pairs, zero),
-                                                                    _mm256_permutevar8x32_epi32(
-                                                                        weights, _mm256_add_epi32(spreadOdd, offset))));
+                const int32_t* cell = words[0] + 4 * h;
+                const __m256i evenCells = cellsOf(cell[0], cell[2]), oddCells = cellsOf(cell[1], cell[3]);
+                add(h, pairWeights[t][0].raw, _mm256_unpacklo_epi8(evenCells, zero), _mm256_unpacklo_epi8(oddCells, zero));
+                add(h, pairWeights[t][1].raw, _mm256_unpackhi_epi8(evenCells, zero), _mm256_unpackhi_epi8(oddCells, zero));
             }
         }
+    } else {
+        for (int t = 0; t < 2; ++t)
+            for (int y = 0; y < 2; ++y)
+                for (int h = 0; h < 2; ++h) {
+                    const __m256i pairs = _mm256_shuffle_epi8(pairsOf(rows[y], words[t] + 4 * h), pairUp);
+                    add(h, pairWeights[t][y].raw, _mm256_unpacklo_epi8(pairs, zero), _mm256_unpackhi_epi8(pairs, zero));
+                }
+    }
     // out = v + (looked − v) · intensity, rounded; the picture's levels in the sums' order.
     const __m256 keep = _mm256_set1_ps(1.0f - intensity), take = _mm256_set1_ps(intensity / 32768.0f);
     __m256i out[2];
@@ -271,14 +306,100 @@ HWY_INLINE void LookupOpaque8(const uint8_t* src, uint8_t* dst, const uint8_t* t
     // Bytes per block: pixels 0, 1, 4, 5 and 2, 3, 6, 7.
     const __m256i bytes = _mm256_packus_epi16(out[0], out[1]);
     const __m256i inOrder = _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7));
-#endif
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst),
                         _mm256_or_si256(inOrder, _mm256_set1_epi32(int32_t(0xFF000000u))));
 }
 #endif
 
+#if HWY_TARGET <= HWY_AVX3
+// Sixteen opaque pixels through the table, four at a time: each pixel's two
+// rows of a tile in one 128-bit block (one load from the cells, where given,
+// or a pair from each row of the table), spread to 16-bit lanes, weighted
+// and summed per channel in that block by the multiply-add of pairs (the
+// dot product where the processor has it), so the four sums come out in
+// the picture's order; then mixed with the picture by the intensity in floats.
+HWY_INLINE void LookupOpaque16(const uint8_t* src, uint8_t* dst, const uint8_t* table, int32_t stride,
+                               const uint8_t* cells, float intensity)
+{
+    const LookupPlaces<16> places(src, stride, cells != nullptr);
+    const auto& words = places.words;
+    const auto& weights = places.weights;
+    const uint32_t* texels = reinterpret_cast<const uint32_t*>(table);
+    // A pixel's pair in a tile's first row, then the pair below it.
+    auto twoRows = [&](int32_t word) {
+        const __m128i low = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(texels + word));
+        return _mm_castpd_si128(
+            _mm_loadh_pd(_mm_castsi128_pd(low), reinterpret_cast<const double*>(texels + word + stride)));
+    };
+    // Spread to 16-bit lanes as B0 B1 G0 G1 R0 R1 A0 A1: the first row's pair, the second's.
+    const __m512i firstRow = _mm512_broadcast_i32x4(_mm_setr_epi8(0, -1, 4, -1, 1, -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1));
+    const __m512i secondRow =
+        _mm512_broadcast_i32x4(_mm_setr_epi8(8, -1, 12, -1, 9, -1, 13, -1, 10, -1, 14, -1, 11, -1, 15, -1));
+    const __m512 keep = _mm512_set1_ps(1.0f - intensity), take = _mm512_set1_ps(intensity / 32768.0f);
+    const __m512 half = _mm512_set1_ps(0.5f);
+    const __m128i opaque = _mm_set1_epi32(int32_t(0xFF000000u));
+    for (int k = 0; k < 4; ++k) {
+        // Pixel 4k + j's weight pair in block j.
+        const __m512i spread = _mm512_add_epi32(_mm512_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3),
+                                                _mm512_set1_epi32(4 * k));
+        __m512i sums = _mm512_setzero_si512();
+        for (int t = 0; t < 2; ++t) {
+            __m512i pairs;
+            if (cells) {
+                const int32_t* cell = words[0] + 4 * k;
+                const uint8_t* inTile = cells + t * size_t(kLookupCellsAcross) * kLookupCellsAcross * kLookupCellBytes;
+                auto load = [&](int32_t i) {
+                    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(inTile + size_t(i) * kLookupCellBytes));
+                };
+                pairs = _mm512_castsi128_si512(load(cell[0]));
+                pairs = _mm512_inserti32x4(pairs, load(cell[1]), 1);
+                pairs = _mm512_inserti32x4(pairs, load(cell[2]), 2);
+                pairs = _mm512_inserti32x4(pairs, load(cell[3]), 3);
+            } else {
+                const int32_t* word = words[t] + 4 * k;
+                pairs = _mm512_castsi128_si512(twoRows(word[0]));
+                pairs = _mm512_inserti32x4(pairs, twoRows(word[1]), 1);
+                pairs = _mm512_inserti32x4(pairs, twoRows(word[2]), 2);
+                pairs = _mm512_inserti32x4(pairs, twoRows(word[3]), 3);
+            }
+            for (int y = 0; y < 2; ++y) {
+                const __m512i spreadRow = _mm512_shuffle_epi8(pairs, y == 0 ? firstRow : secondRow);
+                const __m512i w = _mm512_permutexvar_epi32(spread, weights[t][y].raw);
+#if HWY_TARGET == HWY_AVX3_DL
+                // Highway's target enables only the dot products' shorter encodings.
+                asm("vpdpwssd %2, %1, %0" : "+v"(sums) : "v"(spreadRow), "v"(w));
+#else
+                sums = _mm512_add_epi32(sums, _mm512_madd_epi16(spreadRow, w));
+#endif
+            }
+        }
+        // out = v + (looked − v) · intensity, rounded; the picture's levels as the sums have them.
+        // At full intensity the picture's share, v · 0, is 0 whatever v is.
+        const __m512 kept = intensity == 1.0f ? half
+                                              : _mm512_fmadd_ps(_mm512_cvtepi32_ps(_mm512_cvtepu8_epi32(_mm_loadu_si128(
+                                                                    reinterpret_cast<const __m128i*>(src + 16 * k)))),
+                                                                keep, half);
+        const __m128i four =
+            _mm512_cvtusepi32_epi8(_mm512_cvttps_epi32(_mm512_fmadd_ps(_mm512_cvtepi32_ps(sums), take, kept)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 16 * k), _mm_or_si128(four, opaque));
+    }
+}
+
+// Eight opaque pixels through the sixteen-pixel step, by way of a block
+// that holds them twice (each pixel's bytes are its own alone).
+HWY_INLINE void LookupOpaque8(const uint8_t* src, uint8_t* dst, const uint8_t* table, int32_t stride,
+                              const uint8_t* cells, float intensity)
+{
+    alignas(64) uint8_t in[64], out[64];
+    std::memcpy(in, src, 32);
+    std::memcpy(in + 32, src, 32);
+    LookupOpaque16(in, out, table, stride, cells, intensity);
+    std::memcpy(dst, out, 32);
+}
+#endif
+
 void LookupRowsBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, size_t dstStride, uint32_t n, uint32_t rows,
-                    const uint8_t* table, uint32_t tableRowBytes, float intensity)
+                    const uint8_t* table, uint32_t tableRowBytes, const uint8_t* cells, float intensity)
 {
 #if HWY_TARGET <= HWY_AVX2
     const int32_t stride = int32_t(tableRowBytes / 4);
@@ -286,12 +407,24 @@ void LookupRowsBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, size_t d
     const bool opaqueRuns = stride <= 16384;
     const hn::FixedTag<uint32_t, 8> du;
     const auto opaque = hn::Set(du, 0xFF000000u);
+#if HWY_TARGET <= HWY_AVX3
+    const __m512i opaque16 = _mm512_set1_epi32(int32_t(0xFF000000u));
+#endif
     for (uint32_t row = 0; row < rows; ++row, src += srcStride, dst += dstStride) {
         uint32_t x = 0;
         while (x + 8 <= n) {
+#if HWY_TARGET <= HWY_AVX3
+            if (opaqueRuns && x + 16 <= n
+                && _mm512_cmpneq_epi32_mask(_mm512_and_si512(_mm512_loadu_si512(src + size_t(x) * 4), opaque16),
+                                            opaque16) == 0) {
+                LookupOpaque16(src + size_t(x) * 4, dst + size_t(x) * 4, table, stride, cells, intensity);
+                x += 16;
+                continue;
+            }
+#endif
             const auto alpha = hn::And(hn::LoadU(du, reinterpret_cast<const uint32_t*>(src + size_t(x) * 4)), opaque);
             if (opaqueRuns && hn::AllTrue(du, hn::Eq(alpha, opaque)))
-                LookupOpaque8(src + size_t(x) * 4, dst + size_t(x) * 4, table, stride, intensity);
+                LookupOpaque8(src + size_t(x) * 4, dst + size_t(x) * 4, table, stride, cells, intensity);
             else if (hn::AllTrue(du, hn::Eq(alpha, hn::Zero(du))))
                 // Clear pixels stay clear: their colour is multiplied by an alpha of 0.
                 hn::StoreU(hn::Zero(du), du, reinterpret_cast<uint32_t*>(dst + size_t(x) * 4));
@@ -305,6 +438,7 @@ void LookupRowsBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, size_t d
                         tableRowBytes, intensity);
     }
 #else
+    (void)cells;
     for (uint32_t row = 0; row < rows; ++row, src += srcStride, dst += dstStride)
         LookupFloat(hn::ScalableTag<float>(), src, dst, n, table, tableRowBytes, intensity);
 #endif
@@ -448,9 +582,22 @@ void whiteBalanceRowBGRA(const uint8_t* src, uint8_t* dst, uint32_t n, float tem
 }
 
 void lookupRowsBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, size_t dstStride, uint32_t n, uint32_t rows,
-                    const uint8_t* table, uint32_t tableRowBytes, float intensity)
+                    const uint8_t* table, uint32_t tableRowBytes, const uint8_t* cells, float intensity)
 {
-    HWY_DYNAMIC_DISPATCH(LookupRowsBGRA)(src, srcStride, dst, dstStride, n, rows, table, tableRowBytes, intensity);
+    HWY_DYNAMIC_DISPATCH(LookupRowsBGRA)(src, srcStride, dst, dstStride, n, rows, table, tableRowBytes, cells, intensity);
+}
+
+void lookupCellsBGRA(const uint8_t* table, uint32_t tableRowBytes, uint32_t firstLine, uint32_t lines, uint8_t* cells)
+{
+    for (uint32_t line = firstLine; line < std::min(firstLine + lines, kLookupCellLines); ++line) {
+        const uint32_t tile = std::min(line / kLookupCellsAcross, 63u), green = line % kLookupCellsAcross;
+        const uint8_t* top = table + size_t(tile / 8 * 64 + green) * tableRowBytes + size_t(tile % 8) * 64 * 4;
+        uint8_t* cell = cells + size_t(line) * kLookupCellsAcross * kLookupCellBytes;
+        for (uint32_t red = 0; red < kLookupCellsAcross; ++red, cell += kLookupCellBytes) {
+            std::memcpy(cell, top + red * 4, 8);
+            std::memcpy(cell + 8, top + tableRowBytes + red * 4, 8);
+        }
+    }
 }
 
 } // namespace shaders

@@ -16,9 +16,26 @@ namespace shaders {
 // with the picture. The places and weights are the kernel's general
 // path's, on straight colour; runs of opaque pixels weight the table's
 // bytes in 16-bit fixed point. `n` pixels of each of `rows` rows, the rows
-// `srcStride` and `dstStride` bytes apart.
+// `srcStride` and `dstStride` bytes apart. `cells`, when given, is the
+// table's lookupCellsBGRA re-laying, which the opaque runs read in place of
+// the table where the processor has AVX2 or AVX-512 (the same bytes).
 void lookupRowsBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, size_t dstStride, uint32_t n, uint32_t rows,
-                    const uint8_t* table, uint32_t tableRowBytes, float intensity);
+                    const uint8_t* table, uint32_t tableRowBytes, const uint8_t* cells, float intensity);
+
+// The look-up table re-laid so that one 16-byte load fetches all four texels
+// a pixel weights in a tile: for each tile, in order, and a copy of the last
+// (which a pixel of the last tile reads as its second, with no weight), and
+// each of the 63 × 63 cells along red and green, the cell's pair of texels
+// along red, then the pair in the row below. A line of cells is a tile's
+// 63 along red at one place along green.
+constexpr uint32_t kLookupCellsAcross = 63;
+constexpr uint32_t kLookupCellLines = 65 * kLookupCellsAcross;
+constexpr size_t kLookupCellBytes = 16;
+constexpr size_t kLookupCellsBytes = size_t(kLookupCellLines) * kLookupCellsAcross * kLookupCellBytes;
+// Writes the lines [firstLine, firstLine + lines) of the cells of the
+// 512 × 512 BGRA `table` (rows of `tableRowBytes`) into `cells`, which holds
+// kLookupCellsBytes.
+void lookupCellsBGRA(const uint8_t* table, uint32_t tableRowBytes, uint32_t firstLine, uint32_t lines, uint8_t* cells);
 
 // The white balance of `n` premultiplied BGRA pixels: the tint moves the
 // colour along the I-Q axis, the temperature mixes it towards a warm overlay;

@@ -10,10 +10,23 @@
 
 #include <QFileInfo>
 
+namespace {
+
+// What the shader library's MetalImageLookupCells writes: 65 tiles (the
+// table's 64 and a copy of the last) of 63 × 63 cells of 16 bytes.
+constexpr uint32_t kLookupCellsAcross = 63, kLookupCellLines = 65 * kLookupCellsAcross;
+constexpr size_t kLookupCellsBytes = size_t(kLookupCellLines) * kLookupCellsAcross * 16;
+
+} // namespace
+
 bool VEMetalImageLookupFilter::loadCPS()
 {
     const bool made = makeComputePipeline(QStringLiteral("MetalImageLookupFilter"));
     intensity_ = 1;
+    // A library without the pass leaves the kernel to read the table itself.
+    if (const gpu::FunctionPtr cells =
+            defaultLibrary_ ? defaultLibrary_->newFunctionWithName(QStringLiteral("MetalImageLookupCells")) : nullptr)
+        cellsPipeline_ = VEMetalShared::sharedDevice()->newComputePipelineState(cells);
     return made;
 }
 
@@ -84,6 +97,24 @@ void VEMetalImageLookupFilter::updateParamsForEncoder(gpu::ComputeCommandEncoder
         encoder->setTexture(pLookupTexture_, 4);
     if (intensityBuffer_)
         encoder->setBuffer(intensityBuffer_, 0, 7);
+}
+
+void VEMetalImageLookupFilter::encodeComputePass(gpu::ComputeCommandEncoder* encoder,
+                                                 const gpu::TexturePtr& outputTexture)
+{
+    if (pLookupTexture_ && pLookupTexture_ != cellsTable_ && cellsPipeline_ && passPipeline()) {
+        // New cells for a new table: a frame still in flight keeps the ones it was given.
+        cells_ = newBuffer(kLookupCellsBytes);
+        cellsTable_ = cells_ ? pLookupTexture_ : nullptr;
+        if (cells_) {
+            encoder->setComputePipelineState(cellsPipeline_);
+            encoder->setBuffer(cells_, 0, 8);
+            encoder->dispatchThreads(gpu::Threads{kLookupCellsAcross, kLookupCellLines, 1}, gpu::Threads{1, 1, 1});
+            encoder->setComputePipelineState(passPipeline());
+        }
+    }
+    encoder->setBuffer(pLookupTexture_ && pLookupTexture_ == cellsTable_ ? cells_ : nullptr, 0, 8);
+    VEMetalImageOutput::encodeComputePass(encoder, outputTexture);
 }
 
 void VEMetalImageLookupFilter::initialize1()

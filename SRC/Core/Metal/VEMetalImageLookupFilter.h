@@ -30,6 +30,9 @@ public:
     void updateParamsForEncoder(gpu::ComputeCommandEncoder* encoder, const gpu::TexturePtr& outputTexture) override;
     static void initialize1();
 
+protected:
+    void encodeComputePass(gpu::ComputeCommandEncoder* encoder, const gpu::TexturePtr& outputTexture) override;
+
 private:
     float intensity_ = 1;
     QImage loogupImage_;
@@ -37,4 +40,10 @@ private:
     gpu::TexturePtr lookupTexture_;
     gpu::TexturePtr pLookupTexture_;
     gpu::BufferPtr intensityBuffer_;
+    // The table re-laid for the kernel's opaque runs, made on the GPU by a
+    // pass of its own the first time a table is rendered with, and the table
+    // it was made from (held, so that no other table takes its place unseen).
+    gpu::ComputePipelineStatePtr cellsPipeline_;
+    gpu::BufferPtr cells_;
+    gpu::TexturePtr cellsTable_;
 };

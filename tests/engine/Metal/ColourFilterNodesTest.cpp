@@ -259,6 +259,31 @@ TEST(ColourNodesTest, LookupTableRecoloursThePicture)
         ASSERT_NEAR(out[i + 2], (in[i + 2] + (255 - in[i + 2])) / 2.0, 3);
 }
 
+TEST(ColourNodesTest, LookupTableGivenBetweenFramesRecoloursTheNext)
+{
+    // Rows of opaque pixels long enough for the kernel's runs, which read the
+    // node's own re-laying of its table.
+    auto input = makeTexture(37, 5, [](uint32_t x, uint32_t y) {
+        return Pixel{uint8_t(7 + x * 6), uint8_t(250 - y * 45), uint8_t((x * 11 + y * 29) % 256), 255};
+    });
+    const auto in = readTexture(input);
+    auto node = VEMetalImageLookupFilter::initWithLookupImage(
+        lookupTable([](int r, int g, int b) { return qRgb(255 - r, 255 - g, 255 - b); }));
+    ASSERT_TRUE(node);
+    auto out = renderNode(node, input);
+    for (size_t i = 0; i < in.size(); i += 4)
+        for (int c = 0; c < 3; ++c)
+            ASSERT_NEAR(out[i + c], 255 - in[i + c], 3) << "first table, byte " << i + c;
+    // Red from blue, green from red, blue from green.
+    node->setLoogupImage(lookupTable([](int r, int g, int b) { return qRgb(b, r, g); }));
+    out = renderNode(node, input);
+    for (size_t i = 0; i < in.size(); i += 4) {
+        ASSERT_NEAR(out[i + 2], in[i + 0], 3) << "second table, pixel " << i / 4;
+        ASSERT_NEAR(out[i + 1], in[i + 2], 3) << "second table, pixel " << i / 4;
+        ASSERT_NEAR(out[i + 0], in[i + 1], 3) << "second table, pixel " << i / 4;
+    }
+}
+
 TEST(ColourNodesTest, LookupPathIsLoadedOnceAndKeptWhenMissing)
 {
     const QString folder = QDir::tempPath() + QStringLiteral("/lookup-test");

@@ -101,11 +101,13 @@ gpu::TexturePtr overOwnBytes(const Picture& p)
 
 using Bindings = std::vector<std::pair<uint32_t, gpu::TexturePtr>>;
 using Params = std::vector<std::pair<uint32_t, std::vector<float>>>;
+using BufferBindings = std::vector<std::pair<uint32_t, gpu::BufferPtr>>;
 
 // Runs the kernel over an output of w × h (BGRA, or RGBA for kernels that
 // read their output again) and reads it back as BGRA.
 std::vector<uint8_t> runKernel(const char* name, uint32_t w, uint32_t h, const Bindings& textures, const Params& params,
-                               gpu::PixelFormat outFormat = gpu::PixelFormat::BGRA8Unorm)
+                               gpu::PixelFormat outFormat = gpu::PixelFormat::BGRA8Unorm,
+                               const BufferBindings& buffers = {})
 {
     auto device = VEMetalShared::sharedDevice();
     auto pipeline = device->newComputePipelineState(
@@ -128,6 +130,8 @@ std::vector<uint8_t> runKernel(const char* name, uint32_t w, uint32_t h, const B
         encoder->setTexture(texture, index);
     for (const auto& [index, values] : params)
         encoder->setBytes(values.data(), values.size() * sizeof(float), index);
+    for (const auto& [index, buffer] : buffers)
+        encoder->setBuffer(buffer, 0, index);
     encoder->dispatchThreads(gpu::Threads{w, h, 1}, gpu::Threads{1, 1, 1});
     encoder->endEncoding();
     buffer->commit();
@@ -198,17 +202,36 @@ TEST_P(KernelFastPathTest, LookupTableMatchesTheGeneralPath)
         uint8_t* p = &opaque.bgra[(size_t(20) * 83 + 3 + i) * 4];
         p[0] = uint8_t(85 * (i % 4)), p[1] = uint8_t(85 * (i / 4 % 4)), p[2] = uint8_t(85 * (i / 16));
     }
-    for (const Picture& picture : {randomPicture(77, 41, 11), opaque}) {
+    // Runs of opaque pixels of every length up to a row, broken by a few
+    // translucent ones a little further on in each row.
+    Picture runs = randomPicture(61, 29, 17);
+    for (uint32_t y = 0; y < runs.height; ++y)
+        for (uint32_t x = 0; x < runs.width; ++x) {
+            uint8_t* p = &runs.bgra[(size_t(y) * runs.width + x) * 4];
+            const bool translucent = y % 3 != 0 && x >= 2 * y && x < 2 * y + 3;
+            for (int c = 0; c < 3 && translucent; ++c)
+                p[c] = uint8_t(p[c] * 97 / 255);
+            p[3] = translucent ? 97 : 255;
+        }
+    // The table re-laid as the node does it once for each table: 65 tiles of
+    // 63 × 63 cells of 16 bytes, a line of a tile's cells to each grid row.
+    const auto cells = VEMetalShared::sharedDevice()->newBuffer(size_t(65 * 63) * 63 * 16);
+    runKernel("MetalImageLookupCells", 63, 65 * 63, {{4, tableTexture}}, {}, gpu::PixelFormat::BGRA8Unorm, {{8, cells}});
+    for (const Picture& picture : {randomPicture(77, 41, 11), opaque, runs}) {
         for (const float intensity : {1.0f, 0.35f}) {
             SCOPED_TRACE(testing::Message() << picture.width << " x " << picture.height << ", intensity " << intensity);
             const Params params = {{7, {intensity}}};
             const uint32_t w = picture.width, h = picture.height;
-            const auto fast = runKernel("MetalImageLookupFilter", w, h,
-                                        {{1, upload(picture, gpu::PixelFormat::BGRA8Unorm)}, {4, tableTexture}}, params);
+            const Bindings fastBindings = {{1, upload(picture, gpu::PixelFormat::BGRA8Unorm)}, {4, tableTexture}};
+            const auto fast = runKernel("MetalImageLookupFilter", w, h, fastBindings, params);
             const auto general = runKernel("MetalImageLookupFilter", w, h,
                                            {{1, upload(picture, gpu::PixelFormat::RGBA8Unorm)}, {4, tableTexture}},
                                            params);
             EXPECT_LT(compareBytes(fast, general, 1), int(fast.size() / 100));
+            // The cells hold the table's own texels: the same bytes as from the table.
+            const auto fromCells = runKernel("MetalImageLookupFilter", w, h, fastBindings, params,
+                                             gpu::PixelFormat::BGRA8Unorm, {{8, cells}});
+            EXPECT_EQ(compareBytes(fromCells, fast, 0), 0);
         }
     }
 }
