@@ -379,8 +379,10 @@ HWY_INLINE void LookupOpaque16(const uint8_t* src, uint8_t* dst, const uint8_t* 
                                               : _mm512_fmadd_ps(_mm512_cvtepi32_ps(_mm512_cvtepu8_epi32(_mm_loadu_si128(
                                                                     reinterpret_cast<const __m128i*>(src + 16 * k)))),
                                                                 keep, half);
-        const __m128i four =
-            _mm512_cvtusepi32_epi8(_mm512_cvttps_epi32(_mm512_fmadd_ps(_mm512_cvtepi32_ps(sums), take, kept)));
+        // The narrowing saturates as unsigned: a mix past the table (an intensity over 1) that falls under 0
+        // is held at 0 first, as the other paths hold it, not taken for a large level.
+        const __m128i four = _mm512_cvtusepi32_epi8(_mm512_max_epi32(
+            _mm512_cvttps_epi32(_mm512_fmadd_ps(_mm512_cvtepi32_ps(sums), take, kept)), _mm512_setzero_si512()));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 16 * k), _mm_or_si128(four, opaque));
     }
 }

@@ -218,7 +218,7 @@ TEST_P(KernelFastPathTest, LookupTableMatchesTheGeneralPath)
     const auto cells = VEMetalShared::sharedDevice()->newBuffer(size_t(65 * 63) * 63 * 16);
     runKernel("MetalImageLookupCells", 63, 65 * 63, {{4, tableTexture}}, {}, gpu::PixelFormat::BGRA8Unorm, {{8, cells}});
     for (const Picture& picture : {randomPicture(77, 41, 11), opaque, runs}) {
-        for (const float intensity : {1.0f, 0.35f}) {
+        for (const float intensity : {1.0f, 0.35f, 1.6f}) {
             SCOPED_TRACE(testing::Message() << picture.width << " x " << picture.height << ", intensity " << intensity);
             const Params params = {{7, {intensity}}};
             const uint32_t w = picture.width, h = picture.height;
