@@ -69,6 +69,10 @@ static_assert(kMirroredRows <= kMostMirroredRows);
 // widen the rows it adds as it goes).
 constexpr int kMostColumnReach = 8;
 
+// Whether the column loop widens the rows it adds: with 16 registers the
+// widening spills the windows, and costs more than a pass of its own.
+constexpr bool kWidenAsGoing = HWY_TARGET <= HWY_AVX3;
+
 // Levels from values in 7-bit fixed point, rounded: (acc · 256 + 2^14) >> 15,
 // that is (acc + 64) >> 7, in one instruction where that took two.
 template <class D>
@@ -366,7 +370,7 @@ void BlurBandMirroredBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, si
                 if (j % 64 == 0)
                     for (uint32_t t = 0; t < kMirroredRows; ++t)
                         hwy::Prefetch(ahead[t] + j);
-                if constexpr (R > 0) {
+                if constexpr (R > 0 && kWidenAsGoing) {
                     if (fresh) {
                         ColumnRows<kMirroredRows, R, true>(d, at, mid, j, vFolded, vRadius, fresh);
                         continue;
@@ -384,8 +388,8 @@ void BlurBandMirroredBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, si
         // After the band's first step, the rows a step adds below its window
         // are those the column loop widens as it goes, where they are all
         // inside the picture.
-        const bool widenAsGoing =
-            y > y0 && vRadius >= 1 && vRadius <= kMostColumnReach && int(y) + vRadius + int(kMirroredRows) - 1 < int(h);
+        const bool widenAsGoing = kWidenAsGoing && y > y0 && vRadius >= 1 && vRadius <= kMostColumnReach &&
+                                  int(y) + vRadius + int(kMirroredRows) - 1 < int(h);
         // at[i] is source row y + i, for i = −vRadius … vRadius + kMirroredRows − 1.
         for (int i = -vRadius; i <= vRadius + int(kMirroredRows) - 1; ++i)
             rows[i + vRadius] = sourceRow(int(y) + i, widenAsGoing && i >= vRadius);
