@@ -359,17 +359,20 @@ void BlurBandMirroredBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, si
         }
     };
 
-    // The column pass over the whole vectors of a step's rows, asking for
-    // the bytes of the rows at `ahead` as it goes; a reach of up to
-    // kMostColumnReach has its own loop. Where `fresh` is given, it widens those rows.
+    // The column pass over the whole vectors of a step's rows (asking for
+    // the bytes of the rows at `ahead` as it goes, where the rows are widened
+    // in a pass of their own); a reach of up to kMostColumnReach has its own
+    // loop. Where `fresh` is given, it widens those rows.
     auto columns = [&](int16_t* const* at, int16_t* const* mid, const uint8_t* const* ahead,
                        const uint8_t* const* fresh) HWY_ATTR {
         auto within = [&](auto reach) HWY_ATTR {
             constexpr int R = decltype(reach)::value;
             for (size_t j = 0; j + N <= n; j += N) {
-                if (j % 64 == 0)
-                    for (uint32_t t = 0; t < kMirroredRows; ++t)
-                        hwy::Prefetch(ahead[t] + j);
+                if constexpr (!kWidenAsGoing) {
+                    if (j % 64 == 0)
+                        for (uint32_t t = 0; t < kMirroredRows; ++t)
+                            hwy::Prefetch(ahead[t] + j);
+                }
                 if constexpr (R > 0 && kWidenAsGoing) {
                     if (fresh) {
                         ColumnRows<kMirroredRows, R, true>(d, at, mid, j, vFolded, vRadius, fresh);
@@ -401,7 +404,9 @@ void BlurBandMirroredBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, si
         for (uint32_t t = 0; t < kMirroredRows; ++t)
             mid[t] = across[t] + size_t(hRadius) * 4;
         // The rows the next step widens first, asked for while this one
-        // works, so their first reads do not wait on memory.
+        // works, so their first reads do not wait on memory. Where the column
+        // loop widens them as it goes, the processor's own prefetching keeps
+        // up with its reads, and asking as well cost time.
         const uint8_t* ahead[kMirroredRows];
         for (uint32_t t = 0; t < kMirroredRows; ++t)
             ahead[t] = src + size_t(std::min(int(h) - 1, int(y + kMirroredRows + t) + vRadius)) * srcStride;
