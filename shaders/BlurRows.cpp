@@ -65,6 +65,22 @@ namespace hn = hwy::HWY_NAMESPACE;
 constexpr uint32_t kMirroredRows = HWY_TARGET <= HWY_AVX3 ? kMostMirroredRows : 4;
 static_assert(kMirroredRows <= kMostMirroredRows);
 
+// The longest reach down the columns whose loop is spelled out (and so can
+// widen the rows it adds as it goes).
+constexpr int kMostColumnReach = 8;
+
+// Whether the column loop widens the rows it adds: with 16 registers the
+// widening spills the windows, and costs more than a pass of its own.
+constexpr bool kWidenAsGoing = HWY_TARGET <= HWY_AVX3;
+
+// Levels from values in 7-bit fixed point, rounded: (acc · 256 + 2^14) >> 15,
+// that is (acc + 64) >> 7, in one instruction where that took two.
+template <class D>
+HWY_INLINE hn::Vec<D> RoundedLevels(D d, hn::Vec<D> acc)
+{
+    return hn::MulFixedPoint15(acc, hn::Set(d, 256));
+}
+
 // Values j … j + N of a row of n bytes from a vector in 7-bit fixed point,
 // rounded; the part of a vector past the row's end is not written.
 template <class D>
@@ -72,7 +88,7 @@ HWY_INLINE void StoreLevels(D d, hn::Vec<D> acc, uint8_t* out, size_t j, size_t 
 {
     const hn::Rebind<uint8_t, D> d8;
     const size_t N = hn::Lanes(d);
-    const auto bytes = hn::DemoteTo(d8, hn::ShiftRight<7>(hn::Add(acc, hn::Set(d, 64))));
+    const auto bytes = hn::DemoteTo(d8, RoundedLevels(d, acc));
     if (j + N <= n) {
         hn::StoreU(bytes, d8, out + j);
     } else if (j < n) {
@@ -111,33 +127,85 @@ HWY_INLINE hn::Vec<D> MirroredPair(D d, hn::Vec<D> a, hn::Vec<D> b, hn::Vec<D> d
 template <uint32_t Count, class F>
 HWY_INLINE void ForEachIndex(F f)
 {
-    [&]<uint32_t... i>(std::integer_sequence<uint32_t, i...>) {
+    [&]<uint32_t... i>(std::integer_sequence<uint32_t, i...>) __attribute__((always_inline)) {
         (f(i), ...);
     }(std::make_integer_sequence<uint32_t, Count>());
+}
+
+// As ForEachIndex, each index given as a constant of its own type (for
+// the instructions that take an immediate).
+template <uint32_t Count, class F>
+HWY_INLINE void ForEachConstant(F f)
+{
+    [&]<uint32_t... i>(std::integer_sequence<uint32_t, i...>) __attribute__((always_inline)) {
+        (f(std::integral_constant<uint32_t, i>()), ...);
+    }(std::make_integer_sequence<uint32_t, Count>());
+}
+
+// f(`reach` as a constant of its own type) for a reach of 1 … Most, so each
+// has a loop of its own; false, without a call, for any other.
+template <int Most, class F>
+HWY_INLINE bool WithReach(int reach, F f)
+{
+    bool taken = false;
+    ForEachConstant<uint32_t(Most)>([&](auto i) {
+        constexpr int r = int(decltype(i)::value) + 1;
+        if (reach == r) {
+            f(std::integral_constant<int, r>());
+            taken = true;
+        }
+    });
+    return taken;
 }
 
 // Vector j of the rows y + t, t = 0 … T − 1, blurred down the columns from
 // the source rows at[i] = y + i with the folded taps, into mid[t]. Row y + t
 // takes the pairs (low_t, high_t) = (y + t − k, y + t + k): each step of k
-// moves both windows by a row, so it loads one new row into each.
-template <uint32_t T, class D>
-HWY_INLINE void ColumnRows(D d, const int16_t* const* at, int16_t* const* mid, size_t j, const int16_t* vFolded,
-                           int vRadius)
+// moves both windows by a row, so it loads one new row into each. With a
+// reach R known here the steps are spelled out, so the windows move by
+// renaming registers rather than by copies; R = 0 takes vRadius.
+//
+// With `Fresh` the rows at[R] … at[R + T − 1] are not yet in the ring:
+// their bytes, fresh[0] … fresh[T − 1], are widened here, put in the ring for
+// the steps after, and used as they are, so they are not read back.
+template <uint32_t T, int R, bool Fresh, class D>
+HWY_INLINE void ColumnRows(D d, int16_t* const* at, int16_t* const* mid, size_t j, const int16_t* vFolded, int vRadius,
+                           const uint8_t* const* fresh)
 {
+    static_assert(R > 0 || !Fresh);
     using V = hn::Vec<D>;
+    const hn::Rebind<uint8_t, D> d8;
+    auto row = [&](int i) HWY_ATTR __attribute__((always_inline)) {
+        if constexpr (Fresh) {
+            if (i >= R) {
+                const V v = hn::ShiftLeft<7>(hn::PromoteTo(d, hn::LoadU(d8, fresh[i - R] + j)));
+                hn::StoreU(v, d, at[i] + j);
+                return v;
+            }
+        }
+        return hn::LoadU(d, at[i] + j);
+    };
     V low[T], high[T], acc[T];
     const V centre = hn::Set(d, vFolded[0]);
     ForEachIndex<T>([&](uint32_t t) {
-        low[t] = high[t] = hn::LoadU(d, at[t] + j);
+        low[t] = high[t] = row(int(t));
         acc[t] = hn::MulFixedPoint15(low[t], centre);
     });
-    for (int k = 1; k <= vRadius; ++k) {
+    auto step = [&](int k) HWY_ATTR __attribute__((always_inline)) {
         const V weight = hn::Set(d, vFolded[k]);
         ForEachIndex<T - 1>([&](uint32_t t) { low[T - 1 - t] = low[T - 2 - t]; });
-        low[0] = hn::LoadU(d, at[-k] + j);
+        low[0] = row(-k);
         ForEachIndex<T - 1>([&](uint32_t t) { high[t] = high[t + 1]; });
-        high[T - 1] = hn::LoadU(d, at[int(T) - 1 + k] + j);
+        high[T - 1] = row(int(T) - 1 + k);
         ForEachIndex<T>([&](uint32_t t) { acc[t] = hn::Add(acc[t], MirroredPair(d, low[t], high[t], weight)); });
+    };
+    if constexpr (R > 0) {
+#pragma clang loop unroll(full)
+        for (int k = 1; k <= R; ++k)
+            step(k);
+    } else {
+        for (int k = 1; k <= vRadius; ++k)
+            step(k);
     }
     ForEachIndex<T>([&](uint32_t t) { hn::StoreU(acc[t], d, mid[t] + j); });
 }
@@ -171,8 +239,10 @@ void BlurBandMirroredBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, si
     if (zeroEdges)
         std::fill(zeros, zeros + rowValues, int16_t(0));
 
-    // Source row `row` in 7-bit fixed point: clamped, or zeros outside with transparent edges.
-    auto sourceRow = [&](int row) -> const int16_t* {
+    // Source row `row` in 7-bit fixed point: clamped, or zeros outside with
+    // transparent edges. A row widened `later` (by the column loop, as it
+    // goes) is only given its place.
+    auto sourceRow = [&](int row, bool later) -> int16_t* {
         if (row < 0 || row >= int(h)) {
             if (zeroEdges)
                 return zeros;
@@ -182,6 +252,8 @@ void BlurBandMirroredBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, si
         if (held[row % ringCount] == row)
             return out;
         held[row % ringCount] = row;
+        if (later)
+            return out;
         const uint8_t* in = src + size_t(row) * srcStride;
         size_t j = 0;
         for (; j + N <= n; j += N)
@@ -206,49 +278,64 @@ void BlurBandMirroredBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, si
         // neighbours k pixels away are two aligned vectors shifted by k
         // lanes: one aligned load per vector in place of two unaligned ones,
         // each across two cache lines, per tap.
-        if (hRadius <= 7) {
-            V weights[8];
-            for (int k = 0; k < 8; ++k)
-                weights[k] = hn::Set(d, k <= hRadius ? hFolded[k] : int16_t(0));
-            auto tap = [&](auto step, V prior, V here, V next, V acc) {
-                constexpr int k = decltype(step)::value;
-                if (k > hRadius)
-                    return acc;
-                const V left{_mm512_alignr_epi64(here.raw, prior.raw, 8 - k)};
-                const V right{_mm512_alignr_epi64(next.raw, here.raw, k)};
-                return hn::Add(acc, MirroredPair(d, left, right, weights[k]));
+        // Each reach has its own loop, so the taps past it cost no test. The
+        // neighbours k lanes to the right of a vector are those 8 − k lanes
+        // to the left of the next one, so each shift of a pair of vectors
+        // serves both, and is carried to the next vector.
+        auto alongWithin = [&](auto reach) HWY_ATTR {
+            constexpr int R = decltype(reach)::value;
+            static_assert(R >= 1 && R <= 7);
+            V weights[R + 1];
+            for (int k = 0; k <= R; ++k)
+                weights[k] = hn::Set(d, hFolded[k]);
+            // shifted[m] = the vector m lanes on from `here`, for the m either use takes.
+            auto shifts = [&](V here, V next, V* shifted) HWY_ATTR __attribute__((always_inline)) {
+                ForEachConstant<8>([&](auto lanes) {
+                    constexpr int m = int(decltype(lanes)::value);
+                    if constexpr (m >= 1 && (m <= R || m >= 8 - R))
+                        shifted[m] = V{_mm512_alignr_epi64(next.raw, here.raw, m)};
+                });
             };
-            auto along = [&](V prior, V here, V next) {
+            // One vector from its own shifts and those of the vector before.
+            auto along = [&](V here, const V* before, const V* after) HWY_ATTR __attribute__((always_inline)) {
                 V acc = hn::MulFixedPoint15(here, centre);
-                acc = tap(std::integral_constant<int, 1>(), prior, here, next, acc);
-                acc = tap(std::integral_constant<int, 2>(), prior, here, next, acc);
-                acc = tap(std::integral_constant<int, 3>(), prior, here, next, acc);
-                acc = tap(std::integral_constant<int, 4>(), prior, here, next, acc);
-                acc = tap(std::integral_constant<int, 5>(), prior, here, next, acc);
-                acc = tap(std::integral_constant<int, 6>(), prior, here, next, acc);
-                return tap(std::integral_constant<int, 7>(), prior, here, next, acc);
+                ForEachIndex<R>([&](uint32_t i) {
+                    const int k = int(i) + 1;
+                    acc = hn::Add(acc, MirroredPair(d, before[8 - k], after[k], weights[k]));
+                });
+                return acc;
             };
             // Two vectors of levels packed into bytes at once: the pack works
             // within 128-bit blocks, so the blocks are put in order after it.
             const __m512i blockOrder = _mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7);
-            const V half = hn::Set(d, 64);
-            V prior = hn::Load(d, middle - N), here = hn::Load(d, middle);
+            V here = hn::Load(d, middle);
+            // Set throughout, as the shifts neither use are copied with the rest.
+            V behind[8], ahead[8], further[8];
+            for (int m = 0; m < 8; ++m)
+                behind[m] = ahead[m] = further[m] = hn::Zero(d);
+            shifts(hn::Load(d, middle - N), here, behind);
             size_t j = 0;
             for (; j + 2 * N <= n; j += 2 * N) {
                 const V next = hn::Load(d, middle + j + N), after = hn::Load(d, middle + j + 2 * N);
-                const V first = hn::ShiftRight<7>(hn::Add(along(prior, here, next), half));
-                const V second = hn::ShiftRight<7>(hn::Add(along(here, next, after), half));
+                shifts(here, next, ahead);
+                shifts(next, after, further);
+                const V first = RoundedLevels(d, along(here, behind, ahead));
+                const V second = RoundedLevels(d, along(next, ahead, further));
                 const __m512i bytes = _mm512_packus_epi16(first.raw, second.raw);
                 _mm512_storeu_si512(out + j, _mm512_permutexvar_epi64(blockOrder, bytes));
-                prior = next, here = after;
+                here = after;
+                std::copy(further, further + 8, behind);
             }
             for (; j < n; j += N) {
                 const V next = hn::Load(d, middle + j + N);
-                store(out, along(prior, here, next), j);
-                prior = here, here = next;
+                shifts(here, next, ahead);
+                store(out, along(here, behind, ahead), j);
+                here = next;
+                std::copy(ahead, ahead + 8, behind);
             }
+        };
+        if (WithReach<7>(hRadius, alongWithin))
             return;
-        }
 #endif
         for (size_t j = 0; j < n; j += 4 * N) {
             const int16_t* c = middle + j;
@@ -272,25 +359,66 @@ void BlurBandMirroredBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, si
         }
     };
 
-    const int16_t* rows[128 + kMirroredRows];
+    // The column pass over the whole vectors of a step's rows (asking for
+    // the bytes of the rows at `ahead` as it goes, where the rows are widened
+    // in a pass of their own); a reach of up to kMostColumnReach has its own
+    // loop. Where `fresh` is given, it widens those rows.
+    auto columns = [&](int16_t* const* at, int16_t* const* mid, const uint8_t* const* ahead,
+                       const uint8_t* const* fresh) HWY_ATTR {
+        auto within = [&](auto reach) HWY_ATTR {
+            constexpr int R = decltype(reach)::value;
+            for (size_t j = 0; j + N <= n; j += N) {
+                if constexpr (!kWidenAsGoing) {
+                    if (j % 64 == 0)
+                        for (uint32_t t = 0; t < kMirroredRows; ++t)
+                            hwy::Prefetch(ahead[t] + j);
+                }
+                if constexpr (R > 0 && kWidenAsGoing) {
+                    if (fresh) {
+                        ColumnRows<kMirroredRows, R, true>(d, at, mid, j, vFolded, vRadius, fresh);
+                        continue;
+                    }
+                }
+                ColumnRows<kMirroredRows, R, false>(d, at, mid, j, vFolded, vRadius, nullptr);
+            }
+        };
+        if (!WithReach<kMostColumnReach>(vRadius, within))
+            within(std::integral_constant<int, 0>());
+    };
+
+    int16_t* rows[128 + kMirroredRows];
     for (uint32_t y = y0; y < y1; y += kMirroredRows) {
+        // After the band's first step, the rows a step adds below its window
+        // are those the column loop widens as it goes, where they are all
+        // inside the picture.
+        const bool widenAsGoing = kWidenAsGoing && y > y0 && vRadius >= 1 && vRadius <= kMostColumnReach &&
+                                  int(y) + vRadius + int(kMirroredRows) - 1 < int(h);
         // at[i] is source row y + i, for i = −vRadius … vRadius + kMirroredRows − 1.
         for (int i = -vRadius; i <= vRadius + int(kMirroredRows) - 1; ++i)
-            rows[i + vRadius] = sourceRow(int(y) + i);
-        const int16_t* const* at = rows + vRadius;
+            rows[i + vRadius] = sourceRow(int(y) + i, widenAsGoing && i >= vRadius);
+        int16_t* const* at = rows + vRadius;
+        const uint8_t* fresh[kMirroredRows];
+        for (uint32_t t = 0; t < kMirroredRows; ++t)
+            fresh[t] = src + size_t(std::min(int(h) - 1, int(y + t) + vRadius)) * srcStride;
         int16_t* mid[kMirroredRows];
         for (uint32_t t = 0; t < kMirroredRows; ++t)
             mid[t] = across[t] + size_t(hRadius) * 4;
         // The rows the next step widens first, asked for while this one
-        // works, so their first reads do not wait on memory.
+        // works, so their first reads do not wait on memory. Where the column
+        // loop widens them as it goes, the processor's own prefetching keeps
+        // up with its reads, and asking as well cost time.
         const uint8_t* ahead[kMirroredRows];
         for (uint32_t t = 0; t < kMirroredRows; ++t)
             ahead[t] = src + size_t(std::min(int(h) - 1, int(y + kMirroredRows + t) + vRadius)) * srcStride;
-        for (size_t j = 0; j < n; j += N) {
-            if (j % 64 == 0)
+        columns(at, mid, ahead, widenAsGoing ? fresh : nullptr);
+        if (const size_t j = n / N * N; j < n) {
+            // The last part of a vector: the new rows' bytes past the row's
+            // end are not read, so their last values are widened one by one.
+            if (widenAsGoing)
                 for (uint32_t t = 0; t < kMirroredRows; ++t)
-                    hwy::Prefetch(ahead[t] + j);
-            ColumnRows<kMirroredRows>(d, at, mid, j, vFolded, vRadius);
+                    for (size_t i = j; i < n; ++i)
+                        at[vRadius + int(t)][i] = int16_t(fresh[t][i] << 7);
+            ColumnRows<kMirroredRows, 0, false>(d, at, mid, j, vFolded, vRadius, nullptr);
         }
         for (uint32_t t = 0; t < kMirroredRows && y + t < y1; ++t)
             blurAlong(across[t], dst + size_t(y + t) * dstStride);

@@ -486,6 +486,12 @@ TEST_P(KernelFastPathTest, GaussianBlurBandsMatchTheFloatPath)
         // Rows of 172 bytes give bands of 191 rows.
         {"bands from odd rows", "MPSImageGaussianBlur", 43, 450, {{0, {1.25f, bits(1)}}}},
         {"the node's blur", "MetalImageGaussianBlurFilter", 61, 17, {{0, {bits(6), 2.0f, 1.0f, 1.0f}}}},
+        // Reaches of 7, 3 and 8, each with its own loops; rows of 45 pixels
+        // end in two vectors of a 512-bit row loop's tail, and each height
+        // has a step whose last new row is the picture's last.
+        {"reach of 7, clamped", "MPSImageGaussianBlur", 45, 38, {{0, {2.25f, bits(1)}}}},
+        {"reach of 3, transparent", "MPSImageGaussianBlur", 45, 34, {{0, {0.75f, bits(0)}}}},
+        {"reach of 8, transparent", "MPSImageGaussianBlur", 26, 39, {{0, {2.5f, bits(0)}}}},
         {"taps off centre", "MetalImageBlurAnimationFilter", 31, 19, {{1, table}, {2, {bits(9)}}}},
     };
     for (const Case& c : cases) {
