@@ -13,6 +13,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <numeric>
 #include <string>
 #include <thread>
 #include <vector>
@@ -67,9 +68,8 @@ gpu::CommandBufferPtr loggedBuffer(const gpu::CommandQueuePtr& queue, Log& log, 
 
 std::vector<int> upTo(int n)
 {
-    std::vector<int> v;
-    for (int i = 0; i < n; ++i)
-        v.push_back(i);
+    std::vector<int> v(static_cast<size_t>(n));
+    std::iota(v.begin(), v.end(), 0);
     return v;
 }
 
