@@ -101,18 +101,19 @@ void CommandBuffer::waitUntilScheduled()
 
 namespace {
 
-// Set on the completion thread while it runs a buffer's handlers.
+// Set on a thread while it runs a buffer's completed handlers.
 thread_local bool t_inCompletedHandlers = false;
 
 } // namespace
 
 void CommandBuffer::waitUntilCompleted()
 {
+    // Rather than wake a thread on another core and sleep until it is done.
+    Executor::shared().runWaitedBuffer(shared_from_this(), t_inCompletedHandlers);
     std::unique_lock<std::mutex> lock(mutex_);
     // A synchronous commit reads what its completed handlers leave behind, so
-    // the wait lasts until they have run. A handler that waits runs on the
-    // completion thread, where the handlers of the buffer it waits for come
-    // after its own: it waits for the work alone.
+    // the wait lasts until they have run. The handlers of the buffer a
+    // handler waits for come after its own: it waits for the work alone.
     if (t_inCompletedHandlers)
         changed_.wait(lock, [&] { return status_ >= CommandBufferStatus::Completed; });
     else
@@ -198,9 +199,16 @@ void CommandBuffer::execute()
     changed_.notify_all();
 }
 
+bool CommandBuffer::hasCompletedHandlers() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return !completedHandlers_.empty();
+}
+
 void CommandBuffer::runCompletedHandlers()
 {
     auto self = shared_from_this();
+    const bool outer = t_inCompletedHandlers;
     t_inCompletedHandlers = true;
     // Handlers may add handlers; those run in the same round, after them.
     for (;;) {
@@ -216,7 +224,7 @@ void CommandBuffer::runCompletedHandlers()
         for (auto& h : handlers)
             h(self);
     }
-    t_inCompletedHandlers = false;
+    t_inCompletedHandlers = outer;
     changed_.notify_all();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // A command buffer: encoded work that runs on the executor once committed.
 // Buffers run one at a time in commit order; completion handlers run in that
-// order on the completion thread after the buffer's work is done.
+// order on the executor's threads after the buffer's work is done.
 
 #include "platform/gpu/GPUTypes.h"
 
@@ -48,7 +48,8 @@ public:
     // Returns once the executor has taken the buffer in order (at once after commit).
     void waitUntilScheduled();
     // Returns once the buffer's work and its completed handlers have run; in
-    // a completed handler (on the completion thread), once its work has run.
+    // a completed handler, once its work has run. The waiting thread runs the
+    // buffer itself when it is next and nothing else is running.
     void waitUntilCompleted();
 
     // Completed, or Error when a command failed (see error()).
@@ -74,6 +75,7 @@ public:
     // Called by the executor.
     void execute();
     void runCompletedHandlers();
+    bool hasCompletedHandlers() const;
 
 private:
     CommandQueuePtr queue_;

@@ -32,7 +32,8 @@ bool isWritableOutput(PixelFormat format)
 }
 
 // Scratch shared by the passes of one dispatch; dispatches run one at a time
-// on the executor thread, so one growing block serves them all.
+// (command buffers never overlap, whichever thread runs them), so one growing
+// block serves them all.
 uint8_t* dispatchScratch(uint64_t length)
 {
     static std::unique_ptr<uint8_t[]> block;

@@ -2,9 +2,9 @@
 // The GPU device: maker of textures, buffers, samplers, fences, command
 // queues, libraries and pipelines. There is one device, and its work runs on
 // the CPU: command buffers run one at a time in commit order on the device's
-// executor thread, each compute dispatch and render pass split by rows
-// across a worker pool sized to the cores, and completion handlers run in
-// order on a completion thread.
+// executor, each compute dispatch and render pass split by rows across a
+// worker pool sized to the cores, and completion handlers run in order after
+// their buffer's work.
 
 #include "platform/gpu/GPUTypes.h"
 

@@ -21,50 +21,6 @@
 
 namespace gpu {
 
-namespace {
-
-// A FIFO drained by one thread, named for profilers and debuggers (a thread
-// otherwise takes the name of the one that made it: a decode queue's, say).
-class SerialWorker {
-public:
-    SerialWorker(const char* name, std::function<void(const CommandBufferPtr&)> run) : run_(std::move(run))
-    {
-        std::thread([this, name] {
-            pthread_setname_np(pthread_self(), name);
-            loop();
-        }).detach();
-    }
-    void push(const CommandBufferPtr& buffer)
-    {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            queue_.push_back(buffer);
-        }
-        cv_.notify_one();
-    }
-
-private:
-    void loop()
-    {
-        for (;;) {
-            CommandBufferPtr next;
-            {
-                std::unique_lock<std::mutex> lock(mutex_);
-                cv_.wait(lock, [&] { return !queue_.empty(); });
-                next = std::move(queue_.front());
-                queue_.pop_front();
-            }
-            run_(next);
-        }
-    }
-    std::function<void(const CommandBufferPtr&)> run_;
-    std::mutex mutex_;
-    std::condition_variable cv_;
-    std::deque<CommandBufferPtr> queue_;
-};
-
-} // namespace
-
 // One parallelRows call: bands of rows taken by index. Helpers hold it by
 // reference count, so one that starts after the last band is taken finds
 // nothing to do and never touches the (by then returned) caller's function.
@@ -195,11 +151,46 @@ struct Executor::State {
     uint32_t workers = 1;
     std::unique_ptr<FreeCores> freeCores;
     std::atomic<uint64_t> passNanoseconds{0};
-    std::unique_ptr<SerialWorker> completion;
-    std::unique_ptr<SerialWorker> executor;
     // The last time each named work took, for the threads it gets next time.
     std::mutex costsMutex;
     std::unordered_map<uint64_t, uint64_t> costs;
+
+    // Committed buffers run one at a time in commit order ("running" is
+    // held by the thread running one), and their completed handlers run one
+    // buffer at a time in the same order ("completing"). Two threads take
+    // whichever of the two is free and has work, so the thread that ran a
+    // frame's last buffer calls its handlers too, without waking another
+    // thread on another core to do it, while a handler that blocks (or waits
+    // for a later buffer) still leaves a thread to run the work behind it.
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<CommandBufferPtr> committed;
+    std::deque<CommandBufferPtr> ran;
+    bool running = false;
+    bool completing = false;
+    // Threads asleep, and those of them woken but not yet up. A thread on
+    // its way takes the work there is and wakes another for what is left, so
+    // a buffer committed just after another wakes no second thread for it.
+    uint32_t idle = 0;
+    uint32_t woken = 0;
+
+    void work();
+    // After a buffer's work: its handlers are called at once when their turn
+    // has come and there are none or nothing else is committed, else queued.
+    // Answers whether the caller now holds "completing" for it.
+    bool finishRun(const CommandBufferPtr& buffer, std::unique_lock<std::mutex>& lock, bool callHandlersHere);
+    // Calls the buffer's handlers and those queued behind it, then lets go of "completing".
+    void complete(CommandBufferPtr buffer, std::unique_lock<std::mutex>& lock, bool drainQueued);
+    // Whether a thread is to be woken for work nobody is on (under the
+    // mutex); if so it counts as woken.
+    bool wantsHelp() { return ((!running && !committed.empty()) || (!completing && !ran.empty())) && wakeOne(); }
+    bool wakeOne()
+    {
+        if (idle == 0 || woken > 0)
+            return false;
+        ++woken;
+        return true;
+    }
 };
 
 namespace {
@@ -270,17 +261,108 @@ Executor::Executor() : state_(new State())
             CPU_SET(i, &allowed);
     }
     state_->freeCores = std::make_unique<FreeCores>(allowed, state_->workers);
-    state_->completion = std::make_unique<SerialWorker>(
-        "gpu-completion", [](const CommandBufferPtr& b) { b->runCompletedHandlers(); });
-    state_->executor = std::make_unique<SerialWorker>("gpu-executor", [s = state_](const CommandBufferPtr& b) {
-        b->execute();
-        s->completion->push(b);
-    });
+    for (const char* name : {"gpu-executor", "gpu-completion"})
+        std::thread([s = state_, name] {
+            pthread_setname_np(pthread_self(), name);
+            s->work();
+        }).detach();
 }
 
 void Executor::submit(const CommandBufferPtr& buffer)
 {
-    state_->executor->push(buffer);
+    bool wake;
+    {
+        std::lock_guard<std::mutex> lock(state_->mutex);
+        state_->committed.push_back(buffer);
+        wake = !state_->running && state_->wakeOne();
+    }
+    if (wake)
+        state_->wake.notify_one();
+}
+
+bool Executor::runWaitedBuffer(const CommandBufferPtr& buffer, bool inCompletedHandlers)
+{
+    State& s = *state_;
+    std::unique_lock<std::mutex> lock(s.mutex);
+    if (s.running || s.committed.empty() || s.committed.front() != buffer)
+        return false;
+    s.committed.pop_front();
+    s.running = true;
+    lock.unlock();
+    buffer->execute();
+    lock.lock();
+    // A handler waiting here holds "completing" itself: the buffer's own
+    // handlers come after it, so they are queued for its round.
+    if (s.finishRun(buffer, lock, !inCompletedHandlers))
+        s.complete(buffer, lock, false);
+    const bool help = s.wantsHelp();
+    lock.unlock();
+    if (help)
+        s.wake.notify_one();
+    return true;
+}
+
+bool Executor::State::finishRun(const CommandBufferPtr& buffer, std::unique_lock<std::mutex>&, bool callHandlersHere)
+{
+    running = false;
+    if (callHandlersHere && !completing && ran.empty()
+        && (committed.empty() || !buffer->hasCompletedHandlers())) {
+        completing = true;
+        return true;
+    }
+    ran.push_back(buffer);
+    return false;
+}
+
+void Executor::State::complete(CommandBufferPtr buffer, std::unique_lock<std::mutex>& lock, bool drainQueued)
+{
+    for (;;) {
+        // Work committed meanwhile is not held up behind the handlers (a
+        // buffer without any is done at once: no thread is woken for that).
+        const bool help = buffer->hasCompletedHandlers() && wantsHelp();
+        lock.unlock();
+        if (help)
+            wake.notify_one();
+        buffer->runCompletedHandlers();
+        buffer.reset();  // what the handlers held goes with them, off the lock
+        lock.lock();
+        if (!drainQueued || ran.empty())
+            break;
+        buffer = std::move(ran.front());
+        ran.pop_front();
+    }
+    completing = false;
+}
+
+void Executor::State::work()
+{
+    std::unique_lock<std::mutex> lock(mutex);
+    for (;;) {
+        if (!running && !committed.empty()) {
+            CommandBufferPtr buffer = std::move(committed.front());
+            committed.pop_front();
+            running = true;
+            const bool help = !completing && !ran.empty() && wakeOne();
+            lock.unlock();
+            if (help)
+                wake.notify_one();
+            buffer->execute();
+            lock.lock();
+            if (finishRun(buffer, lock, true))
+                complete(std::move(buffer), lock, true);
+        } else if (!completing && !ran.empty()) {
+            CommandBufferPtr buffer = std::move(ran.front());
+            ran.pop_front();
+            completing = true;
+            complete(std::move(buffer), lock, true);
+        } else {
+            ++idle;
+            wake.wait(lock);
+            --idle;
+            if (woken > 0)
+                --woken;
+        }
+    }
 }
 
 uint32_t Executor::workerCount() const

@@ -1,7 +1,8 @@
 #pragma once
-// The device's executor (internal to the layer): one thread that runs
-// committed command buffers in commit order and a completion thread that runs
-// their completion handlers in the same order. A dispatch's rows are shared
+// The device's executor (internal to the layer): committed command buffers
+// run one at a time in commit order, and their completion handlers one
+// buffer at a time in the same order, after its work, on two threads of the
+// executor (a thread waiting for a buffer may run it itself). A dispatch's rows are shared
 // with the threads of the global queue, the process's one pool sized to the
 // cores; a pass takes no more of them than there are cores free.
 
@@ -18,6 +19,11 @@ public:
     static Executor& shared();
 
     void submit(const CommandBufferPtr& buffer);
+    // Runs the buffer on the calling thread, which is about to wait for it,
+    // when it is the next to run and nothing runs now; then its handlers too
+    // when their turn has come, unless the caller is in handlers itself
+    // (whose round they come after). Answers whether it ran the buffer.
+    bool runWaitedBuffer(const CommandBufferPtr& buffer, bool inCompletedHandlers);
     // Runs fn(begin, end) over [0, rows) in bands of at least `minimumBand`
     // rows, on the pool and the calling thread, which take the bands one by
     // one from a shared count. `bytesPerRow`, the output a row writes, keeps
