@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include <sched.h>
 #include <semaphore.h>
 
 namespace foundation {
@@ -799,11 +800,21 @@ struct ApplyJob {
 
 } // namespace
 
+size_t usableProcessorCount()
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
+        return size_t(CPU_COUNT(&allowed));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 void apply(size_t count, const std::function<void(size_t)>& block)
 {
     if (count == 0)
         return;
-    const size_t helpers = std::min<size_t>(count - 1, std::max(1u, std::thread::hardware_concurrency()) - 1);
+    // Helpers beyond the processors only take turns with the caller.
+    const size_t helpers = std::min<size_t>(count - 1, usableProcessorCount() - 1);
     if (helpers == 0) {
         for (size_t i = 0; i < count; ++i)
             block(i);

@@ -4,6 +4,7 @@
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -394,6 +395,44 @@ TEST(DispatchQueue, ApplyRunsEveryIndexOnceAndReturnsWhenAllHaveRun)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     EXPECT_EQ(finished.load(), outer);
     EXPECT_EQ(total.load(), int(outer * 37));
+}
+
+// Under a narrower set of processors than the machine's (a taskset), apply
+// splits its work among no more threads than may run at once: the caller and
+// one helper on two processors.
+TEST(DispatchQueue, ApplyTakesNoMoreThreadsThanTheCallerMayRunOn)
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    cpu_set_t two;
+    CPU_ZERO(&two);
+    for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < 2; ++cpu)
+        if (CPU_ISSET(cpu, &allowed)) {
+            CPU_SET(cpu, &two);
+            ++taken;
+        }
+    const size_t expected = size_t(CPU_COUNT(&two));
+    size_t counted = 0;
+    std::set<std::thread::id> threads;
+    std::vector<std::atomic<int>> runs(613);
+    std::thread caller([&] {
+        ASSERT_EQ(sched_setaffinity(0, sizeof two, &two), 0);
+        counted = usableProcessorCount();
+        std::mutex mutex;
+        apply(runs.size(), [&](size_t i) {
+            // Long enough that every helper posted takes some indexes.
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            runs[i].fetch_add(1);
+            std::lock_guard lock(mutex);
+            threads.insert(std::this_thread::get_id());
+        });
+    });
+    caller.join();
+    EXPECT_EQ(counted, expected);
+    EXPECT_LE(threads.size(), expected);
+    for (size_t i = 0; i < runs.size(); ++i)
+        ASSERT_EQ(runs[i].load(), 1) << "index " << i;
 }
 
 // A block posted to an object on a thread of its own runs there, after what
