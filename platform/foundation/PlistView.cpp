@@ -6,6 +6,7 @@
 #include <QDateTime>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace foundation {
@@ -14,9 +15,26 @@ namespace {
 
 int compareKeys(const char* a, uint32_t aLength, const char* b, uint32_t bLength)
 {
-    // memcmp orders as unsigned bytes, as the keys are sorted.
-    if (const int c = std::memcmp(a, b, std::min(aLength, bLength)))
-        return c < 0 ? -1 : 1;
+    // Ordered as unsigned bytes, as the keys are sorted. Keys are a few
+    // bytes: compared eight at a time in place, as big-endian words order
+    // as their bytes do, without a call to the library's memcmp for each.
+    const uint32_t common = std::min(aLength, bLength);
+    uint32_t i = 0;
+    for (; i + 8 <= common; i += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y) {
+            if constexpr (std::endian::native == std::endian::little) {
+                x = __builtin_bswap64(x);
+                y = __builtin_bswap64(y);
+            }
+            return x < y ? -1 : 1;
+        }
+    }
+    for (; i < common; ++i)
+        if (a[i] != b[i])
+            return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]) ? -1 : 1;
     return aLength == bLength ? 0 : (aLength < bLength ? -1 : 1);
 }
 
@@ -403,32 +421,69 @@ std::optional<PlistDictView> PlistValueView::dict() const
     return std::nullopt;
 }
 
-uint32_t PlistDictView::find(std::string_view key) const
+namespace {
+
+// Where a call site's key was found last, per thread: readers ask the same
+// keys of every clip of a kind, whose dictionaries hold them in the same
+// places, so the entry found last time is tried first. A guess only: it is
+// taken where it holds the key, else the dictionary is searched.
+struct FindHint {
+    const void* site = nullptr;
+    uint32_t at = 0;
+};
+thread_local FindHint tFindHints[512];
+
+FindHint& findHintFor(const void* site)
+{
+    const auto v = reinterpret_cast<uintptr_t>(site);
+    return tFindHints[((v >> 4) ^ (v >> 13)) & 511];
+}
+
+bool isKey(const PlistElement::Entry& e, std::string_view key)
+{
+    return e.length == key.size() && compareKeys(e.key, e.length, key.data(), uint32_t(key.size())) == 0;
+}
+
+} // namespace
+
+uint32_t PlistDictView::find(std::string_view key, const void* site) const
 {
     const PlistElement::Node& node = m_element->nodes[m_index];
     const PlistElement::Entry* first = m_element->entries.data() + node.entries;
     const PlistElement::Entry* last = first + node.length;
     const auto k = uint32_t(key.size());
+    // In a dictionary in order a key given twice stands beside itself: the
+    // guess holds where the entry after it is another key.
+    FindHint* hint = site && node.sorted ? &findHintFor(site) : nullptr;
+    if (hint && hint->site == site && hint->at < node.length) {
+        const PlistElement::Entry* e = first + hint->at;
+        if (isKey(*e, key) && (e + 1 == last || !isKey(e[1], key)))
+            return e->value;
+    }
     // A key given twice reads as its last value. A few entries are looked
     // through; more, searched by halves when they are in order.
+    const PlistElement::Entry* found = nullptr;
     if (!node.sorted || node.length <= 8) {
-        uint32_t found = 0;
         for (const PlistElement::Entry* e = first; e != last; ++e)
-            if (e->length == k && compareKeys(e->key, k, key.data(), k) == 0)
-                found = e->value;
-        return found;
+            if (isKey(*e, key))
+                found = e;
+    } else {
+        const PlistElement::Entry* after = std::upper_bound(first, last, key, [k](std::string_view wanted, const PlistElement::Entry& e) {
+            return compareKeys(wanted.data(), k, e.key, e.length) < 0;
+        });
+        if (after != first && isKey(after[-1], key))
+            found = after - 1;
     }
-    const PlistElement::Entry* after = std::upper_bound(first, last, key, [k](std::string_view wanted, const PlistElement::Entry& e) {
-        return compareKeys(wanted.data(), k, e.key, e.length) < 0;
-    });
-    if (after == first || compareKeys(after[-1].key, after[-1].length, key.data(), k) != 0)
+    if (!found)
         return 0;
-    return after[-1].value;
+    if (hint)
+        *hint = {site, uint32_t(found - first)};
+    return found->value;
 }
 
 uint32_t PlistDictView::find(const QString& key) const
 {
-    return findKey(key, [this](std::string_view k) { return find(k); });
+    return findKey(key, [this, site = static_cast<const void*>(key.constData())](std::string_view k) { return find(k, site); });
 }
 
 uint32_t PlistDictView::find(QLatin1String key) const
@@ -436,7 +491,7 @@ uint32_t PlistDictView::find(QLatin1String key) const
     // An ASCII key's Latin-1 bytes are its UTF-8 already: searched as they are.
     const auto* bytes = reinterpret_cast<const unsigned char*>(key.data());
     if (std::none_of(bytes, bytes + key.size(), [](unsigned char c) { return c >= 0x80; }))
-        return find(std::string_view(key.data(), size_t(key.size())));
+        return find(std::string_view(key.data(), size_t(key.size())), key.data());
     return findKey(key, [this](std::string_view k) { return find(k); });
 }
 
