@@ -444,6 +444,46 @@ bool isKey(const PlistElement::Entry& e, std::string_view key)
     return e.length == key.size() && compareKeys(e.key, e.length, key.data(), uint32_t(key.size())) == 0;
 }
 
+// Whether an entry's key is `key`, a text of ASCII letters: compared as it
+// is, without making its UTF-8 first (a key not ASCII is never taken here).
+bool isAsciiKey(const PlistElement::Entry& e, const QString& key)
+{
+    if (e.length != uint32_t(key.size()))
+        return false;
+    const char16_t* chars = reinterpret_cast<const char16_t*>(key.constData());
+    for (uint32_t i = 0; i < e.length; ++i)
+        if (chars[i] != static_cast<unsigned char>(e.key[i]) || chars[i] >= 0x80)
+            return false;
+    return true;
+}
+
+bool isAsciiKey(const PlistElement::Entry& e, QLatin1String key)
+{
+    if (e.length != uint32_t(key.size()))
+        return false;
+    for (uint32_t i = 0; i < e.length; ++i)
+        if (key.data()[i] != e.key[i] || static_cast<unsigned char>(key.data()[i]) >= 0x80)
+            return false;
+    return true;
+}
+
+// The value of the entry a reader's key was found at last, where it is that
+// key there (and, in a dictionary in order, where a key given twice stands
+// beside itself, the entry after it is another); else 0.
+template <typename Text>
+uint32_t hintedValue(const PlistElement& element, const PlistElement::Node& node, const Text& key)
+{
+    if (!node.sorted)
+        return 0;
+    const FindHint& hint = findHintFor(key.data());
+    if (hint.site != key.data() || hint.at >= node.length)
+        return 0;
+    const PlistElement::Entry* e = element.entries.data() + node.entries + hint.at;
+    if (!isAsciiKey(*e, key) || (hint.at + 1 < node.length && isAsciiKey(e[1], key)))
+        return 0;
+    return e->value;
+}
+
 } // namespace
 
 uint32_t PlistDictView::find(std::string_view key, const void* site) const
@@ -452,14 +492,6 @@ uint32_t PlistDictView::find(std::string_view key, const void* site) const
     const PlistElement::Entry* first = m_element->entries.data() + node.entries;
     const PlistElement::Entry* last = first + node.length;
     const auto k = uint32_t(key.size());
-    // In a dictionary in order a key given twice stands beside itself: the
-    // guess holds where the entry after it is another key.
-    FindHint* hint = site && node.sorted ? &findHintFor(site) : nullptr;
-    if (hint && hint->site == site && hint->at < node.length) {
-        const PlistElement::Entry* e = first + hint->at;
-        if (isKey(*e, key) && (e + 1 == last || !isKey(e[1], key)))
-            return e->value;
-    }
     // A key given twice reads as its last value. A few entries are looked
     // through; more, searched by halves when they are in order.
     const PlistElement::Entry* found = nullptr;
@@ -476,18 +508,22 @@ uint32_t PlistDictView::find(std::string_view key, const void* site) const
     }
     if (!found)
         return 0;
-    if (hint)
-        *hint = {site, uint32_t(found - first)};
+    if (site && node.sorted)
+        findHintFor(site) = {site, uint32_t(found - first)};
     return found->value;
 }
 
 uint32_t PlistDictView::find(const QString& key) const
 {
-    return findKey(key, [this, site = static_cast<const void*>(key.constData())](std::string_view k) { return find(k, site); });
+    if (const uint32_t hinted = hintedValue(*m_element, m_element->nodes[m_index], key))
+        return hinted;
+    return findKey(key, [this, site = static_cast<const void*>(key.data())](std::string_view k) { return find(k, site); });
 }
 
 uint32_t PlistDictView::find(QLatin1String key) const
 {
+    if (const uint32_t hinted = hintedValue(*m_element, m_element->nodes[m_index], key))
+        return hinted;
     // An ASCII key's Latin-1 bytes are its UTF-8 already: searched as they are.
     const auto* bytes = reinterpret_cast<const unsigned char*>(key.data());
     if (std::none_of(bytes, bytes + key.size(), [](unsigned char c) { return c >= 0x80; }))
