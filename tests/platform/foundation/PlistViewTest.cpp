@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 
 using namespace foundation;
 
@@ -46,6 +47,25 @@ void expectViewIsTree(const PlistDictView& view, const QVariantMap& tree, const 
             EXPECT_EQ(bool(list[i].dict()), treeList[qsizetype(i)].typeId() == QMetaType::QVariantMap) << at;
         }
     }
+}
+
+// Reads `clips`, the elements of a document's one list, each in place, and
+// hands each dictionary to `check` (on the reader's threads): how many were
+// dictionaries, or -1 where the document did not read.
+int readEachClip(const QByteArray& clips, const std::function<void(const PlistDictView&)>& check)
+{
+    const QByteArray document = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+                                "\t<key>clips</key>\n\t<array>\n" + clips + "\t</array>\n</dict>\n</plist>\n";
+    std::atomic<int> seen{0};
+    const auto read = xmlplist::read(document, PropertyList::kMaxDepth, {"clips"},
+                                     [&](int, const PlistValueView& element) -> QVariant {
+                                         if (const auto dict = element.dict()) {
+                                             check(*dict);
+                                             ++seen;
+                                         }
+                                         return element.value();
+                                     });
+    return read ? seen.load() : -1;
 }
 
 } // namespace
@@ -144,14 +164,13 @@ TEST(PlistView, LongKeysSharingTheirStartsAreFoundByHalves)
     for (const QString& key : keys)
         sorted << key.toUtf8();
     std::sort(sorted.begin(), sorted.end());
-    QByteArray document = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n\t<key>clips</key>\n"
-                          "\t<array>\n\t\t<dict>\n";
+    QByteArray clip = "\t\t<dict>\n";
     QVariantMap expected;
     for (qsizetype i = 0; i < sorted.size(); ++i) {
-        document += "\t\t\t<key>" + sorted[i] + "</key>\n\t\t\t<integer>" + QByteArray::number(100 + 7 * i) + "</integer>\n";
+        clip += "\t\t\t<key>" + sorted[i] + "</key>\n\t\t\t<integer>" + QByteArray::number(100 + 7 * i) + "</integer>\n";
         expected.insert(QString::fromUtf8(sorted[i]), qint64(100 + 7 * i));
     }
-    document += "\t\t</dict>\n\t</array>\n</dict>\n</plist>\n";
+    clip += "\t\t</dict>\n";
     const QStringList absent{"",
                              "audioHeadTransitionEnable",
                              "audioHeadTransitionDurations",
@@ -162,26 +181,17 @@ TEST(PlistView, LongKeysSharingTheirStartsAreFoundByHalves)
                              "c",
                              QString::fromUtf8("audioHeadTransition\u00e8"),
                              QString::fromUtf8("\u00e9l\u00e8ve du m\u00eame nom que l'autre ")};
-    std::atomic<int> seen{0};
-    const auto read = xmlplist::read(document, PropertyList::kMaxDepth, {"clips"},
-                                     [&](int, const PlistValueView& element) -> QVariant {
-                                         const auto dict = element.dict();
-                                         EXPECT_TRUE(dict);
-                                         if (!dict)
-                                             return {};
-                                         for (const QString& key : keys) {
-                                             EXPECT_TRUE(dict->contains(key)) << key.toStdString();
-                                             EXPECT_EQ(dict->value(key), expected.value(key)) << key.toStdString();
-                                         }
-                                         for (const QString& key : absent) {
-                                             EXPECT_FALSE(dict->contains(key)) << key.toStdString();
-                                             EXPECT_FALSE(dict->value(key).isValid()) << key.toStdString();
-                                         }
-                                         ++seen;
-                                         return element.value();
-                                     });
-    ASSERT_TRUE(read);
-    EXPECT_EQ(seen.load(), 1);
+    EXPECT_EQ(readEachClip(clip, [&](const PlistDictView& dict) {
+                  for (const QString& key : keys) {
+                      EXPECT_TRUE(dict.contains(key)) << key.toStdString();
+                      EXPECT_EQ(dict.value(key), expected.value(key)) << key.toStdString();
+                  }
+                  for (const QString& key : absent) {
+                      EXPECT_FALSE(dict.contains(key)) << key.toStdString();
+                      EXPECT_FALSE(dict.value(key).isValid()) << key.toStdString();
+                  }
+              }),
+              1);
 }
 
 // One reader asking the same key of dictionaries one after another, as the
@@ -212,33 +222,20 @@ TEST(PlistView, AKeyAskedOfOneDictionaryAfterAnotherIsEachOnesOwn)
         "<key>n</key><integer>7</integer></dict>",
     };
     const QVariant expected[] = {qint64(10), qint64(20), QVariant(), qint64(41), qint64(50), qint64(61), qint64(70), QVariant()};
-    QByteArray document = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n\t<key>clips</key>\n"
-                          "\t<array>\n";
+    QByteArray clips;
     // Twice over, so each dictionary follows every other.
     for (int round = 0; round < 2; ++round)
         for (const QByteArray& element : elements)
-            document += "\t\t" + element + "\n";
-    document += "\t</array>\n</dict>\n</plist>\n";
-    std::atomic<int> seen{0};
-    const auto read = xmlplist::read(document, PropertyList::kMaxDepth, {"clips"},
-                                     [&](int, const PlistValueView& element) -> QVariant {
-                                         const auto dict = element.dict();
-                                         EXPECT_TRUE(dict);
-                                         if (!dict)
-                                             return {};
-                                         const int n = dict->value(QLatin1String("n")).toInt();
-                                         EXPECT_GE(n, 0);
-                                         EXPECT_LT(n, 8);
-                                         if (n < 0 || n >= 8)
-                                             return {};
-                                         EXPECT_EQ(dict->value(QStringLiteral("key")), expected[n]) << n;
-                                         EXPECT_EQ(dict->value(QLatin1String("key")), expected[n]) << n;
-                                         EXPECT_EQ(dict->contains(QStringLiteral("key")), expected[n].isValid()) << n;
-                                         ++seen;
-                                         return element.value();
-                                     });
-    ASSERT_TRUE(read);
-    EXPECT_EQ(seen.load(), 16);
+            clips += "\t\t" + element + "\n";
+    EXPECT_EQ(readEachClip(clips, [&](const PlistDictView& dict) {
+                  const int n = dict.value(QLatin1String("n")).toInt();
+                  ASSERT_GE(n, 0);
+                  ASSERT_LT(n, 8);
+                  EXPECT_EQ(dict.value(QStringLiteral("key")), expected[n]) << n;
+                  EXPECT_EQ(dict.value(QLatin1String("key")), expected[n]) << n;
+                  EXPECT_EQ(dict.contains(QStringLiteral("key")), expected[n].isValid()) << n;
+              }),
+              16);
 }
 
 // A dictionary being made writes the text its map writes: in the map's key
