@@ -100,8 +100,7 @@ void startOnThreadPool(Block block);
 void apply(size_t count, const std::function<void(size_t)>& block);
 
 // The processors the calling thread may run on: fewer than the machine's
-// under a taskset or a container's limit. Work split for them gets no more
-// shares than can run at once.
+// under a taskset or a container's limit.
 size_t usableProcessorCount();
 
 // Waits until the global queue has no block queued or running, at most

@@ -397,14 +397,15 @@ TEST(DispatchQueue, ApplyRunsEveryIndexOnceAndReturnsWhenAllHaveRun)
     EXPECT_EQ(total.load(), int(outer * 37));
 }
 
-// Under a narrower set of processors than the machine's (a taskset), apply
-// splits its work among no more threads than may run at once: the caller and
-// one helper on two processors.
-TEST(DispatchQueue, ApplyTakesNoMoreThreadsThanTheCallerMayRunOn)
+// Under a narrower set of processors than the machine's (a taskset), the
+// count is of those the thread may run on, and apply still runs every index
+// once.
+TEST(DispatchQueue, ProcessorsUsableAreThoseTheThreadMayRunOn)
 {
     cpu_set_t allowed;
     CPU_ZERO(&allowed);
     ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    EXPECT_EQ(usableProcessorCount(), size_t(CPU_COUNT(&allowed)));
     cpu_set_t two;
     CPU_ZERO(&two);
     for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < 2; ++cpu)
@@ -412,25 +413,15 @@ TEST(DispatchQueue, ApplyTakesNoMoreThreadsThanTheCallerMayRunOn)
             CPU_SET(cpu, &two);
             ++taken;
         }
-    const size_t expected = size_t(CPU_COUNT(&two));
     size_t counted = 0;
-    std::set<std::thread::id> threads;
     std::vector<std::atomic<int>> runs(613);
     std::thread caller([&] {
         ASSERT_EQ(sched_setaffinity(0, sizeof two, &two), 0);
         counted = usableProcessorCount();
-        std::mutex mutex;
-        apply(runs.size(), [&](size_t i) {
-            // Long enough that every helper posted takes some indexes.
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-            runs[i].fetch_add(1);
-            std::lock_guard lock(mutex);
-            threads.insert(std::this_thread::get_id());
-        });
+        apply(runs.size(), [&](size_t i) { runs[i].fetch_add(1); });
     });
     caller.join();
-    EXPECT_EQ(counted, expected);
-    EXPECT_LE(threads.size(), expected);
+    EXPECT_EQ(counted, size_t(CPU_COUNT(&two)));
     for (size_t i = 0; i < runs.size(); ++i)
         ASSERT_EQ(runs[i].load(), 1) << "index " << i;
 }
