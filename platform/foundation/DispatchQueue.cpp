@@ -19,7 +19,6 @@
 #include <thread>
 #include <vector>
 
-#include <sched.h>
 #include <semaphore.h>
 
 namespace foundation {
@@ -799,15 +798,6 @@ struct ApplyJob {
 };
 
 } // namespace
-
-size_t usableProcessorCount()
-{
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
-        return size_t(CPU_COUNT(&allowed));
-    return std::max(1u, std::thread::hardware_concurrency());
-}
 
 void apply(size_t count, const std::function<void(size_t)>& block)
 {

@@ -99,10 +99,6 @@ void startOnThreadPool(Block block);
 // takes indexes too, so it finishes even when the pool is busy elsewhere.
 void apply(size_t count, const std::function<void(size_t)>& block);
 
-// The processors the calling thread may run on: fewer than the machine's
-// under a taskset or a container's limit.
-size_t usableProcessorCount();
-
 // Waits until the global queue has no block queued or running, at most
 // `limit`: true when it is idle. Called before the application object goes:
 // a block still reading a picture then would use the image plugins as they

@@ -695,7 +695,7 @@ size_t findFirst(std::string_view text, std::string_view needle)
     constexpr size_t kSlice = size_t(1) << 20;
     if (text.size() <= 2 * kSlice)
         return findIn(text, 0, text.size(), needle);
-    const size_t batch = std::max<size_t>(2, usableProcessorCount());
+    const size_t batch = std::max(2u, std::thread::hardware_concurrency());
     std::vector<size_t> hits(batch);
     for (size_t first = 0; first < text.size(); first += batch * kSlice) {
         std::fill(hits.begin(), hits.end(), std::string_view::npos);

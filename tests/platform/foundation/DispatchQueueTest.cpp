@@ -4,7 +4,6 @@
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
-#include <sched.h>
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -395,35 +394,6 @@ TEST(DispatchQueue, ApplyRunsEveryIndexOnceAndReturnsWhenAllHaveRun)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     EXPECT_EQ(finished.load(), outer);
     EXPECT_EQ(total.load(), int(outer * 37));
-}
-
-// Under a narrower set of processors than the machine's (a taskset), the
-// count is of those the thread may run on, and apply still runs every index
-// once.
-TEST(DispatchQueue, ProcessorsUsableAreThoseTheThreadMayRunOn)
-{
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
-    EXPECT_EQ(usableProcessorCount(), size_t(CPU_COUNT(&allowed)));
-    cpu_set_t two;
-    CPU_ZERO(&two);
-    for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < 2; ++cpu)
-        if (CPU_ISSET(cpu, &allowed)) {
-            CPU_SET(cpu, &two);
-            ++taken;
-        }
-    size_t counted = 0;
-    std::vector<std::atomic<int>> runs(613);
-    std::thread caller([&] {
-        ASSERT_EQ(sched_setaffinity(0, sizeof two, &two), 0);
-        counted = usableProcessorCount();
-        apply(runs.size(), [&](size_t i) { runs[i].fetch_add(1); });
-    });
-    caller.join();
-    EXPECT_EQ(counted, size_t(CPU_COUNT(&two)));
-    for (size_t i = 0; i < runs.size(); ++i)
-        ASSERT_EQ(runs[i].load(), 1) << "index " << i;
 }
 
 // A block posted to an object on a thread of its own runs there, after what
