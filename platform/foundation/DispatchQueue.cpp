@@ -803,6 +803,11 @@ void apply(size_t count, const std::function<void(size_t)>& block)
 {
     if (count == 0)
         return;
+    // As many helpers as the pool has threads, even where the process may
+    // run on fewer processors: fewer would each time be taken by other
+    // threads of the pool, and what a helper made lives in its thread's own
+    // heap, where what the last helper freed is not reused (opening a large
+    // project over and over under a taskset of two took twice the memory).
     const size_t helpers = std::min<size_t>(count - 1, std::max(1u, std::thread::hardware_concurrency()) - 1);
     if (helpers == 0) {
         for (size_t i = 0; i < count; ++i)

@@ -6,6 +6,7 @@
 #include <QDateTime>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace foundation {
@@ -14,9 +15,26 @@ namespace {
 
 int compareKeys(const char* a, uint32_t aLength, const char* b, uint32_t bLength)
 {
-    // memcmp orders as unsigned bytes, as the keys are sorted.
-    if (const int c = std::memcmp(a, b, std::min(aLength, bLength)))
-        return c < 0 ? -1 : 1;
+    // Ordered as unsigned bytes, as the keys are sorted. Keys are a few
+    // bytes: compared eight at a time in place, as big-endian words order
+    // as their bytes do, without a call to the library's memcmp for each.
+    const uint32_t common = std::min(aLength, bLength);
+    uint32_t i = 0;
+    for (; i + 8 <= common; i += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y) {
+            if constexpr (std::endian::native == std::endian::little) {
+                x = __builtin_bswap64(x);
+                y = __builtin_bswap64(y);
+            }
+            return x < y ? -1 : 1;
+        }
+    }
+    for (; i < common; ++i)
+        if (a[i] != b[i])
+            return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]) ? -1 : 1;
     return aLength == bLength ? 0 : (aLength < bLength ? -1 : 1);
 }
 
@@ -403,7 +421,72 @@ std::optional<PlistDictView> PlistValueView::dict() const
     return std::nullopt;
 }
 
-uint32_t PlistDictView::find(std::string_view key) const
+namespace {
+
+// Where a call site's key was found last, per thread: readers ask the same
+// keys of every clip of a kind, whose dictionaries hold them in the same
+// places, so the entry found last time is tried first. A guess only: it is
+// taken where it holds the key, else the dictionary is searched.
+struct FindHint {
+    const void* site = nullptr;
+    uint32_t at = 0;
+};
+thread_local FindHint tFindHints[512];
+
+FindHint& findHintFor(const void* site)
+{
+    const auto v = reinterpret_cast<uintptr_t>(site);
+    return tFindHints[((v >> 4) ^ (v >> 13)) & 511];
+}
+
+bool isKey(const PlistElement::Entry& e, std::string_view key)
+{
+    return e.length == key.size() && compareKeys(e.key, e.length, key.data(), uint32_t(key.size())) == 0;
+}
+
+// Whether an entry's key is `key`, a text of ASCII letters: compared as it
+// is, without making its UTF-8 first (a key not ASCII is never taken here).
+bool isAsciiKey(const PlistElement::Entry& e, const QString& key)
+{
+    if (e.length != uint32_t(key.size()))
+        return false;
+    const char16_t* chars = reinterpret_cast<const char16_t*>(key.constData());
+    for (uint32_t i = 0; i < e.length; ++i)
+        if (chars[i] != static_cast<unsigned char>(e.key[i]) || chars[i] >= 0x80)
+            return false;
+    return true;
+}
+
+bool isAsciiKey(const PlistElement::Entry& e, QLatin1String key)
+{
+    if (e.length != uint32_t(key.size()))
+        return false;
+    for (uint32_t i = 0; i < e.length; ++i)
+        if (key.data()[i] != e.key[i] || static_cast<unsigned char>(key.data()[i]) >= 0x80)
+            return false;
+    return true;
+}
+
+// The value of the entry a reader's key was found at last, where it is that
+// key there (and, in a dictionary in order, where a key given twice stands
+// beside itself, the entry after it is another); else 0.
+template <typename Text>
+uint32_t hintedValue(const PlistElement& element, const PlistElement::Node& node, const Text& key)
+{
+    if (!node.sorted)
+        return 0;
+    const FindHint& hint = findHintFor(key.data());
+    if (hint.site != key.data() || hint.at >= node.length)
+        return 0;
+    const PlistElement::Entry* e = element.entries.data() + node.entries + hint.at;
+    if (!isAsciiKey(*e, key) || (hint.at + 1 < node.length && isAsciiKey(e[1], key)))
+        return 0;
+    return e->value;
+}
+
+} // namespace
+
+uint32_t PlistDictView::find(std::string_view key, const void* site) const
 {
     const PlistElement::Node& node = m_element->nodes[m_index];
     const PlistElement::Entry* first = m_element->entries.data() + node.entries;
@@ -411,32 +494,40 @@ uint32_t PlistDictView::find(std::string_view key) const
     const auto k = uint32_t(key.size());
     // A key given twice reads as its last value. A few entries are looked
     // through; more, searched by halves when they are in order.
+    const PlistElement::Entry* found = nullptr;
     if (!node.sorted || node.length <= 8) {
-        uint32_t found = 0;
         for (const PlistElement::Entry* e = first; e != last; ++e)
-            if (e->length == k && compareKeys(e->key, k, key.data(), k) == 0)
-                found = e->value;
-        return found;
+            if (isKey(*e, key))
+                found = e;
+    } else {
+        const PlistElement::Entry* after = std::upper_bound(first, last, key, [k](std::string_view wanted, const PlistElement::Entry& e) {
+            return compareKeys(wanted.data(), k, e.key, e.length) < 0;
+        });
+        if (after != first && isKey(after[-1], key))
+            found = after - 1;
     }
-    const PlistElement::Entry* after = std::upper_bound(first, last, key, [k](std::string_view wanted, const PlistElement::Entry& e) {
-        return compareKeys(wanted.data(), k, e.key, e.length) < 0;
-    });
-    if (after == first || compareKeys(after[-1].key, after[-1].length, key.data(), k) != 0)
+    if (!found)
         return 0;
-    return after[-1].value;
+    if (site && node.sorted)
+        findHintFor(site) = {site, uint32_t(found - first)};
+    return found->value;
 }
 
 uint32_t PlistDictView::find(const QString& key) const
 {
-    return findKey(key, [this](std::string_view k) { return find(k); });
+    if (const uint32_t hinted = hintedValue(*m_element, m_element->nodes[m_index], key))
+        return hinted;
+    return findKey(key, [this, site = static_cast<const void*>(key.data())](std::string_view k) { return find(k, site); });
 }
 
 uint32_t PlistDictView::find(QLatin1String key) const
 {
+    if (const uint32_t hinted = hintedValue(*m_element, m_element->nodes[m_index], key))
+        return hinted;
     // An ASCII key's Latin-1 bytes are its UTF-8 already: searched as they are.
     const auto* bytes = reinterpret_cast<const unsigned char*>(key.data());
     if (std::none_of(bytes, bytes + key.size(), [](unsigned char c) { return c >= 0x80; }))
-        return find(std::string_view(key.data(), size_t(key.size())));
+        return find(std::string_view(key.data(), size_t(key.size())), key.data());
     return findKey(key, [this](std::string_view k) { return find(k); });
 }
 

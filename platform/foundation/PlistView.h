@@ -71,7 +71,9 @@ private:
     friend class PlistValueView;
     friend struct PlistViewAccess;
     // In place: the value of `key`'s entry (its place in the record), or 0.
-    uint32_t find(std::string_view key) const;
+    // `site` names the asker's key where it stays put (a literal), so where
+    // it was found last is tried first.
+    uint32_t find(std::string_view key, const void* site = nullptr) const;
     uint32_t find(const QString& key) const;
     uint32_t find(QLatin1String key) const;
     PlistValueView at(uint32_t index) const;

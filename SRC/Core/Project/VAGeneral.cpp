@@ -6,8 +6,42 @@
 #include <cstdint>
 #include <cstdio>
 
+namespace {
+
+int hexDigit(char16_t c)
+{
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (c >= u'A' && c <= u'F')
+        return c - u'A' + 10;
+    if (c >= u'a' && c <= u'f')
+        return c - u'a' + 10;
+    return -1;
+}
+
+} // namespace
+
 QColor VAGeneral::colorWithHexString(const QString& text)
 {
+    // The form colours are written in ("#RRGGBB", "#RRGGBBAA"), read in
+    // place: every clip of a project holds some, and the spelled-out reading
+    // below makes five texts for each. It gives the same colour for them.
+    {
+        const qsizetype from = !text.isEmpty() && text[0] == QLatin1Char('#') ? 1 : 0;
+        const qsizetype digits = text.size() - from;
+        int values[4] = {0, 0, 0, 0};
+        bool plain = digits >= 6;
+        for (qsizetype i = 0; plain && i < digits; ++i) {
+            const int v = hexDigit(text[from + i].unicode());
+            plain = v >= 0;
+            if (i < 8)
+                values[i / 2] = values[i / 2] * 16 + std::max(v, 0);
+        }
+        if (plain) {
+            const int alpha = digits == 8 ? values[3] : 255;
+            return QColor::fromRgbF(values[0] / 255.0f, values[1] / 255.0f, values[2] / 255.0f, alpha / 255.0f);
+        }
+    }
     QString s = text.trimmed().toUpper();
     if (s.size() < 6)
         return {};

@@ -21,7 +21,7 @@ VEPlaybackSource::~VEPlaybackSource() = default;
 void VEPlaybackSource::readParameterDictionary(const foundation::PlistDictView& d, const QString& projectPath, bool fetchData)
 {
     VESource::readParameterDictionary(d, projectPath, fetchData);
-    if (const auto older = parameterFileDictionary()) {
+    if (const auto& older = readOlderParameters()) {
         setAudioRenderParameter(VEAudioRenderParameter::initWithParameterDictionary(older));
         m_speed = floatValue(older->value(QStringLiteral("speed")));
     } else {

@@ -29,6 +29,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
+#include <QHash>
 #include <QSet>
 #include <QVariantList>
 
@@ -111,6 +112,13 @@ struct ParameterFiles {
     QString folder;
     int holders = 0;
     QSet<QByteArray> names;
+    // Whether each media file asked about while the listing is held is
+    // there (a regular file), asked from several reading threads.
+    struct MediaAnswers {
+        std::mutex mutex;
+        QHash<QString, bool> there;
+    };
+    std::unique_ptr<MediaAnswers> media = std::make_unique<MediaAnswers>();
 };
 std::shared_mutex gParameterFilesMutex;
 std::vector<ParameterFiles> gParameterFiles;
@@ -160,12 +168,43 @@ QString existingParameterFilePath(const VESource& clip)
     return clip.parameterFilePath();
 }
 
+// Whether the media file at `path` is there, for a clip read in `folder`:
+// from the answers shared while the folder's listing is held, else asked.
+bool mediaFileThere(const QString& path, const QString& folder)
+{
+    if (path.isEmpty() || QDir::isRelativePath(path))
+        return VESource::isMediaFileAt(path);
+    ParameterFiles::MediaAnswers* answers = nullptr;
+    std::shared_lock lock(gParameterFilesMutex);
+    for (const ParameterFiles& files : gParameterFiles)
+        if (files.folder == folder)
+            answers = files.media.get();
+    if (!answers)
+        return VESource::isMediaFileAt(path);
+    {
+        std::lock_guard answered(answers->mutex);
+        if (const auto it = answers->there.constFind(path); it != answers->there.cend())
+            return *it;
+    }
+    // Asked outside the answers' lock: two threads asking at once both ask.
+    const bool there = VESource::isMediaFileAt(path);
+    std::lock_guard answered(answers->mutex);
+    answers->there.insert(path, there);
+    return there;
+}
+
+// Set while a clip to be read is made: its identity and parameter file name
+// are the stored ones, so a new clip's are not made for it.
+thread_local bool tMakingReadClip = false;
+
 } // namespace
 
 VESource::VESource()
-    : m_sourceID(newSourceID())
-    , m_parameterFileName(fileName())
 {
+    if (tMakingReadClip)
+        return;
+    m_sourceID = newSourceID();
+    m_parameterFileName = fileName();
 }
 
 VESource::~VESource() = default;
@@ -207,6 +246,7 @@ std::shared_ptr<VESource> VESource::sourceWithParameterDictionary(const foundati
                                                                   const QString& projectPath, bool fetchData)
 {
     std::shared_ptr<VESource> source;
+    tMakingReadClip = true;
     switch (intValue(dictionary.value(QStringLiteral("type")))) {
     case VESourceTypeVideo: source = std::make_shared<VEVideoSource>(); break;
     case VESourceTypeImage: source = std::make_shared<VEImageSource>(); break;
@@ -214,7 +254,9 @@ std::shared_ptr<VESource> VESource::sourceWithParameterDictionary(const foundati
     case VESourceTypeText: source = std::make_shared<VETextSource>(); break;
     default: source = std::make_shared<VESource>(); break;
     }
+    tMakingReadClip = false;
     source->readParameterDictionary(dictionary, projectPath, fetchData);
+    source->m_readOlder.reset();
     return source;
 }
 
@@ -234,7 +276,7 @@ void VESource::readParameterDictionary(const foundation::PlistDictView& d, const
     if (!path.isEmpty() && QDir::isRelativePath(path) && !projectPath.isEmpty())
         path = QDir::cleanPath(QDir(projectPath).filePath(path));
     // Whether the stored file is there, asked once (each ask is a call to the file system).
-    const bool storedFileThere = isMediaFileAt(path);
+    const bool storedFileThere = mediaFileThere(path, projectPath);
     if (!path.isEmpty())
         setFilePath(storedFileThere ? path : relocatedFilePath(path, projectPath));
 
@@ -269,7 +311,8 @@ void VESource::readParameterDictionary(const foundation::PlistDictView& d, const
     for (const foundation::PlistValueView& entry : d.list(QStringLiteral("comments")))
         m_comments.push_back(VECommentPoint::initWithParameterDictionary(entry.dict()));
 
-    if (const auto older = parameterFileDictionary()) {
+    m_readOlder = parameterFileDictionary();
+    if (const auto& older = m_readOlder) {
         setRenderParameter(VERenderParameter::initWithParameterDictionary(older));
         setKeyFramesParameter(VEKeyFramesParameter::initWithParameterDictionary(older));
         auto transform = std::make_shared<VETransformParameter>();
@@ -290,7 +333,7 @@ void VESource::readParameterDictionary(const foundation::PlistDictView& d, const
     }
 
     const int32_t type = sourceType();
-    const bool fileThere = (storedFileThere && m_filePath == path) || isMediaFileAt(m_filePath);
+    const bool fileThere = (storedFileThere && m_filePath == path) || mediaFileThere(m_filePath, projectPath);
     m_isFileExist = fileThere || (type != VESourceTypeVideo && type != VESourceTypeAudio);
     // A clip stored without its picture size takes the one a new clip of
     // the file gets: the stored facts' size, else the file's own. Without
@@ -320,7 +363,7 @@ QString VESource::relocatedFilePath(const QString& storedPath, const QString& pr
         for (int n = 1; n <= folder.size(); ++n) {
             const QString prefix = joinComponents(folder.mid(0, n));
             const QString candidate = prefix.endsWith(QLatin1Char('/')) ? prefix + suffix : prefix + QLatin1Char('/') + suffix;
-            if (isMediaFileAt(candidate)) {
+            if (mediaFileThere(candidate, projectFolder)) {
                 result = candidate;
                 break;
             }

@@ -184,7 +184,10 @@ public:
     // While one lives, whether a clip of `folder` has its older parameter
     // file there is answered from one listing of the folder, made when it
     // was made, in place of a look-up a clip: held while all of a project's
-    // clips are read or written.
+    // clips are read or written. While it lives, the clips read for the
+    // folder also share the answers of whether their media files are there:
+    // a file that many clips name (a clip and its library copy) is asked of
+    // the system once.
     class ParameterFileListing {
     public:
         explicit ParameterFileListing(const QString& folder);
@@ -307,6 +310,9 @@ protected:
     void copySourceFieldsTo(VESource& target) const;
     // The older per-clip parameter file's dictionary, when it exists and reads as one.
     std::optional<QVariantMap> parameterFileDictionary() const;
+    // While the clip is read: that dictionary as the base read found it, for
+    // a kind's own read, so the folder is asked about the file once a clip.
+    const std::optional<QVariantMap>& readOlderParameters() const { return m_readOlder; }
 
 private:
     // The picture size of a probe's answer, turned upright.
@@ -323,6 +329,8 @@ private:
     int64_t m_trackIndex = 0;
     bool m_hidden = false;
     QString m_parameterFileName;
+    // Set by the base read, let go once the kind's read is done.
+    std::optional<QVariantMap> m_readOlder;
 
     // The scheduled rewrite's part of the file for the clip and the change
     // count it was made at (guarded by m_lazyMutex); see VEProject's saving.

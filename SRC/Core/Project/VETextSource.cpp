@@ -78,7 +78,7 @@ bool VETextSource::sharesParts() const
 void VETextSource::readParameterDictionary(const foundation::PlistDictView& d, const QString& projectPath, bool fetchData)
 {
     VESource::readParameterDictionary(d, projectPath, fetchData);
-    if (const auto older = parameterFileDictionary()) {
+    if (const auto& older = readOlderParameters()) {
         setTextParameter(VETextParameter::initWithParameterDictionary(*older));
         m_textParameter->setIsSupportAnimationText(boolValue(older->value(QStringLiteral("isSupportAnimationText"))));
     } else {

@@ -759,3 +759,65 @@ TEST(VEProjectFile, EveryOpenShowsEachPictureClipItsOwnFileAsItIsThen)
     writePicture(right, red, time);
     EXPECT_EQ(QColor(VEImageSource::pictureWithPath(right).pixel(0, 0)), red);
 }
+
+// Each clip, and its library copy, shows whether its media file is there as
+// it is at that open: one named by several clips, one missing, one found
+// again in the project folder.
+TEST(VEProjectFile, EveryOpenShowsWhichMediaFilesAreThereThen)
+{
+    const QString folder = testsupport::makeTempFolder("project");
+    const QString media = testsupport::makeTempFolder("media");
+    const QString kept = QDir(media).filePath("kept.mp4");
+    const QString gone = QDir(media).filePath("gone.mp4");
+    const QString moved = QDir(folder).filePath("moved.m4a");
+    ASSERT_TRUE(foundation::writeFileAtomically(kept, QByteArray(300, 'k')));
+    ASSERT_TRUE(foundation::writeFileAtomically(moved, QByteArray(500, 'm')));
+
+    auto project = VEProject::init();
+    project->setProjectPath(folder);
+    const QString stored[] = {kept, gone, kept, "/no/such/place/moved.m4a"};
+    for (int i = 0; i < 4; ++i) {
+        std::shared_ptr<VESource> clip;
+        if (i < 3) {
+            auto video = std::make_shared<VEVideoSource>();
+            video->info()->setOriginalSize(QSizeF(640, 360));
+            clip = video;
+        } else {
+            clip = std::make_shared<VEAudioSource>();
+        }
+        clip->setFilePath(stored[i]);
+        clip->setStartTime(2.5 * i);
+        clip->setDuration(1.5);
+        clip->setProject(project);
+        (i < 3 ? project->assetClips() : project->annotations()).push_back(clip);
+        auto copy = clip->copy();
+        copy->setProject(project);
+        project->sourceLibrary().push_back(copy);
+    }
+    ASSERT_TRUE(project->save());
+
+    struct Open {
+        bool keptThere;
+        bool goneThere;
+    };
+    for (const Open& open : {Open{true, false}, Open{false, true}}) {
+        if (!open.keptThere) {
+            ASSERT_TRUE(QFile::remove(kept));
+            ASSERT_TRUE(foundation::writeFileAtomically(gone, QByteArray(200, 'g')));
+        }
+        const auto read = VEProject::initWithFilePath(folder);
+        ASSERT_TRUE(read);
+        ASSERT_EQ(read->assetClips().size(), 3u);
+        ASSERT_EQ(read->annotations().size(), 1u);
+        ASSERT_EQ(read->sourceLibrary().size(), 4u);
+        const std::shared_ptr<VESource> clips[] = {read->assetClips()[0], read->assetClips()[1],
+                                                    read->assetClips()[2], read->annotations()[0]};
+        const QString paths[] = {kept, gone, kept, moved};
+        const bool there[] = {open.keptThere, open.goneThere, open.keptThere, true};
+        for (int i = 0; i < 4; ++i)
+            for (const auto& clip : {clips[i], read->sourceLibrary()[size_t(i)]}) {
+                EXPECT_EQ(clip->filePath(), paths[i]) << i;
+                EXPECT_EQ(clip->isFileExist(), there[i]) << i << (open.keptThere ? " first open" : " second open");
+            }
+    }
+}

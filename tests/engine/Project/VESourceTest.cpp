@@ -31,6 +31,7 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -296,6 +297,38 @@ TEST(VESource, ACopyHasANewIdentityAndOwnParameters)
     EXPECT_EQ(clip->info()->assetName(), "clip.mp4");
     EXPECT_EQ(clip->audioRenderParameter()->volume(), 1.0f);
     EXPECT_EQ(point->transform()->opacity, 0.5);
+}
+
+// A clip read keeps the identity and parameter file name stored for it (none
+// where none is stored), and every clip made after it on the same thread,
+// new or copied, still gets its own.
+TEST(VESource, AClipReadKeepsItsStoredIdentityAndClipsMadeAfterGetTheirOwn)
+{
+    const QRegularExpression form("^[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}$");
+    const std::function<std::shared_ptr<VESource>()> makers[] = {
+        [] { return std::make_shared<VEVideoSource>(); }, [] { return std::make_shared<VEImageSource>(); },
+        [] { return std::make_shared<VEAudioSource>(); }, [] { return std::make_shared<VETextSource>(); },
+        [] { return std::make_shared<VESource>(); }};
+    const int types[] = {1, 2, 3, 4, 7};
+    for (int k = 0; k < 5; ++k) {
+        const QString id = QStringLiteral("READ-%1").arg(types[k]);
+        const QString name = QStringLiteral("1700000000_%1").arg(37 * types[k]);
+        const auto read = VESource::sourceWithParameterDictionary(
+            {{"type", types[k]}, {"info", QVariantMap{}}, {"sourceID", id}, {"parameterFileName", name}}, QString());
+        EXPECT_EQ(read->sourceID(), id);
+        EXPECT_EQ(read->parameterFileName(), name);
+        const auto bare = VESource::sourceWithParameterDictionary({{"type", types[k]}, {"info", QVariantMap{}}}, QString());
+        EXPECT_TRUE(bare->sourceID().isNull()) << types[k];
+        EXPECT_TRUE(bare->parameterFileName().isNull()) << types[k];
+
+        const auto made = makers[k]();
+        const auto copied = read->copy();
+        for (const auto& clip : {made, copied}) {
+            EXPECT_TRUE(form.match(clip->sourceID()).hasMatch()) << types[k] << " " << clip->sourceID().toStdString();
+            EXPECT_FALSE(clip->parameterFileName().isEmpty()) << types[k];
+        }
+        EXPECT_NE(made->sourceID(), copied->sourceID());
+    }
 }
 
 TEST(VESource, IdentitiesAreRandomVersionFourOnEveryThread)

@@ -20,6 +20,26 @@ TEST(VAGeneral, ColourTextsInEveryAcceptedSpelling)
     EXPECT_FALSE(VAGeneral::colorWithHexString("").isValid());
 }
 
+// Each channel from its own pair, in either letter case, with and without
+// the "#"; a text of other letters, or spaced, still as the scanner read it.
+TEST(VAGeneral, ColourTextsGiveEachChannelItsOwnPair)
+{
+    const auto rgba = [](int r, int g, int b, int a) { return QColor::fromRgbF(r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f); };
+    const struct {
+        const char* text;
+        QColor colour;
+    } cases[] = {
+        {"#1A2b3C", rgba(0x1A, 0x2B, 0x3C, 255)},     {"1a2b3c80", rgba(0x1A, 0x2B, 0x3C, 0x80)},
+        {"#0A2B3CE1", rgba(0x0A, 0x2B, 0x3C, 0xE1)},  {"#1A2B3C4", rgba(0x1A, 0x2B, 0x3C, 255)},
+        {"#1A2B3C4D5", rgba(0x1A, 0x2B, 0x3C, 255)},  {"#GG2B3C", rgba(0, 0x2B, 0x3C, 255)},
+        {"#1A2B3CZZ", rgba(0x1A, 0x2B, 0x3C, 0)},     {" #1A2B3C", rgba(0x1A, 0x2B, 0x3C, 255)},
+        {"0x1a2b3c", rgba(0x1A, 0x2B, 0x3C, 255)},    {"##1A2B3C", rgba(0, 0xA2, 0xB3, 255)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(VAGeneral::colorWithHexString(QString::fromLatin1(c.text)), c.colour) << c.text;
+    EXPECT_FALSE(VAGeneral::colorWithHexString("#1A2B3").isValid());
+}
+
 TEST(VAGeneral, HexTextTruncatesComponents)
 {
     EXPECT_EQ(VAGeneral::hexStringWithColor(QColor::fromRgbF(1, 0.5f, 0)), "#FF7F00");

@@ -8,7 +8,9 @@
 #include <QDateTime>
 #include <QPointF>
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
 
 using namespace foundation;
 
@@ -45,6 +47,25 @@ void expectViewIsTree(const PlistDictView& view, const QVariantMap& tree, const 
             EXPECT_EQ(bool(list[i].dict()), treeList[qsizetype(i)].typeId() == QMetaType::QVariantMap) << at;
         }
     }
+}
+
+// Reads `clips`, the elements of a document's one list, each in place, and
+// hands each dictionary to `check` (on the reader's threads): how many were
+// dictionaries, or -1 where the document did not read.
+int readEachClip(const QByteArray& clips, const std::function<void(const PlistDictView&)>& check)
+{
+    const QByteArray document = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+                                "\t<key>clips</key>\n\t<array>\n" + clips + "\t</array>\n</dict>\n</plist>\n";
+    std::atomic<int> seen{0};
+    const auto read = xmlplist::read(document, PropertyList::kMaxDepth, {"clips"},
+                                     [&](int, const PlistValueView& element) -> QVariant {
+                                         if (const auto dict = element.dict()) {
+                                             check(*dict);
+                                             ++seen;
+                                         }
+                                         return element.value();
+                                     });
+    return read ? seen.load() : -1;
 }
 
 } // namespace
@@ -116,6 +137,105 @@ TEST(PlistView, InPlaceAnswersAsTheTree)
     EXPECT_EQ(seen.load(), 7);
     // A tree's view answers the same.
     expectViewIsTree(PlistDictView(trees[1].toMap()), trees[1].toMap(), "tree");
+}
+
+// A dictionary of more keys than are looked through one by one is searched by
+// halves: every key is found, however long a start it shares with others and
+// wherever its bytes first differ (within or past a word of eight, in bytes
+// over 0x7F), and a key that is one of them cut short, made longer or
+// changed in one byte is not.
+TEST(PlistView, LongKeysSharingTheirStartsAreFoundByHalves)
+{
+    const QStringList keys{"a",
+                           "animationTextTypeX",
+                           "audioHeadTransitionDuration",
+                           "audioHeadTransitionEnabled",
+                           "audioHeadTransitionEnabledToo",
+                           "audioHeadTransitionZ",
+                           "audioRenderParameter",
+                           "audioTa",
+                           "audioTailTransitionDuration",
+                           "b",
+                           QString::fromUtf8("audioHeadTransition\u00e9"),
+                           QString::fromUtf8("\u00e9l\u00e8ve du m\u00eame nom que l'autre"),
+                           QString::fromUtf8("\u00e9l\u00e8ve du m\u00eame nom que l'autres")};
+    // The document's keys in byte order, as the writer puts them.
+    QList<QByteArray> sorted;
+    for (const QString& key : keys)
+        sorted << key.toUtf8();
+    std::sort(sorted.begin(), sorted.end());
+    QByteArray clip = "\t\t<dict>\n";
+    QVariantMap expected;
+    for (qsizetype i = 0; i < sorted.size(); ++i) {
+        clip += "\t\t\t<key>" + sorted[i] + "</key>\n\t\t\t<integer>" + QByteArray::number(100 + 7 * i) + "</integer>\n";
+        expected.insert(QString::fromUtf8(sorted[i]), qint64(100 + 7 * i));
+    }
+    clip += "\t\t</dict>\n";
+    const QStringList absent{"",
+                             "audioHeadTransitionEnable",
+                             "audioHeadTransitionDurations",
+                             "audioHeadTransitionDuratio",
+                             "audioHeadTransitionDuratioo",
+                             "audioHeadTrensitionDuration",
+                             "audioT",
+                             "c",
+                             QString::fromUtf8("audioHeadTransition\u00e8"),
+                             QString::fromUtf8("\u00e9l\u00e8ve du m\u00eame nom que l'autre ")};
+    EXPECT_EQ(readEachClip(clip, [&](const PlistDictView& dict) {
+                  for (const QString& key : keys) {
+                      EXPECT_TRUE(dict.contains(key)) << key.toStdString();
+                      EXPECT_EQ(dict.value(key), expected.value(key)) << key.toStdString();
+                  }
+                  for (const QString& key : absent) {
+                      EXPECT_FALSE(dict.contains(key)) << key.toStdString();
+                      EXPECT_FALSE(dict.value(key).isValid()) << key.toStdString();
+                  }
+              }),
+              1);
+}
+
+// One reader asking the same key of dictionaries one after another, as the
+// clips of a project are read, gets each dictionary's own answer: the key at
+// another place, missing where another key stands in its last place, given
+// twice (the last value), the dictionary shorter than where it stood, and
+// out of order.
+TEST(PlistView, AKeyAskedOfOneDictionaryAfterAnotherIsEachOnesOwn)
+{
+    const QByteArray elements[] = {
+        "<dict><key>a</key><integer>1</integer><key>key</key><integer>10</integer><key>n</key><integer>0</integer></dict>",
+        "<dict><key>a</key><integer>1</integer><key>b</key><integer>2</integer><key>c</key><integer>3</integer>"
+        "<key>key</key><integer>20</integer><key>n</key><integer>1</integer></dict>",
+        "<dict><key>a</key><integer>1</integer><key>b</key><integer>2</integer><key>c</key><integer>3</integer>"
+        "<key>kez</key><integer>30</integer><key>n</key><integer>2</integer></dict>",
+        "<dict><key>a</key><integer>1</integer><key>b</key><integer>2</integer><key>c</key><integer>3</integer>"
+        "<key>key</key><integer>40</integer><key>key</key><integer>41</integer><key>n</key><integer>3</integer></dict>",
+        "<dict><key>a</key><integer>1</integer><key>key</key><integer>50</integer><key>n</key><integer>4</integer></dict>",
+        "<dict><key>n</key><integer>5</integer><key>key</key><integer>60</integer><key>a</key><integer>1</integer>"
+        "<key>key</key><integer>61</integer></dict>",
+        "<dict><key>a</key><integer>1</integer><key>b</key><integer>2</integer><key>c</key><integer>3</integer>"
+        "<key>d</key><integer>4</integer><key>e</key><integer>5</integer><key>f</key><integer>6</integer>"
+        "<key>g</key><integer>7</integer><key>h</key><integer>8</integer><key>key</key><integer>70</integer>"
+        "<key>n</key><integer>6</integer></dict>",
+        "<dict><key>a</key><integer>1</integer><key>b</key><integer>2</integer><key>c</key><integer>3</integer>"
+        "<key>d</key><integer>4</integer><key>e</key><integer>5</integer><key>f</key><integer>6</integer>"
+        "<key>g</key><integer>7</integer><key>h</key><integer>8</integer><key>kex</key><integer>80</integer>"
+        "<key>n</key><integer>7</integer></dict>",
+    };
+    const QVariant expected[] = {qint64(10), qint64(20), QVariant(), qint64(41), qint64(50), qint64(61), qint64(70), QVariant()};
+    QByteArray clips;
+    // Twice over, so each dictionary follows every other.
+    for (int round = 0; round < 2; ++round)
+        for (const QByteArray& element : elements)
+            clips += "\t\t" + element + "\n";
+    EXPECT_EQ(readEachClip(clips, [&](const PlistDictView& dict) {
+                  const int n = dict.value(QLatin1String("n")).toInt();
+                  ASSERT_GE(n, 0);
+                  ASSERT_LT(n, 8);
+                  EXPECT_EQ(dict.value(QStringLiteral("key")), expected[n]) << n;
+                  EXPECT_EQ(dict.value(QLatin1String("key")), expected[n]) << n;
+                  EXPECT_EQ(dict.contains(QStringLiteral("key")), expected[n].isValid()) << n;
+              }),
+              16);
 }
 
 // A dictionary being made writes the text its map writes: in the map's key
