@@ -30,6 +30,7 @@
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QHash>
+#include <QScopeGuard>
 #include <QSet>
 #include <QVariantList>
 
@@ -38,6 +39,7 @@
 #include <algorithm>
 #include <cmath>
 #include <shared_mutex>
+#include <utility>
 
 using namespace veplist;
 
@@ -194,14 +196,15 @@ bool mediaFileThere(const QString& path, const QString& folder)
 }
 
 // Set while a clip to be read is made: its identity and parameter file name
-// are the stored ones, so a new clip's are not made for it.
+// are the stored ones, so a new clip's are not made for it. The clip's own
+// constructor takes it, so any other clip made on the way gets its own.
 thread_local bool tMakingReadClip = false;
 
 } // namespace
 
 VESource::VESource()
 {
-    if (tMakingReadClip)
+    if (std::exchange(tMakingReadClip, false))
         return;
     m_sourceID = newSourceID();
     m_parameterFileName = fileName();
@@ -247,6 +250,8 @@ std::shared_ptr<VESource> VESource::sourceWithParameterDictionary(const foundati
 {
     std::shared_ptr<VESource> source;
     tMakingReadClip = true;
+    // Cleared however the making ends (a failed allocation leaves it set).
+    const auto cleared = qScopeGuard([] { tMakingReadClip = false; });
     switch (intValue(dictionary.value(QStringLiteral("type")))) {
     case VESourceTypeVideo: source = std::make_shared<VEVideoSource>(); break;
     case VESourceTypeImage: source = std::make_shared<VEImageSource>(); break;
@@ -254,7 +259,6 @@ std::shared_ptr<VESource> VESource::sourceWithParameterDictionary(const foundati
     case VESourceTypeText: source = std::make_shared<VETextSource>(); break;
     default: source = std::make_shared<VESource>(); break;
     }
-    tMakingReadClip = false;
     source->readParameterDictionary(dictionary, projectPath, fetchData);
     source->m_readOlder.reset();
     return source;
