@@ -5,6 +5,7 @@
 
 #include "platform/foundation/DecimalText.h"
 #include "platform/foundation/PlistDictBuilder.h"
+#include "platform/foundation/PlistKey.h"
 #include "platform/foundation/XmlPropertyList.h"
 
 #include <QByteArray>
@@ -226,6 +227,18 @@ public:
         m_out.commitTo(closeTag(out + length, kString));
     }
     void key(int depth, const QString& key) { keyElement(depth, key); }
+    // A key of the source goes in as the line the compiler made for it.
+    void key(int depth, const PlistKey& key)
+    {
+        const std::string_view line = key.line();
+        if (line.empty()) {
+            keyElement(depth, key.view());
+            return;
+        }
+        char* out = startLine(depth, qsizetype(line.size()));
+        std::memcpy(out, line.data(), line.size());
+        m_out.commitTo(out + line.size());
+    }
     // An element's opening or closing line ("dict", "/dict", "dict/" ...).
     void tag(int depth, std::string_view line)
     {
@@ -369,7 +382,7 @@ private:
     // Character data: the markup characters escaped, and carriage returns and
     // other control characters as references, so no conforming reader's
     // line-end normalisation changes them.
-    void escaped(const QString& text)
+    void escaped(QStringView text)
     {
         // Most texts are ASCII without markup characters: those go straight
         // into the document, one unit a byte.
@@ -423,7 +436,7 @@ private:
         flush(end);
     }
 
-    void stringElement(int depth, std::string_view tag, const QString& text)
+    void stringElement(int depth, std::string_view tag, QStringView text)
     {
         const char16_t* units = reinterpret_cast<const char16_t*>(text.constData());
         const qsizetype length = text.size();
@@ -445,7 +458,7 @@ private:
 
     // A dictionary's key: one room for its whole line where it is plain
     // ASCII, as a writer's own keys are (a large document is mostly keys).
-    void keyElement(int depth, const QString& key) { stringElement(depth, kKey, key); }
+    void keyElement(int depth, QStringView key) { stringElement(depth, kKey, key); }
 
     // A dictionary being made, written as the map it stands for is.
     bool dictionary(const PlistDictBuilder& d, int depth, const Place& place)

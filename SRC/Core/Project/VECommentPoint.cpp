@@ -4,6 +4,8 @@
 
 #include <QVariantList>
 
+using namespace foundation::plistKeyLiterals;
+
 using namespace veplist;
 
 std::shared_ptr<VEComment> VEComment::initWithParameterDictionary(const std::optional<foundation::PlistDictView>& dictionary)
@@ -28,7 +30,7 @@ void VEComment::putParameters(foundation::PlistDictWriter& d) const
     };
     putText(QStringLiteral("describe"), describe);
     putText(QStringLiteral("imageString"), imageString);
-    d.insert(QStringLiteral("startTime"), startTime);
+    d.insert("startTime"_plistKey, startTime);
     putText(QStringLiteral("userID"), userID);
     putText(QStringLiteral("userName"), userName);
 }
@@ -57,9 +59,9 @@ std::shared_ptr<VECommentPoint> VECommentPoint::initWithParameterDictionary(
 
 void VECommentPoint::putParameters(foundation::PlistDictWriter& d) const
 {
-    d.insertDictionaries(QStringLiteral("comments"), m_comments.size(),
+    d.insertDictionaries("comments"_plistKey, m_comments.size(),
                          [this](size_t i, foundation::PlistDictWriter& c) { m_comments[i]->putParameters(c); });
-    d.insert(QStringLiteral("trimTime"), m_trimTime);
+    d.insert("trimTime"_plistKey, m_trimTime);
 }
 
 QVariantMap VECommentPoint::dictionaryOfParameter() const

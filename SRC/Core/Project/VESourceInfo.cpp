@@ -3,6 +3,8 @@
 #include "Core/Project/NSStringGeometry.h"
 #include "Core/Project/VEPlistValue.h"
 
+using namespace foundation::plistKeyLiterals;
+
 using namespace veplist;
 
 std::shared_ptr<VESourceInfo> VESourceInfo::initWithParameterDictionary(const std::optional<foundation::PlistDictView>& dictionary)
@@ -34,18 +36,18 @@ void VESourceInfo::putParameters(foundation::PlistDictWriter& d) const
             d.insert(key, text);
     };
     putText(QStringLiteral("assetName"), m_assetName);
-    d.insert(QStringLiteral("audioBitRate"), static_cast<qlonglong>(m_audioBitRate));
-    d.insert(QStringLiteral("audioChannel"), static_cast<qlonglong>(m_audioChannel));
+    d.insert("audioBitRate"_plistKey, static_cast<qlonglong>(m_audioBitRate));
+    d.insert("audioChannel"_plistKey, static_cast<qlonglong>(m_audioChannel));
     putText(QStringLiteral("audioCodec"), m_audioCodec);
-    d.insert(QStringLiteral("audioSampleRate"), static_cast<qlonglong>(m_audioSampleRate));
-    d.insert(QStringLiteral("fps"), m_fps);
-    d.insert(QStringLiteral("isContainAudio"), m_isContainAudio);
-    d.insert(QStringLiteral("originalDuration"), m_originalDuration);
-    d.insert(QStringLiteral("originalSize"), engineSizeText(m_originalSize).view());
+    d.insert("audioSampleRate"_plistKey, static_cast<qlonglong>(m_audioSampleRate));
+    d.insert("fps"_plistKey, m_fps);
+    d.insert("isContainAudio"_plistKey, m_isContainAudio);
+    d.insert("originalDuration"_plistKey, m_originalDuration);
+    d.insert("originalSize"_plistKey, engineSizeText(m_originalSize).view());
     putText(QStringLiteral("tempTagName"), m_tempTagName);
-    d.insert(QStringLiteral("videoBitRate"), static_cast<qlonglong>(m_videoBitRate));
+    d.insert("videoBitRate"_plistKey, static_cast<qlonglong>(m_videoBitRate));
     putText(QStringLiteral("videoCodec"), m_videoCodec);
-    d.insert(QStringLiteral("volume"), m_volume);
+    d.insert("volume"_plistKey, m_volume);
 }
 
 QVariantMap VESourceInfo::dictionaryOfParameter() const
