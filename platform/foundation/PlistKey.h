@@ -62,7 +62,7 @@ class PlistKey {
 public:
     // A key made at run time, which must outlive the call it is given to.
     PlistKey(const QString& key)
-        : m_string(&key), m_units(reinterpret_cast<const char16_t*>(key.utf16())), m_size(key.size())
+        : m_string(&key), m_units(reinterpret_cast<const char16_t*>(key.constData())), m_size(key.size())
     {
     }
 

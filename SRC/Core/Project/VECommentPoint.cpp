@@ -24,15 +24,15 @@ std::shared_ptr<VEComment> VEComment::initWithParameterDictionary(const std::opt
 
 void VEComment::putParameters(foundation::PlistDictWriter& d) const
 {
-    auto putText = [&d](const QString& key, const QString& text) {
+    auto putText = [&d](const foundation::PlistKey& key, const QString& text) {
         if (!text.isNull())
             d.insert(key, text);
     };
-    putText(QStringLiteral("describe"), describe);
-    putText(QStringLiteral("imageString"), imageString);
+    putText("describe"_plistKey, describe);
+    putText("imageString"_plistKey, imageString);
     d.insert("startTime"_plistKey, startTime);
-    putText(QStringLiteral("userID"), userID);
-    putText(QStringLiteral("userName"), userName);
+    putText("userID"_plistKey, userID);
+    putText("userName"_plistKey, userName);
 }
 
 QVariantMap VEComment::dictionaryOfParameter() const

@@ -31,22 +31,22 @@ std::shared_ptr<VESourceInfo> VESourceInfo::initWithParameterDictionary(const st
 
 void VESourceInfo::putParameters(foundation::PlistDictWriter& d) const
 {
-    auto putText = [&d](const QString& key, const QString& text) {
+    auto putText = [&d](const foundation::PlistKey& key, const QString& text) {
         if (!text.isEmpty())
             d.insert(key, text);
     };
-    putText(QStringLiteral("assetName"), m_assetName);
+    putText("assetName"_plistKey, m_assetName);
     d.insert("audioBitRate"_plistKey, static_cast<qlonglong>(m_audioBitRate));
     d.insert("audioChannel"_plistKey, static_cast<qlonglong>(m_audioChannel));
-    putText(QStringLiteral("audioCodec"), m_audioCodec);
+    putText("audioCodec"_plistKey, m_audioCodec);
     d.insert("audioSampleRate"_plistKey, static_cast<qlonglong>(m_audioSampleRate));
     d.insert("fps"_plistKey, m_fps);
     d.insert("isContainAudio"_plistKey, m_isContainAudio);
     d.insert("originalDuration"_plistKey, m_originalDuration);
     d.insert("originalSize"_plistKey, engineSizeText(m_originalSize).view());
-    putText(QStringLiteral("tempTagName"), m_tempTagName);
+    putText("tempTagName"_plistKey, m_tempTagName);
     d.insert("videoBitRate"_plistKey, static_cast<qlonglong>(m_videoBitRate));
-    putText(QStringLiteral("videoCodec"), m_videoCodec);
+    putText("videoCodec"_plistKey, m_videoCodec);
     d.insert("volume"_plistKey, m_volume);
 }
 
