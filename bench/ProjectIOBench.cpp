@@ -10,7 +10,8 @@
 // With --only, the set-up is followed by 20 opens, 20 saves or 20 builds of
 // the project's dictionary (as the editor's modified check makes it) and
 // nothing else, for a profile of that one operation; its line gives the
-// median's processor time of the whole process beside it (every thread's).
+// median's processor time of the whole process beside it (every thread's)
+// and the peak after the set-up.
 //
 // The project holds video, audio, text and image clips spread over 8 tracks
 // (2 audio, 6 video), keyframes on every fifth clip, and a library copy of
@@ -175,7 +176,8 @@ int main(int argc, char** argv)
             }));
             cpu.push_back(processCpuMs() - cpuBefore);
         }
-        std::printf("clips=%d %s_ms=%.1f %s_cpu_ms=%.1f\n", count, only, median(times), only, median(cpu));
+        std::printf("clips=%d %s_ms=%.1f %s_cpu_ms=%.1f peak_rss_mb=%.0f\n", count, only, median(times), only,
+                    median(cpu), peakRssMb());
         return 0;
     }
     for (int run = 0; run < kRuns; ++run) {
