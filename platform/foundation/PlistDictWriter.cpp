@@ -232,12 +232,16 @@ void PlistDictWriter::insert(const PlistKey& key, QLatin1StringView value)
 }
 
 std::optional<QByteArray> PlistDictWriter::xml(int depth, int maxDepth, const std::function<void(PlistDictWriter&)>& fill,
-                                               QString* error)
+                                               QString* error, QByteArray* room)
 {
     // As a fragment of the value tree's writer: each text keeps only its own
     // room, cut to its size, and this thread's next starts in room as large.
-    static thread_local Output room;
-    Writer writer(maxDepth, error, nullptr, &room);
+    static thread_local Output threadRoom;
+    // Or the room of the text this one replaces, often of the same size: no
+    // room is taken and none let go.
+    Output given;
+    const bool reusing = room && given.adopt(std::move(*room));
+    Writer writer(maxDepth, error, nullptr, reusing ? &given : &threadRoom);
     {
         PlistDictWriter top(writer, depth);
         fill(top);
@@ -247,7 +251,7 @@ std::optional<QByteArray> PlistDictWriter::xml(int depth, int maxDepth, const st
         writer.copy();
         return std::nullopt;
     }
-    return writer.handOver();
+    return reusing ? writer.fitted() : writer.handOver();
 }
 
 } // namespace foundation

@@ -90,8 +90,10 @@ public:
     // The XML text of the dictionary `fill` puts, as it stands `depth`
     // levels into a document: the text the writer of values gives for its
     // map. Nothing, with `error` set, where that writer would refuse a value.
+    // With `room`, a text no longer wanted, written in its room where
+    // nothing else holds it.
     static std::optional<QByteArray> xml(int depth, int maxDepth, const std::function<void(PlistDictWriter&)>& fill,
-                                         QString* error = nullptr);
+                                         QString* error = nullptr, QByteArray* room = nullptr);
 
 private:
     // Written into the XML of `writer`, the dictionary's own line at `depth`.

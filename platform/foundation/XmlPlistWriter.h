@@ -122,9 +122,30 @@ public:
     {
         const qsizetype room = std::min<qsizetype>(m_text.size(), 64 * 1024);
         QByteArray out = take();
-        out.squeeze();
+        cutRoom(out);
         m_text = QByteArray(room, Qt::Uninitialized);
         m_data = m_text.data();
+        return out;
+    }
+    // Writes from the start of `block`'s room where nothing else holds it
+    // (a text let go as its successor is made), else keeps its own.
+    bool adopt(QByteArray&& block)
+    {
+        if (block.capacity() == 0 || !block.isDetached())
+            return false;
+        m_text = std::move(block);
+        m_text.resize(m_text.capacity());
+        m_data = m_text.data();
+        m_used = 0;
+        return true;
+    }
+    // The text so far, in its room cut to its size only where much of the
+    // room would stay unused.
+    QByteArray fitted()
+    {
+        QByteArray out = take();
+        if (out.capacity() - out.size() > out.size() / 8 + kSpareRoom)
+            cutRoom(out);
         return out;
     }
     QByteArray take()
@@ -138,6 +159,20 @@ public:
     }
 
 private:
+    // What a text's room keeps past its end: a line asks for more room than
+    // it takes (a run of indent, a number's longest), so a text written
+    // again in the room of one as long would otherwise outgrow it.
+    static constexpr qsizetype kSpareRoom = 256;
+
+    // `text`'s room cut to its size and a little spare, where it lies.
+    static void cutRoom(QByteArray& text)
+    {
+        const qsizetype size = text.size();
+        text.resize(size + kSpareRoom);
+        text.squeeze();
+        text.truncate(size);
+    }
+
     void grow(qsizetype length)
     {
         m_text.resize(std::max<qsizetype>({m_used + length, 2 * m_text.size(), 256}));
@@ -181,6 +216,7 @@ public:
     // output for its next writer.
     QByteArray copy() { return m_out.copy(); }
     QByteArray handOver() { return m_out.handOver(); }
+    QByteArray fitted() { return m_out.fitted(); }
 
     bool value(const QVariant& value, int depth) { return write(value, depth, Place()); }
     bool value(const PlistDictBuilder& value, int depth) { return dictionary(value, depth, Place()); }

@@ -792,8 +792,16 @@ void VEProject::makePart(PendingPart& p)
 void VEProject::writeClip(PendingPart& p)
 {
     const VESource& clip = *p.clip;
+    // The clip's part of the last save, which this one replaces: written
+    // over where nothing else holds it (a rewrite being written still may).
+    // Until this part is kept, a rewrite reads the clip whole.
+    QVariant earlier;
+    {
+        std::lock_guard lock(clip.m_lazyMutex);
+        earlier.swap(clip.m_savedPart);
+    }
     auto part = foundation::PropertyList::xmlFragment(
-        kClipDepth, [&clip](foundation::PlistDictWriter& d) { clip.putParameters(d); });
+        std::move(earlier), kClipDepth, [&clip](foundation::PlistDictWriter& d) { clip.putParameters(d); });
     p.changes = clip.m_changes.load(std::memory_order_relaxed);
     p.keep = !clip.sharesParts();
     if (!part) {

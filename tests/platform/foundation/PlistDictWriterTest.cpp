@@ -251,3 +251,57 @@ TEST(PlistDictWriter, KeysOfTheSourceWriteAsTheSameKeysMadeAtRunTime)
     };
     EXPECT_EQ(writtenText(deep, 1, 2), "refused");
 }
+
+// A dictionary written over an earlier fragment (a save's part of a clip over
+// the last save's) is the text it is alone, whatever that fragment was:
+// longer, the same, shorter (its room outgrown), held elsewhere too (then
+// left as it was, the text written in room of its own), or no fragment. One
+// nobody else holds, of about the size, lends its room.
+TEST(PlistDictWriter, ATextWrittenOverAnEarlierOneIsItsOwnAndLeavesAHeldOneAlone)
+{
+    const auto pointsFill = [](size_t count) -> Fill {
+        return [count](PlistDictWriter& d) {
+            d.insert("name"_plistKey, QStringLiteral("clip seven"));
+            d.insertDictionaries("points"_plistKey, count, [](size_t i, PlistDictWriter& c) {
+                c.insert("rect"_plistKey, QLatin1StringView("{{0, 0.5}, {1920, 1080}}"));
+                c.insert("time"_plistKey, double(i) / 2);
+            });
+        };
+    };
+    const auto made = [&pointsFill](size_t count) {
+        return [&pointsFill, count] { return *PropertyList::xmlFragment(3, pointsFill(count)); };
+    };
+    const auto textOf = [](const QVariant& part) { return part.value<xmlplist::Fragment>().text; };
+    const Fill fill = pointsFill(40);
+    const QByteArray alone = textOf(*PropertyList::xmlFragment(3, fill));
+    enum class Room { Lent, Own, Either };
+    const struct {
+        const char* name;
+        std::function<QVariant()> earlier;
+        bool held;
+        Room room;
+    } cases[] = {
+        {"a little longer", made(43), false, Room::Lent},
+        {"much longer (its room then cut)", made(90), false, Room::Either},
+        {"the same", made(40), false, Room::Lent},
+        {"shorter", made(3), false, Room::Either},
+        {"held elsewhere", made(90), true, Room::Own},
+        {"no fragment", [] { return QVariant(QByteArray(60000, 'x')); }, false, Room::Either},
+        {"nothing", [] { return QVariant(); }, false, Room::Either},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QVariant earlier = c.earlier();
+        const QByteArray held = c.held ? textOf(earlier) : QByteArray();
+        const QByteArray heldBefore(held.constData(), held.size());
+        const char* room = textOf(earlier).constData();
+        const auto written = PropertyList::xmlFragment(std::move(earlier), 3, fill);
+        ASSERT_TRUE(written);
+        EXPECT_EQ(textOf(*written), alone);
+        EXPECT_EQ(held, heldBefore);
+        if (c.room == Room::Lent)
+            EXPECT_EQ(textOf(*written).constData(), room);
+        if (c.room == Room::Own)
+            EXPECT_NE(textOf(*written).constData(), room);
+    }
+}
