@@ -9,7 +9,9 @@
 // one (so two builds can be timed, or their files compared, on one project).
 // With --only, the set-up is followed by 20 opens, 20 saves or 20 builds of
 // the project's dictionary (as the editor's modified check makes it) and
-// nothing else, for a profile of that one operation.
+// nothing else, for a profile of that one operation; its line gives the
+// median's processor time of the whole process beside it (every thread's)
+// and the peak after the set-up.
 //
 // The project holds video, audio, text and image clips spread over 8 tracks
 // (2 audio, 6 video), keyframes on every fifth clip, and a library copy of
@@ -83,6 +85,14 @@ double timed(const std::function<void()>& work)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
+// The processor time of every thread of the process so far, in ms.
+double processCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 // The process's peak resident size in MB since the last `resetPeakRss`
 // (from the kernel's high-water mark), or since it started where the mark
 // cannot be reset.
@@ -150,11 +160,12 @@ int main(int argc, char** argv)
         const bool mapping = std::strcmp(only, "dictionary") == 0;
         if (!opening)
             project = VEProject::initWithFilePath(folder, true);
-        std::vector<double> times;
+        std::vector<double> times, cpu;
         QVariantMap tree;
         for (int run = 0; run < 20; ++run) {
             if (opening)
                 project.reset();
+            const double cpuBefore = processCpuMs();
             times.push_back(timed([&] {
                 if (opening)
                     project = VEProject::initWithFilePath(folder, true);
@@ -163,8 +174,10 @@ int main(int argc, char** argv)
                 else
                     project->save();
             }));
+            cpu.push_back(processCpuMs() - cpuBefore);
         }
-        std::printf("clips=%d %s_ms=%.1f\n", count, only, median(times));
+        std::printf("clips=%d %s_ms=%.1f %s_cpu_ms=%.1f peak_rss_mb=%.0f\n", count, only, median(times), only,
+                    median(cpu), peakRssMb());
         return 0;
     }
     for (int run = 0; run < kRuns; ++run) {

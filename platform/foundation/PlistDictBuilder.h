@@ -6,6 +6,7 @@
 // project.
 
 #include <QString>
+#include <QStringView>
 #include <QVariant>
 #include <QVariantMap>
 
@@ -22,10 +23,10 @@ namespace foundation {
 // The map's order of keys (by UTF-16 unit, as QString's `<`), compared in
 // place: negative, zero or positive. Keys are short, and a record's are
 // ordered every time it is written.
-inline int plistKeyOrder(const QString& a, const QString& b)
+inline int plistKeyOrder(QStringView a, QStringView b)
 {
-    const char16_t* x = reinterpret_cast<const char16_t*>(a.constData());
-    const char16_t* y = reinterpret_cast<const char16_t*>(b.constData());
+    const char16_t* x = reinterpret_cast<const char16_t*>(a.utf16());
+    const char16_t* y = reinterpret_cast<const char16_t*>(b.utf16());
     const qsizetype n = std::min(a.size(), b.size());
     qsizetype i = 0;
     // Most keys differ in their first four units: those compared at once,

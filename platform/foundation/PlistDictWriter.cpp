@@ -13,9 +13,12 @@ using xmlplist::detail::Writer;
 
 namespace {
 
-// An entry of a dictionary being written: its key, and where its text starts.
+// An entry of a dictionary being written: its key, and where its text
+// starts. A key of the source is only looked at; one made at run time is
+// kept, as its caller may let it go before the dictionary closes.
 struct WrittenEntry {
-    QString key;
+    QStringView key;
+    QString kept;
     qsizetype start = 0;
 };
 
@@ -45,7 +48,7 @@ PlistDictWriter::PlistDictWriter(Writer& writer, int depth) : m_xml(&writer), m_
     open();
 }
 
-PlistDictWriter::PlistDictWriter(PlistDictWriter& parent, const QString* key)
+PlistDictWriter::PlistDictWriter(PlistDictWriter& parent, const PlistKey* key)
     : m_xml(parent.m_xml), m_entries(parent.m_entries), m_parent(&parent), m_key(key)
 {
     if (!m_xml) {
@@ -73,7 +76,7 @@ void PlistDictWriter::close()
         if (!m_parent)
             return;
         if (m_key)
-            m_parent->m_builder->insert(*m_key, std::move(*m_own));
+            m_parent->m_builder->insert(m_key->string(), std::move(*m_own));
         else
             m_parent->m_list.push_back(std::move(*m_own));
         return;
@@ -89,13 +92,21 @@ void PlistDictWriter::close()
     m_xml->tag(m_depth, "/dict");
 }
 
-void PlistDictWriter::openEntry(const QString& key)
+void PlistDictWriter::openEntry(const PlistKey& key)
 {
     // The entry's value stands a level in, refused there as the tree's is.
     m_xml->tooDeep(m_depth + 1);
-    if (m_entries->open.size() > m_firstEntry && plistKeyOrder(key, m_entries->open.back().key) <= 0)
+    const QStringView name = key.view();
+    if (m_entries->open.size() > m_firstEntry && plistKeyOrder(name, m_entries->open.back().key) <= 0)
         m_inOrder = false;
-    m_entries->open.push_back({key, m_xml->output().size()});
+    WrittenEntry& entry = m_entries->open.emplace_back();
+    entry.start = m_xml->output().size();
+    if (key.isLiteral()) {
+        entry.key = name;
+    } else {
+        entry.kept = key.string();
+        entry.key = entry.kept;
+    }
     m_xml->key(m_depth + 1, key);
 }
 
@@ -135,7 +146,7 @@ void PlistDictWriter::sortEntries()
     out.cut(at);
 }
 
-void PlistDictWriter::openList(const QString& key, size_t count)
+void PlistDictWriter::openList(const PlistKey& key, size_t count)
 {
     if (!m_xml) {
         m_list.clear();
@@ -147,10 +158,10 @@ void PlistDictWriter::openList(const QString& key, size_t count)
         m_xml->tag(m_depth + 1, count == 0 ? "array/" : "array");
 }
 
-void PlistDictWriter::closeList(const QString& key, size_t count)
+void PlistDictWriter::closeList(const PlistKey& key, size_t count)
 {
     if (!m_xml) {
-        m_builder->insert(key, std::move(m_list));
+        m_builder->insert(key.string(), std::move(m_list));
         m_list = {};
         return;
     }
@@ -159,61 +170,61 @@ void PlistDictWriter::closeList(const QString& key, size_t count)
 }
 
 template <typename Value, typename Write>
-void PlistDictWriter::put(const QString& key, const Value& value, Write write)
+void PlistDictWriter::put(const PlistKey& key, const Value& value, Write write)
 {
     if (!m_xml) {
-        m_builder->insert(key, value);
+        m_builder->insert(key.string(), value);
         return;
     }
     openEntry(key);
     write(*m_xml, m_depth + 1, value);
 }
 
-void PlistDictWriter::insert(const QString& key, const QVariant& value)
+void PlistDictWriter::insert(const PlistKey& key, const QVariant& value)
 {
     put(key, value, [](Writer& w, int depth, const QVariant& v) { w.value(v, depth); });
 }
 
-void PlistDictWriter::insert(const QString& key, const QString& value)
+void PlistDictWriter::insert(const PlistKey& key, const QString& value)
 {
     put(key, value, [](Writer& w, int depth, const QString& v) { w.string(depth, v); });
 }
 
-void PlistDictWriter::insert(const QString& key, double value)
+void PlistDictWriter::insert(const PlistKey& key, double value)
 {
     put(key, value, [](Writer& w, int depth, double v) { w.real(depth, v); });
 }
 
-void PlistDictWriter::insert(const QString& key, float value)
+void PlistDictWriter::insert(const PlistKey& key, float value)
 {
     // The map keeps the float; its text is the double's, as the tree's writer gives it.
     put(key, value, [](Writer& w, int depth, float v) { w.real(depth, double(v)); });
 }
 
-void PlistDictWriter::insert(const QString& key, int value)
+void PlistDictWriter::insert(const PlistKey& key, int value)
 {
     put(key, value, [](Writer& w, int depth, int v) { w.integer(depth, v); });
 }
 
-void PlistDictWriter::insert(const QString& key, qlonglong value)
+void PlistDictWriter::insert(const PlistKey& key, qlonglong value)
 {
     put(key, value, [](Writer& w, int depth, qlonglong v) { w.integer(depth, v); });
 }
 
-void PlistDictWriter::insert(const QString& key, qulonglong value)
+void PlistDictWriter::insert(const PlistKey& key, qulonglong value)
 {
     put(key, value, [](Writer& w, int depth, qulonglong v) { w.unsignedInteger(depth, v); });
 }
 
-void PlistDictWriter::insert(const QString& key, bool value)
+void PlistDictWriter::insert(const PlistKey& key, bool value)
 {
     put(key, value, [](Writer& w, int depth, bool v) { w.boolean(depth, v); });
 }
 
-void PlistDictWriter::insert(const QString& key, QLatin1StringView value)
+void PlistDictWriter::insert(const PlistKey& key, QLatin1StringView value)
 {
     if (!m_xml) {
-        m_builder->insert(key, QString(value));
+        m_builder->insert(key.string(), QString(value));
         return;
     }
     openEntry(key);
@@ -221,12 +232,16 @@ void PlistDictWriter::insert(const QString& key, QLatin1StringView value)
 }
 
 std::optional<QByteArray> PlistDictWriter::xml(int depth, int maxDepth, const std::function<void(PlistDictWriter&)>& fill,
-                                               QString* error)
+                                               QString* error, QByteArray* room)
 {
     // As a fragment of the value tree's writer: each text keeps only its own
     // room, cut to its size, and this thread's next starts in room as large.
-    static thread_local Output room;
-    Writer writer(maxDepth, error, nullptr, &room);
+    static thread_local Output threadRoom;
+    // Or the room of the text this one replaces, often of the same size: no
+    // room is taken and none let go.
+    Output given;
+    const bool reusing = room && given.adopt(std::move(*room));
+    Writer writer(maxDepth, error, nullptr, reusing ? &given : &threadRoom);
     {
         PlistDictWriter top(writer, depth);
         fill(top);
@@ -236,7 +251,7 @@ std::optional<QByteArray> PlistDictWriter::xml(int depth, int maxDepth, const st
         writer.copy();
         return std::nullopt;
     }
-    return writer.handOver();
+    return reusing ? writer.fitted() : writer.handOver();
 }
 
 } // namespace foundation

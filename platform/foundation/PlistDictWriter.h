@@ -7,6 +7,7 @@
 // last value, byte for byte what the builder's map writes.
 
 #include "platform/foundation/PlistDictBuilder.h"
+#include "platform/foundation/PlistKey.h"
 
 #include <QLatin1StringView>
 #include <QString>
@@ -33,23 +34,24 @@ public:
     PlistDictWriter(const PlistDictWriter&) = delete;
     PlistDictWriter& operator=(const PlistDictWriter&) = delete;
 
-    // Each as the builder's `insert` of the same value.
-    void insert(const QString& key, const QVariant& value);
-    void insert(const QString& key, const QString& value);
-    void insert(const QString& key, double value);
-    void insert(const QString& key, float value);
-    void insert(const QString& key, int value);
-    void insert(const QString& key, qlonglong value);
-    void insert(const QString& key, qulonglong value);
-    void insert(const QString& key, bool value);
+    // Each as the builder's `insert` of the same value. A key is a QString
+    // or, quicker to write, one of the source ("name"_plistKey).
+    void insert(const PlistKey& key, const QVariant& value);
+    void insert(const PlistKey& key, const QString& value);
+    void insert(const PlistKey& key, double value);
+    void insert(const PlistKey& key, float value);
+    void insert(const PlistKey& key, int value);
+    void insert(const PlistKey& key, qlonglong value);
+    void insert(const PlistKey& key, qulonglong value);
+    void insert(const PlistKey& key, bool value);
     // The string of a Latin-1 text, written from its bytes.
-    void insert(const QString& key, QLatin1StringView value);
+    void insert(const PlistKey& key, QLatin1StringView value);
     // A text put as a literal would be taken for a flag.
-    void insert(const QString& key, const char* value) = delete;
+    void insert(const PlistKey& key, const char* value) = delete;
 
     // The dictionary under `key`, its entries put by `fill(PlistDictWriter&)`.
     template <typename Fill>
-    void insertDictionary(const QString& key, Fill&& fill)
+    void insertDictionary(const PlistKey& key, Fill&& fill)
     {
         PlistDictWriter child(*this, &key);
         fill(child);
@@ -58,7 +60,7 @@ public:
     // A list of `count` dictionaries under `key`, the i-th put by
     // `fill(i, PlistDictWriter&)`.
     template <typename Fill>
-    void insertDictionaries(const QString& key, size_t count, Fill&& fill)
+    void insertDictionaries(const PlistKey& key, size_t count, Fill&& fill)
     {
         openList(key, count);
         for (size_t i = 0; i < count; ++i) {
@@ -88,24 +90,26 @@ public:
     // The XML text of the dictionary `fill` puts, as it stands `depth`
     // levels into a document: the text the writer of values gives for its
     // map. Nothing, with `error` set, where that writer would refuse a value.
+    // With `room`, a text no longer wanted, written in its room where
+    // nothing else holds it.
     static std::optional<QByteArray> xml(int depth, int maxDepth, const std::function<void(PlistDictWriter&)>& fill,
-                                         QString* error = nullptr);
+                                         QString* error = nullptr, QByteArray* room = nullptr);
 
 private:
     // Written into the XML of `writer`, the dictionary's own line at `depth`.
     PlistDictWriter(xmlplist::detail::Writer& writer, int depth);
     // A dictionary under `key` of `parent`, or its list's next one without.
-    PlistDictWriter(PlistDictWriter& parent, const QString* key);
+    PlistDictWriter(PlistDictWriter& parent, const PlistKey* key);
 
     // Into the builder, or the entry's key and `write` of its value.
     template <typename Value, typename Write>
-    void put(const QString& key, const Value& value, Write write);
+    void put(const PlistKey& key, const Value& value, Write write);
     // XML: the key's line, where its entry starts.
-    void openEntry(const QString& key);
+    void openEntry(const PlistKey& key);
     void open();
     void close();
-    void openList(const QString& key, size_t count);
-    void closeList(const QString& key, size_t count);
+    void openList(const PlistKey& key, size_t count);
+    void closeList(const PlistKey& key, size_t count);
     // XML: the entries laid in key order where they came in another (the
     // dictionary's text between `from` and the end).
     void sortEntries();
@@ -116,7 +120,7 @@ private:
     xmlplist::detail::Writer* m_xml = nullptr;
     Entries* m_entries = nullptr; // the thread's open entries, in XML
     PlistDictWriter* m_parent = nullptr;
-    const QString* m_key = nullptr; // under its parent's key, else in its list
+    const PlistKey* m_key = nullptr; // under its parent's key, else in its list
     int m_depth = 0;
     qsizetype m_opened = 0;   // where the dictionary's line starts
     size_t m_firstEntry = 0;  // its entries' place in the thread's stack of them

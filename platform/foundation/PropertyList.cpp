@@ -462,6 +462,20 @@ std::optional<QVariant> PropertyList::xmlFragment(int depth, const std::function
     return QVariant::fromValue(xmlplist::Fragment{std::move(*text), depth});
 }
 
+std::optional<QVariant> PropertyList::xmlFragment(QVariant earlier, int depth,
+                                                  const std::function<void(PlistDictWriter&)>& fill, QString* error)
+{
+    QByteArray room;
+    if (earlier.metaType() == QMetaType::fromType<xmlplist::Fragment>()) {
+        room = static_cast<const xmlplist::Fragment*>(earlier.constData())->text;
+        earlier = QVariant();
+    }
+    std::optional<QByteArray> text = PlistDictWriter::xml(depth, kMaxDepth, fill, error, &room);
+    if (!text)
+        return std::nullopt;
+    return QVariant::fromValue(xmlplist::Fragment{std::move(*text), depth});
+}
+
 QByteArray PropertyList::toXmlWithLibplist(const QVariant& value, QString* error)
 {
     return toLibplist(value, PlistFormat::Xml, error);

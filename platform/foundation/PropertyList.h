@@ -61,6 +61,12 @@ public:
     // The same of the dictionary `fill` puts, written as it is put.
     static std::optional<QVariant> xmlFragment(int depth, const std::function<void(PlistDictWriter&)>& fill,
                                                QString* error = nullptr);
+    // The same, written in the room of `earlier` (a fragment made before,
+    // let go here) where nothing else holds its text: a large project's save
+    // then takes no new room for each clip and frees none of the last save's.
+    static std::optional<QVariant> xmlFragment(QVariant earlier, int depth,
+                                               const std::function<void(PlistDictWriter&)>& fill,
+                                               QString* error = nullptr);
     // Dictionary read from a file, or nothing when the file is missing,
     // unreadable or not a dictionary.
     static std::optional<QVariantMap> readDictionary(const QString& path, QString* error = nullptr);

@@ -5,6 +5,7 @@
 
 #include "platform/foundation/DecimalText.h"
 #include "platform/foundation/PlistDictBuilder.h"
+#include "platform/foundation/PlistKey.h"
 #include "platform/foundation/XmlPropertyList.h"
 
 #include <QByteArray>
@@ -121,9 +122,30 @@ public:
     {
         const qsizetype room = std::min<qsizetype>(m_text.size(), 64 * 1024);
         QByteArray out = take();
-        out.squeeze();
+        cutRoom(out);
         m_text = QByteArray(room, Qt::Uninitialized);
         m_data = m_text.data();
+        return out;
+    }
+    // Writes from the start of `block`'s room where nothing else holds it
+    // (a text let go as its successor is made), else keeps its own.
+    bool adopt(QByteArray&& block)
+    {
+        if (block.capacity() == 0 || !block.isDetached())
+            return false;
+        m_text = std::move(block);
+        m_text.resize(m_text.capacity());
+        m_data = m_text.data();
+        m_used = 0;
+        return true;
+    }
+    // The text so far, in its room cut to its size only where much of the
+    // room would stay unused.
+    QByteArray fitted()
+    {
+        QByteArray out = take();
+        if (out.capacity() - out.size() > out.size() / 8 + kSpareRoom)
+            cutRoom(out);
         return out;
     }
     QByteArray take()
@@ -137,6 +159,20 @@ public:
     }
 
 private:
+    // What a text's room keeps past its end: a line asks for more room than
+    // it takes (a run of indent, a number's longest), so a text written
+    // again in the room of one as long would otherwise outgrow it.
+    static constexpr qsizetype kSpareRoom = 256;
+
+    // `text`'s room cut to its size and a little spare, where it lies.
+    static void cutRoom(QByteArray& text)
+    {
+        const qsizetype size = text.size();
+        text.resize(size + kSpareRoom);
+        text.squeeze();
+        text.truncate(size);
+    }
+
     void grow(qsizetype length)
     {
         m_text.resize(std::max<qsizetype>({m_used + length, 2 * m_text.size(), 256}));
@@ -180,6 +216,7 @@ public:
     // output for its next writer.
     QByteArray copy() { return m_out.copy(); }
     QByteArray handOver() { return m_out.handOver(); }
+    QByteArray fitted() { return m_out.fitted(); }
 
     bool value(const QVariant& value, int depth) { return write(value, depth, Place()); }
     bool value(const PlistDictBuilder& value, int depth) { return dictionary(value, depth, Place()); }
@@ -226,6 +263,18 @@ public:
         m_out.commitTo(closeTag(out + length, kString));
     }
     void key(int depth, const QString& key) { keyElement(depth, key); }
+    // A key of the source goes in as the line the compiler made for it.
+    void key(int depth, const PlistKey& key)
+    {
+        const std::string_view line = key.line();
+        if (line.empty()) {
+            keyElement(depth, key.view());
+            return;
+        }
+        char* out = startLine(depth, qsizetype(line.size()));
+        std::memcpy(out, line.data(), line.size());
+        m_out.commitTo(out + line.size());
+    }
     // An element's opening or closing line ("dict", "/dict", "dict/" ...).
     void tag(int depth, std::string_view line)
     {
@@ -369,7 +418,7 @@ private:
     // Character data: the markup characters escaped, and carriage returns and
     // other control characters as references, so no conforming reader's
     // line-end normalisation changes them.
-    void escaped(const QString& text)
+    void escaped(QStringView text)
     {
         // Most texts are ASCII without markup characters: those go straight
         // into the document, one unit a byte.
@@ -423,7 +472,7 @@ private:
         flush(end);
     }
 
-    void stringElement(int depth, std::string_view tag, const QString& text)
+    void stringElement(int depth, std::string_view tag, QStringView text)
     {
         const char16_t* units = reinterpret_cast<const char16_t*>(text.constData());
         const qsizetype length = text.size();
@@ -445,7 +494,7 @@ private:
 
     // A dictionary's key: one room for its whole line where it is plain
     // ASCII, as a writer's own keys are (a large document is mostly keys).
-    void keyElement(int depth, const QString& key) { stringElement(depth, kKey, key); }
+    void keyElement(int depth, QStringView key) { stringElement(depth, kKey, key); }
 
     // A dictionary being made, written as the map it stands for is.
     bool dictionary(const PlistDictBuilder& d, int depth, const Place& place)

@@ -2,6 +2,8 @@
 
 #include "Core/Project/VEPlistValue.h"
 
+using namespace foundation::plistKeyLiterals;
+
 using namespace veplist;
 
 namespace {
@@ -55,21 +57,21 @@ std::shared_ptr<VEAnimation> VEAnimation::initWithParameterDictionary(const std:
 
 void VEAnimation::putParameters(foundation::PlistDictWriter& d) const
 {
-    d.insert(QStringLiteral("animationType"), qint64(animationType()));
-    d.insert(QStringLiteral("animationTypeCycleType"), qint64(m_animationTypeCycleType));
-    d.insert(QStringLiteral("cycleAnimationDuration"), m_cycleAnimationDuration);
-    d.insert(QStringLiteral("hiddenCycleAnimation"), m_hiddenCycleAnimation);
-    d.insert(QStringLiteral("hiddenInAnimation"), m_hiddenInAnimation);
-    d.insert(QStringLiteral("hiddenOutAnimation"), m_hiddenOutAnimation);
-    d.insert(QStringLiteral("hiddenSpecialTextAnimation"), m_hiddenSpecialTextAnimation);
-    d.insert(QStringLiteral("inAnimationDuration"), m_inAnimationDuration);
-    d.insert(QStringLiteral("inAnimationTypeBaseType"), qint64(m_inAnimationTypeBaseType));
-    d.insert(QStringLiteral("intervalDuration"), m_intervalDuration);
-    d.insert(QStringLiteral("isEntrance"), m_isEntrance);
-    d.insert(QStringLiteral("outAnimationDuration"), m_outAnimationDuration);
-    d.insert(QStringLiteral("outAnimationTypeBaseType"), qint64(m_outAnimationTypeBaseType));
-    d.insert(QStringLiteral("specialTextDuration"), m_specialTextDuration);
-    d.insert(QStringLiteral("specialTextType"), qint64(m_specialTextType));
+    d.insert("animationType"_plistKey, qint64(animationType()));
+    d.insert("animationTypeCycleType"_plistKey, qint64(m_animationTypeCycleType));
+    d.insert("cycleAnimationDuration"_plistKey, m_cycleAnimationDuration);
+    d.insert("hiddenCycleAnimation"_plistKey, m_hiddenCycleAnimation);
+    d.insert("hiddenInAnimation"_plistKey, m_hiddenInAnimation);
+    d.insert("hiddenOutAnimation"_plistKey, m_hiddenOutAnimation);
+    d.insert("hiddenSpecialTextAnimation"_plistKey, m_hiddenSpecialTextAnimation);
+    d.insert("inAnimationDuration"_plistKey, m_inAnimationDuration);
+    d.insert("inAnimationTypeBaseType"_plistKey, qint64(m_inAnimationTypeBaseType));
+    d.insert("intervalDuration"_plistKey, m_intervalDuration);
+    d.insert("isEntrance"_plistKey, m_isEntrance);
+    d.insert("outAnimationDuration"_plistKey, m_outAnimationDuration);
+    d.insert("outAnimationTypeBaseType"_plistKey, qint64(m_outAnimationTypeBaseType));
+    d.insert("specialTextDuration"_plistKey, m_specialTextDuration);
+    d.insert("specialTextType"_plistKey, qint64(m_specialTextType));
 }
 
 QVariantMap VEAnimation::dictionaryOfParameter() const

@@ -2,6 +2,8 @@
 
 #include "Core/Project/VEPlistValue.h"
 
+using namespace foundation::plistKeyLiterals;
+
 using namespace veplist;
 
 std::shared_ptr<VEAudioRenderParameter> VEAudioRenderParameter::defaultAudioRenderParameter()
@@ -50,24 +52,24 @@ std::shared_ptr<VEAudioRenderParameter> VEAudioRenderParameter::initWithParamete
 
 void VEAudioRenderParameter::putParameters(foundation::PlistDictWriter& d) const
 {
-    d.insert(QStringLiteral("audioPeakEffectType"), qint64(m_audioPeakEffectType));
-    d.insert(QStringLiteral("denoiseLevel"), qint64(m_denoiseLevel));
-    d.insert(QStringLiteral("enableDenoise"), m_enableDenoise);
-    d.insert(QStringLiteral("enableEQFilter"), m_enableEQFilter);
-    d.insert(QStringLiteral("enablePitchShift"), m_enablePitchShift);
-    d.insert(QStringLiteral("mute"), m_mute);
-    d.insert(QStringLiteral("s125Gain"), double(m_s125Gain));
-    d.insert(QStringLiteral("s16KGain"), double(m_s16KGain));
-    d.insert(QStringLiteral("s1KGain"), double(m_s1KGain));
-    d.insert(QStringLiteral("s250Gain"), double(m_s250Gain));
-    d.insert(QStringLiteral("s2KGain"), double(m_s2KGain));
-    d.insert(QStringLiteral("s31Gain"), double(m_s31Gain));
-    d.insert(QStringLiteral("s4KGain"), double(m_s4KGain));
-    d.insert(QStringLiteral("s500Gain"), double(m_s500Gain));
-    d.insert(QStringLiteral("s62Gain"), double(m_s62Gain));
-    d.insert(QStringLiteral("s8KGain"), double(m_s8KGain));
-    d.insert(QStringLiteral("shiftDegree"), double(m_shiftDegree));
-    d.insert(QStringLiteral("volume"), double(m_volume));
+    d.insert("audioPeakEffectType"_plistKey, qint64(m_audioPeakEffectType));
+    d.insert("denoiseLevel"_plistKey, qint64(m_denoiseLevel));
+    d.insert("enableDenoise"_plistKey, m_enableDenoise);
+    d.insert("enableEQFilter"_plistKey, m_enableEQFilter);
+    d.insert("enablePitchShift"_plistKey, m_enablePitchShift);
+    d.insert("mute"_plistKey, m_mute);
+    d.insert("s125Gain"_plistKey, double(m_s125Gain));
+    d.insert("s16KGain"_plistKey, double(m_s16KGain));
+    d.insert("s1KGain"_plistKey, double(m_s1KGain));
+    d.insert("s250Gain"_plistKey, double(m_s250Gain));
+    d.insert("s2KGain"_plistKey, double(m_s2KGain));
+    d.insert("s31Gain"_plistKey, double(m_s31Gain));
+    d.insert("s4KGain"_plistKey, double(m_s4KGain));
+    d.insert("s500Gain"_plistKey, double(m_s500Gain));
+    d.insert("s62Gain"_plistKey, double(m_s62Gain));
+    d.insert("s8KGain"_plistKey, double(m_s8KGain));
+    d.insert("shiftDegree"_plistKey, double(m_shiftDegree));
+    d.insert("volume"_plistKey, double(m_volume));
 }
 
 QVariantMap VEAudioRenderParameter::dictionaryOfParameter() const

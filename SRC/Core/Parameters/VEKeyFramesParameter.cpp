@@ -9,6 +9,8 @@
 #include <iterator>
 #include <limits>
 
+using namespace foundation::plistKeyLiterals;
+
 namespace {
 
 const char* const kKeyframePointsKey = "keyframePoints";
@@ -164,12 +166,12 @@ std::shared_ptr<VEKeyFramesParameter> VEKeyFramesParameter::initWithParameterDic
 
 void VEKeyFramesParameter::putParameters(foundation::PlistDictWriter& d) const
 {
-    // The keys as texts once, not made again for every clip; in the file's
-    // key order, so its writer lays the lists as they come.
-    static const QString keys[] = {
-        QLatin1String(kAnchorKey),   QLatin1String(kAudioLevelKey), QLatin1String(kKeyframePointsKey),
-        QLatin1String(kOpacityKey),  QLatin1String(kPositionKey),   QLatin1String(kRotateKey),
-        QLatin1String(kScaleKey),    QLatin1String(kSpeedKey),      QLatin1String(kTailorKey),
+    // The keys read above (kAnchorKey ...), made with their lines by the
+    // compiler; in the file's key order, so its writer lays the lists as they come.
+    static constexpr foundation::PlistKey keys[] = {
+        "anchorPointKeyFrame"_plistKey, "audioLevelKeyFrame"_plistKey, "keyframePoints"_plistKey,
+        "opacityKeyFrame"_plistKey,     "positionKeyFrame"_plistKey,   "rotateKeyFrame"_plistKey,
+        "scaleKeyFrame"_plistKey,       "speeds"_plistKey,             "tailorPointKeyFrame"_plistKey,
     };
     const VEKeyFramesPointList* lists[] = {&m_anchorPointArray, &m_audioLevelArray, &m_keyframePoints,
                                            &m_opacityArray,     &m_positionArray,   &m_rotateArray,
@@ -198,7 +200,7 @@ std::shared_ptr<VEKeyFramesParameter> VEKeyFramesParameter::copy() const
     return parameter;
 }
 
-void VEKeyFramesParameter::putPoints(foundation::PlistDictWriter& d, const QString& key, const VEKeyFramesPointList& points)
+void VEKeyFramesParameter::putPoints(foundation::PlistDictWriter& d, const foundation::PlistKey& key, const VEKeyFramesPointList& points)
 {
     d.insertDictionaries(key, points.size(),
                          [&points](size_t i, foundation::PlistDictWriter& c) { points[i]->putParameters(c); });

@@ -41,7 +41,8 @@ public:
     static QVariantList convertValueToString(const VEKeyFramesPointList& points);
     static VEKeyFramesPointList convertStringToValue(const QVariantList& dictionaries);
     // The points put under `key` as the dictionaries that `convertValueToString` gives.
-    static void putPoints(foundation::PlistDictWriter& d, const QString& key, const VEKeyFramesPointList& points);
+    static void putPoints(foundation::PlistDictWriter& d, const foundation::PlistKey& key,
+                          const VEKeyFramesPointList& points);
     static VEKeyFramesPointList convertStringToValue(const std::vector<foundation::PlistValueView>& dictionaries);
     static VEKeyFramesPointList deepCopyArray(const VEKeyFramesPointList& points);
     // Orders the points by time, keeping the order of equal times; a time that

@@ -11,6 +11,8 @@
 
 #include <cmath>
 
+using namespace foundation::plistKeyLiterals;
+
 using namespace veplist;
 
 namespace {
@@ -131,43 +133,43 @@ std::shared_ptr<VERenderParameter> VERenderParameter::initWithParameterDictionar
 
 void VERenderParameter::putParameters(foundation::PlistDictWriter& d) const
 {
-    d.insert(QStringLiteral("backgroundBlurRadius"), m_backgroundFilter ? m_backgroundFilter->blurRadius() : 0.0);
-    d.insert(QStringLiteral("backgroundColor"),
+    d.insert("backgroundBlurRadius"_plistKey, m_backgroundFilter ? m_backgroundFilter->blurRadius() : 0.0);
+    d.insert("backgroundColor"_plistKey,
              m_backgroundFilter ? VAGeneral::hexStringWithAlphaColor(m_backgroundFilter->color()) : QString());
-    d.insert(QStringLiteral("brightness"), m_brightness);
-    d.insert(QStringLiteral("colorTemp"), m_colorTemp);
-    d.insert(QStringLiteral("contrast"), m_contrast);
-    d.insert(QStringLiteral("cropRect"), engineRectText(m_cropFilter ? m_cropFilter->cropRect() : QRectF(0, 0, 1, 1)).view());
-    d.insert(QStringLiteral("cropType"), qint64(m_cropFilter ? m_cropFilter->cropType() : 0));
-    d.insert(QStringLiteral("enableBackGround"), m_backgroundFilter && m_backgroundFilter->enableBackGround());
-    d.insert(QStringLiteral("enableBackgroundFilter"), m_enableBackgroundFilter);
-    d.insert(QStringLiteral("enableRemoveBgFilter"), m_enableRemoveBgFilter);
+    d.insert("brightness"_plistKey, m_brightness);
+    d.insert("colorTemp"_plistKey, m_colorTemp);
+    d.insert("contrast"_plistKey, m_contrast);
+    d.insert("cropRect"_plistKey, engineRectText(m_cropFilter ? m_cropFilter->cropRect() : QRectF(0, 0, 1, 1)).view());
+    d.insert("cropType"_plistKey, qint64(m_cropFilter ? m_cropFilter->cropType() : 0));
+    d.insert("enableBackGround"_plistKey, m_backgroundFilter && m_backgroundFilter->enableBackGround());
+    d.insert("enableBackgroundFilter"_plistKey, m_enableBackgroundFilter);
+    d.insert("enableRemoveBgFilter"_plistKey, m_enableRemoveBgFilter);
     QVariantList filters;
     for (const auto& filter : m_filters) {
         if (filter)
             filters.append(filter->filterParameter());
     }
-    d.insert(QStringLiteral("filters"), filters);
-    d.insert(QStringLiteral("highlight"), m_highlight);
-    d.insert(QStringLiteral("hue"), m_hue);
-    d.insert(QStringLiteral("isSupportBrightness"), m_isSupportBrightness);
-    d.insert(QStringLiteral("isSupportColorTemp"), m_isSupportColorTemp);
-    d.insert(QStringLiteral("isSupportContrast"), m_isSupportContrast);
-    d.insert(QStringLiteral("isSupportFilter"), m_supportFilter);
-    d.insert(QStringLiteral("isSupportHighlight"), m_isSupportHighlight);
-    d.insert(QStringLiteral("isSupportHue"), m_isSupportHue);
-    d.insert(QStringLiteral("isSupportLightness"), m_isSupportLightness);
-    d.insert(QStringLiteral("isSupportSaturation"), m_isSupportSaturation);
-    d.insert(QStringLiteral("isSupportShadow"), m_isSupportShadow);
-    d.insert(QStringLiteral("isSupportSharpen"), m_isSupportSharpen);
-    d.insert(QStringLiteral("isSupportTint"), m_isSupportTint);
-    d.insert(QStringLiteral("lightness"), m_lightness);
-    d.insert(QStringLiteral("mirrorType"), qint64(m_mirrorType));
-    d.insert(QStringLiteral("saturation"), m_saturation);
-    d.insert(QStringLiteral("shadow"), m_shadow);
-    d.insert(QStringLiteral("sharpen"), m_sharpen);
-    d.insert(QStringLiteral("specialEffectType"), qint64(m_specialEffectType));
-    d.insert(QStringLiteral("tint"), m_tint);
+    d.insert("filters"_plistKey, filters);
+    d.insert("highlight"_plistKey, m_highlight);
+    d.insert("hue"_plistKey, m_hue);
+    d.insert("isSupportBrightness"_plistKey, m_isSupportBrightness);
+    d.insert("isSupportColorTemp"_plistKey, m_isSupportColorTemp);
+    d.insert("isSupportContrast"_plistKey, m_isSupportContrast);
+    d.insert("isSupportFilter"_plistKey, m_supportFilter);
+    d.insert("isSupportHighlight"_plistKey, m_isSupportHighlight);
+    d.insert("isSupportHue"_plistKey, m_isSupportHue);
+    d.insert("isSupportLightness"_plistKey, m_isSupportLightness);
+    d.insert("isSupportSaturation"_plistKey, m_isSupportSaturation);
+    d.insert("isSupportShadow"_plistKey, m_isSupportShadow);
+    d.insert("isSupportSharpen"_plistKey, m_isSupportSharpen);
+    d.insert("isSupportTint"_plistKey, m_isSupportTint);
+    d.insert("lightness"_plistKey, m_lightness);
+    d.insert("mirrorType"_plistKey, qint64(m_mirrorType));
+    d.insert("saturation"_plistKey, m_saturation);
+    d.insert("shadow"_plistKey, m_shadow);
+    d.insert("sharpen"_plistKey, m_sharpen);
+    d.insert("specialEffectType"_plistKey, qint64(m_specialEffectType));
+    d.insert("tint"_plistKey, m_tint);
 }
 
 QVariantMap VERenderParameter::dictionaryOfParameter() const

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 
+using namespace foundation::plistKeyLiterals;
+
 using namespace veplist;
 
 namespace {
@@ -110,10 +112,10 @@ std::shared_ptr<VESketchParameter> VESketchParameter::initWithParameterDictionar
 void VESketchParameter::putParameters(foundation::PlistDictWriter& d) const
 {
     if (brushColor.isValid())
-        d.insert(QStringLiteral("brushColor"), VAGeneral::hexStringWithAlphaColor(brushColor));
-    d.insert(QStringLiteral("brushOpacity"), brushOpacity);
-    d.insert(QStringLiteral("brushSize"), brushSize);
-    d.insert(QStringLiteral("brushType"), static_cast<qlonglong>(brushType));
+        d.insert("brushColor"_plistKey, VAGeneral::hexStringWithAlphaColor(brushColor));
+    d.insert("brushOpacity"_plistKey, brushOpacity);
+    d.insert("brushSize"_plistKey, brushSize);
+    d.insert("brushType"_plistKey, static_cast<qlonglong>(brushType));
 }
 
 QVariantMap VESketchParameter::dictionaryOfParameter() const

@@ -4,6 +4,8 @@
 
 #include <QVariantList>
 
+using namespace foundation::plistKeyLiterals;
+
 using namespace veplist;
 
 std::shared_ptr<VEComment> VEComment::initWithParameterDictionary(const std::optional<foundation::PlistDictView>& dictionary)
@@ -22,15 +24,15 @@ std::shared_ptr<VEComment> VEComment::initWithParameterDictionary(const std::opt
 
 void VEComment::putParameters(foundation::PlistDictWriter& d) const
 {
-    auto putText = [&d](const QString& key, const QString& text) {
+    auto putText = [&d](const foundation::PlistKey& key, const QString& text) {
         if (!text.isNull())
             d.insert(key, text);
     };
-    putText(QStringLiteral("describe"), describe);
-    putText(QStringLiteral("imageString"), imageString);
-    d.insert(QStringLiteral("startTime"), startTime);
-    putText(QStringLiteral("userID"), userID);
-    putText(QStringLiteral("userName"), userName);
+    putText("describe"_plistKey, describe);
+    putText("imageString"_plistKey, imageString);
+    d.insert("startTime"_plistKey, startTime);
+    putText("userID"_plistKey, userID);
+    putText("userName"_plistKey, userName);
 }
 
 QVariantMap VEComment::dictionaryOfParameter() const
@@ -57,9 +59,9 @@ std::shared_ptr<VECommentPoint> VECommentPoint::initWithParameterDictionary(
 
 void VECommentPoint::putParameters(foundation::PlistDictWriter& d) const
 {
-    d.insertDictionaries(QStringLiteral("comments"), m_comments.size(),
+    d.insertDictionaries("comments"_plistKey, m_comments.size(),
                          [this](size_t i, foundation::PlistDictWriter& c) { m_comments[i]->putParameters(c); });
-    d.insert(QStringLiteral("trimTime"), m_trimTime);
+    d.insert("trimTime"_plistKey, m_trimTime);
 }
 
 QVariantMap VECommentPoint::dictionaryOfParameter() const

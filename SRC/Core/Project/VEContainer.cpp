@@ -2,6 +2,8 @@
 
 #include "Core/Project/VEPlistValue.h"
 
+using namespace foundation::plistKeyLiterals;
+
 using namespace veplist;
 
 std::shared_ptr<VEContainer> VEContainer::initWithParameterDictionary(const std::optional<foundation::PlistDictView>& dictionary)
@@ -18,10 +20,10 @@ std::shared_ptr<VEContainer> VEContainer::initWithParameterDictionary(const std:
 void VEContainer::putParameters(foundation::PlistDictWriter& d) const
 {
     if (!m_describe.isNull())
-        d.insert(QStringLiteral("describe"), m_describe);
-    d.insert(QStringLiteral("index"), static_cast<qlonglong>(m_index));
+        d.insert("describe"_plistKey, m_describe);
+    d.insert("index"_plistKey, static_cast<qlonglong>(m_index));
     if (!m_title.isNull())
-        d.insert(QStringLiteral("title"), m_title);
+        d.insert("title"_plistKey, m_title);
 }
 
 QVariantMap VEContainer::dictionaryOfParameter() const

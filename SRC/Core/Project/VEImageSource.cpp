@@ -18,6 +18,8 @@
 #include <optional>
 #include <vector>
 
+using namespace foundation::plistKeyLiterals;
+
 using namespace veplist;
 
 VEImageSource::VEImageSource()
@@ -48,9 +50,9 @@ void VEImageSource::putKindParameters(foundation::PlistDictWriter& d, KindPlace 
 {
     VESource::putKindParameters(d, place);
     if (place == KindPlace::AfterInfo)
-        d.insert(QStringLiteral("isFillMode"), m_isFillMode);
+        d.insert("isFillMode"_plistKey, m_isFillMode);
     else if (place == KindPlace::AfterRenderParameter)
-        d.insertDictionary(QStringLiteral("sketchParameter"),
+        d.insertDictionary("sketchParameter"_plistKey,
                            [this](foundation::PlistDictWriter& c) { m_sketchParameter->putParameters(c); });
 }
 

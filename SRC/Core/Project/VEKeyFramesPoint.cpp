@@ -3,6 +3,8 @@
 #include "Core/Project/NSStringGeometry.h"
 #include "Core/Project/VEPlistValue.h"
 
+using namespace foundation::plistKeyLiterals;
+
 using namespace veplist;
 
 namespace {
@@ -56,11 +58,11 @@ std::shared_ptr<VEKeyFramesTransform> VEKeyFramesTransform::initWithParameterDic
 
 void VEKeyFramesTransform::putParameters(foundation::PlistDictWriter& d) const
 {
-    d.insert(QStringLiteral("anchor"), platformPointText(anchor).view());
-    d.insert(QStringLiteral("opacity"), opacity);
-    d.insert(QStringLiteral("position"), platformPointText(position).view());
-    d.insert(QStringLiteral("rotate"), rotate);
-    d.insert(QStringLiteral("scale"), platformPointText(scale).view());
+    d.insert("anchor"_plistKey, platformPointText(anchor).view());
+    d.insert("opacity"_plistKey, opacity);
+    d.insert("position"_plistKey, platformPointText(position).view());
+    d.insert("rotate"_plistKey, rotate);
+    d.insert("scale"_plistKey, platformPointText(scale).view());
 }
 
 QVariantMap VEKeyFramesTransform::dictionaryOfParameter() const
@@ -86,7 +88,7 @@ std::shared_ptr<VEKeyFramesTailor> VEKeyFramesTailor::initWithParameterDictionar
 
 void VEKeyFramesTailor::putParameters(foundation::PlistDictWriter& d) const
 {
-    d.insert(QStringLiteral("tailor"), engineRectText(tailor).view());
+    d.insert("tailor"_plistKey, engineRectText(tailor).view());
 }
 
 QVariantMap VEKeyFramesTailor::dictionaryOfParameter() const
@@ -112,7 +114,7 @@ std::shared_ptr<VEKeyFramesAudio> VEKeyFramesAudio::initWithParameterDictionary(
 
 void VEKeyFramesAudio::putParameters(foundation::PlistDictWriter& d) const
 {
-    d.insert(QStringLiteral("volume"), volume);
+    d.insert("volume"_plistKey, volume);
 }
 
 QVariantMap VEKeyFramesAudio::dictionaryOfParameter() const
@@ -154,20 +156,20 @@ std::shared_ptr<VEKeyFramesPoint> VEKeyFramesPoint::initWithParameterDictionary(
 
 void VEKeyFramesPoint::putParameters(foundation::PlistDictWriter& d) const
 {
-    d.insertDictionary(QStringLiteral("audio"), [this](foundation::PlistDictWriter& c) {
+    d.insertDictionary("audio"_plistKey, [this](foundation::PlistDictWriter& c) {
         (m_audio ? *m_audio : VEKeyFramesAudio()).putParameters(c);
     });
-    d.insert(QStringLiteral("keyFramesPointType"), static_cast<qlonglong>(m_keyFramesPointType));
-    d.insert(QStringLiteral("point"), platformPointText(m_valuePoint).view());
-    d.insert(QStringLiteral("rect"), platformRectText(m_valueRect).view());
-    d.insertDictionary(QStringLiteral("tailor"), [this](foundation::PlistDictWriter& c) {
+    d.insert("keyFramesPointType"_plistKey, static_cast<qlonglong>(m_keyFramesPointType));
+    d.insert("point"_plistKey, platformPointText(m_valuePoint).view());
+    d.insert("rect"_plistKey, platformRectText(m_valueRect).view());
+    d.insertDictionary("tailor"_plistKey, [this](foundation::PlistDictWriter& c) {
         (m_tailor ? *m_tailor : VEKeyFramesTailor()).putParameters(c);
     });
-    d.insert(QStringLiteral("time"), m_time);
-    d.insertDictionary(QStringLiteral("transform"), [this](foundation::PlistDictWriter& c) {
+    d.insert("time"_plistKey, m_time);
+    d.insertDictionary("transform"_plistKey, [this](foundation::PlistDictWriter& c) {
         (m_transform ? *m_transform : VEKeyFramesTransform()).putParameters(c);
     });
-    d.insert(QStringLiteral("value"), m_value);
+    d.insert("value"_plistKey, m_value);
 }
 
 QVariantMap VEKeyFramesPoint::dictionaryOfParameter() const

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace foundation::plistKeyLiterals;
+
 using namespace veplist;
 
 VEPlaybackSource::VEPlaybackSource() : m_audioRenderParameter(std::make_shared<VEAudioRenderParameter>())
@@ -40,14 +42,14 @@ void VEPlaybackSource::putKindParameters(foundation::PlistDictWriter& d, KindPla
 {
     VESource::putKindParameters(d, place);
     if (place == KindPlace::AfterAnimation) {
-        d.insert(QStringLiteral("audioHeadTransitionDuration"), m_audioHeadTransitionDuration);
-        d.insert(QStringLiteral("audioHeadTransitionEnabled"), m_audioHeadTransitionEnabled ? QStringLiteral("1") : QStringLiteral("0"));
-        d.insertDictionary(QStringLiteral("audioRenderParameter"),
+        d.insert("audioHeadTransitionDuration"_plistKey, m_audioHeadTransitionDuration);
+        d.insert("audioHeadTransitionEnabled"_plistKey, m_audioHeadTransitionEnabled ? QStringLiteral("1") : QStringLiteral("0"));
+        d.insertDictionary("audioRenderParameter"_plistKey,
                            [this](foundation::PlistDictWriter& c) { m_audioRenderParameter->putParameters(c); });
-        d.insert(QStringLiteral("audioTailTransitionDuration"), m_audioTailTransitionDuration);
-        d.insert(QStringLiteral("audioTailTransitionEnabled"), m_audioTailTransitionEnabled ? QStringLiteral("1") : QStringLiteral("0"));
+        d.insert("audioTailTransitionDuration"_plistKey, m_audioTailTransitionDuration);
+        d.insert("audioTailTransitionEnabled"_plistKey, m_audioTailTransitionEnabled ? QStringLiteral("1") : QStringLiteral("0"));
     } else if (place == KindPlace::AfterSourceID) {
-        d.insert(QStringLiteral("speed"), m_speed);
+        d.insert("speed"_plistKey, m_speed);
     }
 }
 

@@ -697,6 +697,20 @@ bool VEProject::writeStamped()
     std::vector<PendingPart> parts;
     QVariantMap dictionary;
     std::vector<std::atomic<bool>> made;
+    // Where the writer is, as a place in the order the parts are made in
+    // (`placeOf` a part's). A part is made no further than kMadeAhead places
+    // ahead of it: the makers (one for each of the machine's processors)
+    // would otherwise take the writer's share of a process held to a few,
+    // make the whole file first and leave most of its writing alone at the
+    // end. The part the writer waits for is never held back, whatever order
+    // it asks in. All of it kept while the writer runs, past the read lock.
+    constexpr size_t kMadeAhead = 512;
+    std::vector<size_t> placeOf;
+    std::atomic<size_t> writing{0};
+    const auto moveWriter = [&writing](size_t place) {
+        writing.store(place, std::memory_order_release);
+        writing.notify_all();
+    };
     bool ok = false;
     foundation::DispatchSemaphore written(0);
     QString folder;
@@ -708,19 +722,34 @@ bool VEProject::writeStamped()
         const VESource::ParameterFileListing parameterFiles(folder);
         dictionary = projectDictionary(ClipForm::LateParts, &parts);
         made = std::vector<std::atomic<bool>>(parts.size());
-        writerQueue()->async([&] {
-            ok = writeDataFile(dictionary, folder, [&](qsizetype id) {
-                made[size_t(id)].wait(false, std::memory_order_acquire);
-                return parts[size_t(id)].part;
-            });
-            written.signal();
-        });
         // Made in the order the file asks for them: its keys' order, the lists' own within each.
         std::vector<size_t> order(parts.size());
         std::iota(order.begin(), order.end(), size_t(0));
         std::stable_sort(order.begin(), order.end(),
                          [&](size_t a, size_t b) { return parts[a].list < parts[b].list; });
+        placeOf.resize(parts.size());
+        for (size_t at = 0; at < order.size(); ++at)
+            placeOf[order[at]] = at;
+        writerQueue()->async([&] {
+            ok = writeDataFile(dictionary, folder, [&](qsizetype id) {
+                std::atomic<bool>& ready = made[size_t(id)];
+                // Told at every wait, else a part in 64: the makers held back wake a few times a window.
+                const size_t place = placeOf[size_t(id)];
+                if (!ready.load(std::memory_order_acquire) || place % 64 == 0)
+                    moveWriter(place);
+                else
+                    writing.store(place, std::memory_order_release);
+                ready.wait(false, std::memory_order_acquire);
+                return parts[size_t(id)].part;
+            });
+            // Done, or failed before the end: nothing waits for it any more.
+            moveWriter(SIZE_MAX - kMadeAhead);
+            written.signal();
+        });
         foundation::apply(order.size(), [&](size_t at) {
+            for (size_t seen = writing.load(std::memory_order_acquire); at >= seen + kMadeAhead;
+                 seen = writing.load(std::memory_order_acquire))
+                writing.wait(seen, std::memory_order_acquire);
             const size_t i = order[at];
             writeClip(parts[i]);
             made[i].store(true, std::memory_order_release);
@@ -763,8 +792,16 @@ void VEProject::makePart(PendingPart& p)
 void VEProject::writeClip(PendingPart& p)
 {
     const VESource& clip = *p.clip;
+    // The clip's part of the last save, which this one replaces: written
+    // over where nothing else holds it (a rewrite being written still may).
+    // Until this part is kept, a rewrite reads the clip whole.
+    QVariant earlier;
+    {
+        std::lock_guard lock(clip.m_lazyMutex);
+        earlier.swap(clip.m_savedPart);
+    }
     auto part = foundation::PropertyList::xmlFragment(
-        kClipDepth, [&clip](foundation::PlistDictWriter& d) { clip.putParameters(d); });
+        std::move(earlier), kClipDepth, [&clip](foundation::PlistDictWriter& d) { clip.putParameters(d); });
     p.changes = clip.m_changes.load(std::memory_order_relaxed);
     p.keep = !clip.sharesParts();
     if (!part) {

@@ -41,6 +41,8 @@
 #include <shared_mutex>
 #include <utility>
 
+using namespace foundation::plistKeyLiterals;
+
 using namespace veplist;
 
 namespace {
@@ -392,43 +394,43 @@ void VESource::putParameters(foundation::PlistDictWriter& d) const
 {
     // In the file's key order, a kind's own entries among them, so its
     // writer lays the entries as they come.
-    d.insertDictionary(QStringLiteral("animation"), [this](foundation::PlistDictWriter& c) { animation()->putParameters(c); });
+    d.insertDictionary("animation"_plistKey, [this](foundation::PlistDictWriter& c) { animation()->putParameters(c); });
     putKindParameters(d, KindPlace::AfterAnimation);
-    d.insert(QStringLiteral("baseFrame"), engineRectText(baseFrame()).view());
-    d.insertDictionaries(QStringLiteral("comments"), m_comments.size(),
+    d.insert("baseFrame"_plistKey, engineRectText(baseFrame()).view());
+    d.insertDictionaries("comments"_plistKey, m_comments.size(),
                          [this](size_t i, foundation::PlistDictWriter& c) { m_comments[i]->putParameters(c); });
-    d.insertDictionary(QStringLiteral("container"), [this](foundation::PlistDictWriter& c) { container()->putParameters(c); });
-    d.insert(QStringLiteral("customParameter"), QVariant(customParameter()));
-    d.insert(QStringLiteral("duration"), m_duration);
+    d.insertDictionary("container"_plistKey, [this](foundation::PlistDictWriter& c) { container()->putParameters(c); });
+    d.insert("customParameter"_plistKey, QVariant(customParameter()));
+    d.insert("duration"_plistKey, m_duration);
     // The clip's own flag: the preview's category switches are never saved,
     // so hiding all text in the preview does not hide it for good.
-    d.insert(QStringLiteral("hidden"), m_hidden);
-    d.insertDictionary(QStringLiteral("info"), [this](foundation::PlistDictWriter& c) { info()->putParameters(c); });
+    d.insert("hidden"_plistKey, m_hidden);
+    d.insertDictionary("info"_plistKey, [this](foundation::PlistDictWriter& c) { info()->putParameters(c); });
     putKindParameters(d, KindPlace::AfterInfo);
-    d.insertDictionary(QStringLiteral("keyFramesParameter"),
+    d.insertDictionary("keyFramesParameter"_plistKey,
                        [this](foundation::PlistDictWriter& c) { keyFramesParameter()->putParameters(c); });
-    d.insert(QStringLiteral("layerIndex"), static_cast<qlonglong>(m_annotaionLayerIndex));
-    d.insert(QStringLiteral("originalSize"), engineSizeText(m_originalSize).view());
+    d.insert("layerIndex"_plistKey, static_cast<qlonglong>(m_annotaionLayerIndex));
+    d.insert("originalSize"_plistKey, engineSizeText(m_originalSize).view());
     if (!m_parameterFileName.isNull())
-        d.insert(QStringLiteral("parameterFileName"), m_parameterFileName);
+        d.insert("parameterFileName"_plistKey, m_parameterFileName);
     if (!m_filePath.isNull())
-        d.insert(QStringLiteral("path"), m_filePath);
-    d.insertDictionary(QStringLiteral("renderParameter"),
+        d.insert("path"_plistKey, m_filePath);
+    d.insertDictionary("renderParameter"_plistKey,
                        [this](foundation::PlistDictWriter& c) { renderParameter()->putParameters(c); });
     putKindParameters(d, KindPlace::AfterRenderParameter);
     if (!m_sourceID.isNull())
-        d.insert(QStringLiteral("sourceID"), m_sourceID);
+        d.insert("sourceID"_plistKey, m_sourceID);
     putKindParameters(d, KindPlace::AfterSourceID);
-    d.insert(QStringLiteral("startTime"), m_startTime);
-    d.insert(QStringLiteral("subType"), static_cast<qulonglong>(static_cast<uint32_t>(m_subType)));
+    d.insert("startTime"_plistKey, m_startTime);
+    d.insert("subType"_plistKey, static_cast<qulonglong>(static_cast<uint32_t>(m_subType)));
     putKindParameters(d, KindPlace::AfterSubType);
-    d.insert(QStringLiteral("trackIndex"), static_cast<qlonglong>(m_trackIndex));
-    d.insertDictionary(QStringLiteral("transformParameter"),
+    d.insert("trackIndex"_plistKey, static_cast<qlonglong>(m_trackIndex));
+    d.insertDictionary("transformParameter"_plistKey,
                        [this](foundation::PlistDictWriter& c) { transformParameter()->putParameters(c); });
-    d.insertDictionary(QStringLiteral("transitionParameter"),
+    d.insertDictionary("transitionParameter"_plistKey,
                        [this](foundation::PlistDictWriter& c) { transitionParameter()->putParameters(c); });
-    d.insert(QStringLiteral("trimLocation"), m_trimLocation);
-    d.insert(QStringLiteral("type"), static_cast<qulonglong>(static_cast<uint32_t>(sourceType())));
+    d.insert("trimLocation"_plistKey, m_trimLocation);
+    d.insert("type"_plistKey, static_cast<qulonglong>(static_cast<uint32_t>(sourceType())));
 
     // From now on the dictionary is what the next load reads.
     const QString older = existingParameterFilePath(*this);

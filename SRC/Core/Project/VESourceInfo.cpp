@@ -3,6 +3,8 @@
 #include "Core/Project/NSStringGeometry.h"
 #include "Core/Project/VEPlistValue.h"
 
+using namespace foundation::plistKeyLiterals;
+
 using namespace veplist;
 
 std::shared_ptr<VESourceInfo> VESourceInfo::initWithParameterDictionary(const std::optional<foundation::PlistDictView>& dictionary)
@@ -29,23 +31,23 @@ std::shared_ptr<VESourceInfo> VESourceInfo::initWithParameterDictionary(const st
 
 void VESourceInfo::putParameters(foundation::PlistDictWriter& d) const
 {
-    auto putText = [&d](const QString& key, const QString& text) {
+    auto putText = [&d](const foundation::PlistKey& key, const QString& text) {
         if (!text.isEmpty())
             d.insert(key, text);
     };
-    putText(QStringLiteral("assetName"), m_assetName);
-    d.insert(QStringLiteral("audioBitRate"), static_cast<qlonglong>(m_audioBitRate));
-    d.insert(QStringLiteral("audioChannel"), static_cast<qlonglong>(m_audioChannel));
-    putText(QStringLiteral("audioCodec"), m_audioCodec);
-    d.insert(QStringLiteral("audioSampleRate"), static_cast<qlonglong>(m_audioSampleRate));
-    d.insert(QStringLiteral("fps"), m_fps);
-    d.insert(QStringLiteral("isContainAudio"), m_isContainAudio);
-    d.insert(QStringLiteral("originalDuration"), m_originalDuration);
-    d.insert(QStringLiteral("originalSize"), engineSizeText(m_originalSize).view());
-    putText(QStringLiteral("tempTagName"), m_tempTagName);
-    d.insert(QStringLiteral("videoBitRate"), static_cast<qlonglong>(m_videoBitRate));
-    putText(QStringLiteral("videoCodec"), m_videoCodec);
-    d.insert(QStringLiteral("volume"), m_volume);
+    putText("assetName"_plistKey, m_assetName);
+    d.insert("audioBitRate"_plistKey, static_cast<qlonglong>(m_audioBitRate));
+    d.insert("audioChannel"_plistKey, static_cast<qlonglong>(m_audioChannel));
+    putText("audioCodec"_plistKey, m_audioCodec);
+    d.insert("audioSampleRate"_plistKey, static_cast<qlonglong>(m_audioSampleRate));
+    d.insert("fps"_plistKey, m_fps);
+    d.insert("isContainAudio"_plistKey, m_isContainAudio);
+    d.insert("originalDuration"_plistKey, m_originalDuration);
+    d.insert("originalSize"_plistKey, engineSizeText(m_originalSize).view());
+    putText("tempTagName"_plistKey, m_tempTagName);
+    d.insert("videoBitRate"_plistKey, static_cast<qlonglong>(m_videoBitRate));
+    putText("videoCodec"_plistKey, m_videoCodec);
+    d.insert("volume"_plistKey, m_volume);
 }
 
 QVariantMap VESourceInfo::dictionaryOfParameter() const

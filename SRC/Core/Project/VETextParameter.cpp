@@ -20,6 +20,8 @@
 #include <thread>
 #include <utility>
 
+using namespace foundation::plistKeyLiterals;
+
 using namespace veplist;
 
 namespace {
@@ -198,10 +200,10 @@ std::optional<QColor> colorOrNone(const QVariant& value)
     return color.isValid() ? std::optional<QColor>(color) : std::nullopt;
 }
 
-void putColor(foundation::PlistDictWriter& d, const char* key, const QColor& color)
+void putColor(foundation::PlistDictWriter& d, const foundation::PlistKey& key, const QColor& color)
 {
     if (color.isValid())
-        d.insert(QLatin1String(key), VAGeneral::hexStringWithAlphaColor(color));
+        d.insert(key, VAGeneral::hexStringWithAlphaColor(color));
 }
 
 } // namespace
@@ -282,24 +284,24 @@ std::shared_ptr<VETextParameter> VETextParameter::initWithParameterDictionary(
 
 void VETextParameter::putParameters(foundation::PlistDictWriter& d) const
 {
-    putColor(d, "fieldColor", m_fieldColor);
-    d.insert(QStringLiteral("kern"), m_kern);
-    d.insert(QStringLiteral("lineSpacing"), m_lineSpacing);
-    putColor(d, "outlineColor", m_outlineColor);
-    d.insert(QStringLiteral("textAligment"), static_cast<qlonglong>(m_textAligment));
-    d.insert(QStringLiteral("textAttributeEnabled"), m_textAttributeEnabled);
-    d.insert(QStringLiteral("textAttributed"), static_cast<qlonglong>(m_textAttributed));
-    d.insert(QStringLiteral("textBackgroundEnabled"), m_textBackgroundEnabled);
-    putColor(d, "textColor", m_textColor);
+    putColor(d, "fieldColor"_plistKey, m_fieldColor);
+    d.insert("kern"_plistKey, m_kern);
+    d.insert("lineSpacing"_plistKey, m_lineSpacing);
+    putColor(d, "outlineColor"_plistKey, m_outlineColor);
+    d.insert("textAligment"_plistKey, static_cast<qlonglong>(m_textAligment));
+    d.insert("textAttributeEnabled"_plistKey, m_textAttributeEnabled);
+    d.insert("textAttributed"_plistKey, static_cast<qlonglong>(m_textAttributed));
+    d.insert("textBackgroundEnabled"_plistKey, m_textBackgroundEnabled);
+    putColor(d, "textColor"_plistKey, m_textColor);
     if (m_textFont) {
-        d.insert(QStringLiteral("textFontName"), postScriptNameOfFont(*m_textFont));
-        d.insert(QStringLiteral("textFontSize"), m_textFont->pointSizeF());
+        d.insert("textFontName"_plistKey, postScriptNameOfFont(*m_textFont));
+        d.insert("textFontSize"_plistKey, m_textFont->pointSizeF());
     } else if (!m_missingFontName.isEmpty()) {
-        d.insert(QStringLiteral("textFontName"), m_missingFontName);
-        d.insert(QStringLiteral("textFontSize"), m_missingFontSize);
+        d.insert("textFontName"_plistKey, m_missingFontName);
+        d.insert("textFontSize"_plistKey, m_missingFontSize);
     }
-    d.insert(QStringLiteral("textStrokeEnabled"), m_textStrokeEnabled);
-    d.insert(QStringLiteral("thickness"), m_thickness);
+    d.insert("textStrokeEnabled"_plistKey, m_textStrokeEnabled);
+    d.insert("thickness"_plistKey, m_thickness);
 }
 
 QVariantMap VETextParameter::dictionaryOfParameter() const

@@ -14,6 +14,8 @@
 #include <cfloat>
 #include <cmath>
 
+using namespace foundation::plistKeyLiterals;
+
 using namespace veplist;
 
 namespace {
@@ -92,11 +94,11 @@ void VETextSource::putKindParameters(foundation::PlistDictWriter& d, KindPlace p
 {
     VESource::putKindParameters(d, place);
     if (place == KindPlace::AfterAnimation) {
-        d.insert(QStringLiteral("animationTextType"), static_cast<qulonglong>(static_cast<uint32_t>(m_animationTextType)));
+        d.insert("animationTextType"_plistKey, static_cast<qulonglong>(static_cast<uint32_t>(m_animationTextType)));
     } else if (place == KindPlace::AfterSubType) {
         if (!m_text.isNull())
-            d.insert(QStringLiteral("text"), m_text);
-        d.insertDictionary(QStringLiteral("textParameter"),
+            d.insert("text"_plistKey, m_text);
+        d.insertDictionary("textParameter"_plistKey,
                            [this](foundation::PlistDictWriter& c) { textParameter()->putParameters(c); });
     }
 }

@@ -3,6 +3,8 @@
 #include "Core/Project/NSStringGeometry.h"
 #include "Core/Project/VEPlistValue.h"
 
+using namespace foundation::plistKeyLiterals;
+
 using namespace veplist;
 
 std::shared_ptr<VETransformParameter> VETransformParameter::initWithParameterDictionary(
@@ -22,11 +24,11 @@ std::shared_ptr<VETransformParameter> VETransformParameter::initWithParameterDic
 
 void VETransformParameter::putParameters(foundation::PlistDictWriter& d) const
 {
-    d.insert(QStringLiteral("anchorPoint"), platformPointText(m_anchorPoint).view());
-    d.insert(QStringLiteral("isSupportTransform"), m_supportTransform);
-    d.insert(QStringLiteral("opacity"), static_cast<double>(m_opacity));
-    d.insert(QStringLiteral("rotate"), static_cast<double>(m_rotate));
-    d.insert(QStringLiteral("scalePoint"), platformPointText(m_scalePoint).view());
+    d.insert("anchorPoint"_plistKey, platformPointText(m_anchorPoint).view());
+    d.insert("isSupportTransform"_plistKey, m_supportTransform);
+    d.insert("opacity"_plistKey, static_cast<double>(m_opacity));
+    d.insert("rotate"_plistKey, static_cast<double>(m_rotate));
+    d.insert("scalePoint"_plistKey, platformPointText(m_scalePoint).view());
 }
 
 QVariantMap VETransformParameter::dictionaryOfParameter() const

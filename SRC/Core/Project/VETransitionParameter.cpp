@@ -2,6 +2,8 @@
 
 #include "Core/Project/VEPlistValue.h"
 
+using namespace foundation::plistKeyLiterals;
+
 using namespace veplist;
 
 std::shared_ptr<VETransition> VETransition::initWithParameterDictionary(const std::optional<foundation::PlistDictView>& dictionary)
@@ -19,10 +21,10 @@ std::shared_ptr<VETransition> VETransition::initWithParameterDictionary(const st
 
 void VETransition::putParameters(foundation::PlistDictWriter& d) const
 {
-    d.insert(QStringLiteral("duration"), m_duration);
-    d.insert(QStringLiteral("hidden"), m_hidden);
-    d.insert(QStringLiteral("sourceLocationType"), static_cast<qlonglong>(m_sourceLocationType));
-    d.insert(QStringLiteral("transitionType"), static_cast<qulonglong>(static_cast<uint32_t>(m_transitionType)));
+    d.insert("duration"_plistKey, m_duration);
+    d.insert("hidden"_plistKey, m_hidden);
+    d.insert("sourceLocationType"_plistKey, static_cast<qlonglong>(m_sourceLocationType));
+    d.insert("transitionType"_plistKey, static_cast<qulonglong>(static_cast<uint32_t>(m_transitionType)));
 }
 
 QVariantMap VETransition::dictionaryOfParameter() const
@@ -52,11 +54,11 @@ std::shared_ptr<VETransitionParameter> VETransitionParameter::initWithParameterD
 void VETransitionParameter::putParameters(foundation::PlistDictWriter& d) const
 {
     if (m_headTransition)
-        d.insertDictionary(QStringLiteral("headTransition"),
+        d.insertDictionary("headTransition"_plistKey,
                            [this](foundation::PlistDictWriter& c) { m_headTransition->putParameters(c); });
-    d.insert(QStringLiteral("supportTransition"), m_supportTransition);
+    d.insert("supportTransition"_plistKey, m_supportTransition);
     if (m_tailTransition)
-        d.insertDictionary(QStringLiteral("tailTransition"),
+        d.insertDictionary("tailTransition"_plistKey,
                            [this](foundation::PlistDictWriter& c) { m_tailTransition->putParameters(c); });
 }
 

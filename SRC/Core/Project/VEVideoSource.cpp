@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace foundation::plistKeyLiterals;
+
 using namespace veplist;
 
 VEVideoSource::VEVideoSource() = default;
@@ -38,10 +40,10 @@ void VEVideoSource::putKindParameters(foundation::PlistDictWriter& d, KindPlace 
 {
     VEPlaybackSource::putKindParameters(d, place);
     if (place == KindPlace::AfterInfo) {
-        d.insert(QStringLiteral("isRewind"), m_isRewind);
-        d.insert(QStringLiteral("isSeparateAudio"), m_isSeparateAudio);
+        d.insert("isRewind"_plistKey, m_isRewind);
+        d.insert("isSeparateAudio"_plistKey, m_isSeparateAudio);
     } else if (place == KindPlace::AfterSubType && !m_subtitleTrack.isNull()) {
-        d.insert(QStringLiteral("subtitleTrack"), m_subtitleTrack);
+        d.insert("subtitleTrack"_plistKey, m_subtitleTrack);
     }
 }
 

@@ -22,6 +22,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <atomic>
 #include <chrono>
@@ -235,6 +236,39 @@ TEST(VEProjectSaving, ASaveBesideTheMainThreadWritesWhatASaveWritesAndServesTheW
     auto nowhere = VEProject::init();
     EXPECT_FALSE(nowhere->saveBeside()());
     nowhere->clear();
+}
+
+// A save of more clips than it makes ahead of its writer: the file is the
+// dictionary's text, every clip in its place, and a save whose file cannot
+// be written (its name taken by a folder) says so and returns, though most
+// of its clips were waiting for a writer that stopped before the first.
+TEST(VEProjectSaving, ASaveOfManyClipsWritesThemInOrderAndAFailedOneReturns)
+{
+    QString folder;
+    auto project = settledProject(folder);
+    project->addTrack();
+    for (int i = 0; i < 280; ++i) {
+        auto clip = addClip(*project, 2.5 * i);
+        clip->setTrimLocation(0.125 * (i % 7));
+        project->addSourceToLibrary(clip);
+    }
+    const auto saveOffMain = [&] {
+        auto saved = std::async(std::launch::async, [&] { return project->save(); });
+        EXPECT_TRUE(testsupport::pumpMainUntil(
+            [&] { return saved.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 60));
+        return saved.get();
+    };
+    ASSERT_TRUE(saveOffMain());
+    QFile file(savedDataFile(folder));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), foundation::PropertyList::toData(project->projectDictionary(), foundation::PlistFormat::Xml));
+    file.close();
+    EXPECT_EQ(savedClips(folder), 280);
+
+    ASSERT_TRUE(QFile::remove(savedDataFile(folder)));
+    ASSERT_TRUE(QDir().mkdir(savedDataFile(folder)));
+    EXPECT_FALSE(saveOffMain());
+    EXPECT_TRUE(QFileInfo(savedDataFile(folder)).isDir());
 }
 
 // The scheduled rewrite makes again only the clips that changed since the

@@ -12,6 +12,7 @@
 #include <limits>
 
 using namespace foundation;
+using namespace foundation::plistKeyLiterals;
 
 namespace {
 
@@ -170,5 +171,137 @@ TEST(PlistDictWriter, IndentsEveryLineByItsDepth)
                                      + "<key>i</key>\n" + inner + "<integer>-42</integer>\n" + inner + "<key>k&lt;</key>\n"
                                      + inner + "<string>plain</string>\n" + outer + "</dict>\n";
         EXPECT_EQ(writtenText(fill, depth, 256), expected);
+    }
+}
+
+// Keys of the source ("name"_plistKey) are written as the same lines as the
+// same keys made at run time, in the same order, into the text and into the
+// map: in order, out of it, put twice, mixed with keys made at run time that
+// are let go before their dictionary closes (which its ordering then reads),
+// and with lists and dictionaries under them.
+TEST(PlistDictWriter, KeysOfTheSourceWriteAsTheSameKeysMadeAtRunTime)
+{
+    // A key made at run time and let go once it is put.
+    const auto madeKey = [](const char* name) { return QString::fromLatin1(name).repeated(1); };
+    const struct {
+        const char* name;
+        Fill literal;
+        Fill made;
+    } cases[] = {
+        {"in order",
+         [](PlistDictWriter& d) {
+             d.insert("alpha"_plistKey, 1.5);
+             d.insert("beta"_plistKey, QStringLiteral("b<"));
+             d.insert("gammaDelta"_plistKey, true);
+         },
+         [](PlistDictWriter& d) {
+             d.insert(QStringLiteral("alpha"), 1.5);
+             d.insert(QStringLiteral("beta"), QStringLiteral("b<"));
+             d.insert(QStringLiteral("gammaDelta"), true);
+         }},
+        {"out of order, a key put twice, run-time keys let go among them",
+         [&madeKey](PlistDictWriter& d) {
+             d.insert("zulu"_plistKey, 3);
+             d.insert(madeKey("mike"), -0.25);
+             d.insert("alpha"_plistKey, QLatin1StringView("{{1, 2}, {3, 4.5}}"));
+             d.insert(madeKey("zebra"), 7);
+             d.insert("zulu"_plistKey, 4);
+             d.insert(madeKey("alphabet"), false);
+         },
+         [](PlistDictWriter& d) {
+             d.insert(QStringLiteral("zulu"), 3);
+             d.insert(QStringLiteral("mike"), -0.25);
+             d.insert(QStringLiteral("alpha"), QLatin1StringView("{{1, 2}, {3, 4.5}}"));
+             d.insert(QStringLiteral("zebra"), 7);
+             d.insert(QStringLiteral("zulu"), 4);
+             d.insert(QStringLiteral("alphabet"), false);
+         }},
+        {"dictionaries and lists under them, an empty key",
+         [&madeKey](PlistDictWriter& d) {
+             d.insertDictionaries("points"_plistKey, 2, [&madeKey](size_t i, PlistDictWriter& c) {
+                 c.insert("time"_plistKey, double(i) + 0.5);
+                 c.insert(madeKey("a"), int(i));
+             });
+             d.insertDictionary("audio"_plistKey, [](PlistDictWriter& c) { c.insert("volume"_plistKey, 0.75f); });
+             d.insert(""_plistKey, qulonglong(9));
+             d.insertDictionaries("none"_plistKey, 0, [](size_t, PlistDictWriter&) {});
+         },
+         [](PlistDictWriter& d) {
+             d.insertDictionaries(QStringLiteral("points"), 2, [](size_t i, PlistDictWriter& c) {
+                 c.insert(QStringLiteral("time"), double(i) + 0.5);
+                 c.insert(QStringLiteral("a"), int(i));
+             });
+             d.insertDictionary(QStringLiteral("audio"), [](PlistDictWriter& c) { c.insert(QStringLiteral("volume"), 0.75f); });
+             d.insert(QString(), qulonglong(9));
+             d.insertDictionaries(QStringLiteral("none"), 0, [](size_t, PlistDictWriter&) {});
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QVariantMap map = PlistDictWriter::map(c.made);
+        EXPECT_EQ(PlistDictWriter::map(c.literal), map);
+        for (const int depth : {0, 1, 17}) {
+            SCOPED_TRACE(depth);
+            EXPECT_EQ(writtenText(c.literal, depth, 256), treeText(map, depth, 256));
+        }
+    }
+    // A key too deep is refused as one made at run time is.
+    const Fill deep = [](PlistDictWriter& d) {
+        d.insertDictionary("one"_plistKey, [](PlistDictWriter& c) { c.insert("two"_plistKey, 1); });
+    };
+    EXPECT_EQ(writtenText(deep, 1, 2), "refused");
+}
+
+// A dictionary written over an earlier fragment (a save's part of a clip over
+// the last save's) is the text it is alone, whatever that fragment was:
+// longer, the same, shorter (its room outgrown), held elsewhere too (then
+// left as it was, the text written in room of its own), or no fragment. One
+// nobody else holds, of about the size, lends its room.
+TEST(PlistDictWriter, ATextWrittenOverAnEarlierOneIsItsOwnAndLeavesAHeldOneAlone)
+{
+    const auto pointsFill = [](size_t count) -> Fill {
+        return [count](PlistDictWriter& d) {
+            d.insert("name"_plistKey, QStringLiteral("clip seven"));
+            d.insertDictionaries("points"_plistKey, count, [](size_t i, PlistDictWriter& c) {
+                c.insert("rect"_plistKey, QLatin1StringView("{{0, 0.5}, {1920, 1080}}"));
+                c.insert("time"_plistKey, double(i) / 2);
+            });
+        };
+    };
+    const auto made = [&pointsFill](size_t count) {
+        return [&pointsFill, count] { return *PropertyList::xmlFragment(3, pointsFill(count)); };
+    };
+    const auto textOf = [](const QVariant& part) { return part.value<xmlplist::Fragment>().text; };
+    const Fill fill = pointsFill(40);
+    const QByteArray alone = textOf(*PropertyList::xmlFragment(3, fill));
+    enum class Room { Lent, Own, Either };
+    const struct {
+        const char* name;
+        std::function<QVariant()> earlier;
+        bool held;
+        Room room;
+    } cases[] = {
+        {"a little longer", made(43), false, Room::Lent},
+        {"much longer (its room then cut)", made(90), false, Room::Either},
+        {"the same", made(40), false, Room::Lent},
+        {"shorter", made(3), false, Room::Either},
+        {"held elsewhere", made(90), true, Room::Own},
+        {"no fragment", [] { return QVariant(QByteArray(60000, 'x')); }, false, Room::Either},
+        {"nothing", [] { return QVariant(); }, false, Room::Either},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QVariant earlier = c.earlier();
+        const QByteArray held = c.held ? textOf(earlier) : QByteArray();
+        const QByteArray heldBefore(held.constData(), held.size());
+        const char* room = textOf(earlier).constData();
+        const auto written = PropertyList::xmlFragment(std::move(earlier), 3, fill);
+        ASSERT_TRUE(written);
+        EXPECT_EQ(textOf(*written), alone);
+        EXPECT_EQ(held, heldBefore);
+        if (c.room == Room::Lent)
+            EXPECT_EQ(textOf(*written).constData(), room);
+        if (c.room == Room::Own)
+            EXPECT_NE(textOf(*written).constData(), room);
     }
 }
