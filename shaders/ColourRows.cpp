@@ -316,8 +316,8 @@ HWY_INLINE void LookupOpaque8(const uint8_t* src, uint8_t* dst, const uint8_t* t
 // rows of a tile in one 128-bit block (one load from the cells, where given,
 // or a pair from each row of the table), spread to 16-bit lanes, weighted
 // and summed per channel in that block by the multiply-add of pairs (the
-// dot product where the processor has it), so the four sums come out in
-// the picture's order; then mixed with the picture by the intensity in floats.
+// dot product where the processor has it); then mixed with the picture by
+// the intensity in floats, and all sixteen narrowed to bytes together.
 HWY_INLINE void LookupOpaque16(const uint8_t* src, uint8_t* dst, const uint8_t* table, int32_t stride,
                                const uint8_t* cells, float intensity)
 {
@@ -337,30 +337,35 @@ HWY_INLINE void LookupOpaque16(const uint8_t* src, uint8_t* dst, const uint8_t* 
         _mm512_broadcast_i32x4(_mm_setr_epi8(8, -1, 12, -1, 9, -1, 13, -1, 10, -1, 14, -1, 11, -1, 15, -1));
     const __m512 keep = _mm512_set1_ps(1.0f - intensity), take = _mm512_set1_ps(intensity / 32768.0f);
     const __m512 half = _mm512_set1_ps(0.5f);
-    const __m128i opaque = _mm_set1_epi32(int32_t(0xFF000000u));
+    const __m512i picture = _mm512_loadu_si512(src);
+    // Register k holds pixels k, 4 + k, 8 + k and 12 + k, one to a block, so
+    // that the packs of the four registers' levels leave them in order.
+    __m512i levels[4];
     for (int k = 0; k < 4; ++k) {
-        // Pixel 4k + j's weight pair in block j.
-        const __m512i spread = _mm512_add_epi32(_mm512_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3),
-                                                _mm512_set1_epi32(4 * k));
+        const __m512i ofK = _mm512_add_epi32(_mm512_setr_epi32(0, 4, 8, 12, 0, 4, 8, 12, 0, 4, 8, 12, 0, 4, 8, 12),
+                                             _mm512_set1_epi32(k));
+        // Pixel 4j + k's weight pair in block j.
+        const __m512i spread = _mm512_add_epi32(_mm512_setr_epi32(0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12),
+                                                _mm512_set1_epi32(k));
         __m512i sums = _mm512_setzero_si512();
         for (int t = 0; t < 2; ++t) {
             __m512i pairs;
             if (cells) {
-                const int32_t* cell = words[0] + 4 * k;
+                const int32_t* cell = words[0] + k;
                 const uint8_t* inTile = cells + t * size_t(kLookupCellsAcross) * kLookupCellsAcross * kLookupCellBytes;
                 auto load = [&](int32_t i) {
                     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(inTile + size_t(i) * kLookupCellBytes));
                 };
                 pairs = _mm512_castsi128_si512(load(cell[0]));
-                pairs = _mm512_inserti32x4(pairs, load(cell[1]), 1);
-                pairs = _mm512_inserti32x4(pairs, load(cell[2]), 2);
-                pairs = _mm512_inserti32x4(pairs, load(cell[3]), 3);
+                pairs = _mm512_inserti32x4(pairs, load(cell[4]), 1);
+                pairs = _mm512_inserti32x4(pairs, load(cell[8]), 2);
+                pairs = _mm512_inserti32x4(pairs, load(cell[12]), 3);
             } else {
-                const int32_t* word = words[t] + 4 * k;
+                const int32_t* word = words[t] + k;
                 pairs = _mm512_castsi128_si512(twoRows(word[0]));
-                pairs = _mm512_inserti32x4(pairs, twoRows(word[1]), 1);
-                pairs = _mm512_inserti32x4(pairs, twoRows(word[2]), 2);
-                pairs = _mm512_inserti32x4(pairs, twoRows(word[3]), 3);
+                pairs = _mm512_inserti32x4(pairs, twoRows(word[4]), 1);
+                pairs = _mm512_inserti32x4(pairs, twoRows(word[8]), 2);
+                pairs = _mm512_inserti32x4(pairs, twoRows(word[12]), 3);
             }
             for (int y = 0; y < 2; ++y) {
                 const __m512i spreadRow = _mm512_shuffle_epi8(pairs, y == 0 ? firstRow : secondRow);
@@ -375,16 +380,19 @@ HWY_INLINE void LookupOpaque16(const uint8_t* src, uint8_t* dst, const uint8_t* 
         }
         // out = v + (looked − v) · intensity, rounded; the picture's levels as the sums have them.
         // At full intensity the picture's share, v · 0, is 0 whatever v is.
-        const __m512 kept = intensity == 1.0f ? half
-                                              : _mm512_fmadd_ps(_mm512_cvtepi32_ps(_mm512_cvtepu8_epi32(_mm_loadu_si128(
-                                                                    reinterpret_cast<const __m128i*>(src + 16 * k)))),
-                                                                keep, half);
-        // The narrowing saturates as unsigned: a mix past the table (an intensity over 1) that falls under 0
-        // is held at 0 first, as the other paths hold it, not taken for a large level.
-        const __m128i four = _mm512_cvtusepi32_epi8(_mm512_max_epi32(
-            _mm512_cvttps_epi32(_mm512_fmadd_ps(_mm512_cvtepi32_ps(sums), take, kept)), _mm512_setzero_si512()));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 16 * k), _mm_or_si128(four, opaque));
+        const __m512 kept =
+            intensity == 1.0f
+                ? half
+                : _mm512_fmadd_ps(_mm512_cvtepi32_ps(_mm512_cvtepu8_epi32(
+                                      _mm512_castsi512_si128(_mm512_permutexvar_epi32(ofK, picture)))),
+                                  keep, half);
+        levels[k] = _mm512_cvttps_epi32(_mm512_fmadd_ps(_mm512_cvtepi32_ps(sums), take, kept));
     }
+    // The packs saturate as signed, to 16 bits and then to 0...255: a mix past the table (an intensity over
+    // 1) that falls under 0 is held at 0, as the other paths hold it, not taken for a large level.
+    const __m512i bytes = _mm512_packus_epi16(_mm512_packs_epi32(levels[0], levels[1]),
+                                              _mm512_packs_epi32(levels[2], levels[3]));
+    _mm512_storeu_si512(dst, _mm512_or_si512(bytes, _mm512_set1_epi32(int32_t(0xFF000000u))));
 }
 
 // Eight opaque pixels through the sixteen-pixel step, by way of a block
