@@ -34,16 +34,6 @@ QString encodeBase64(const QByteArray& data)
     return QString::fromLatin1(data.toBase64());
 }
 
-int hexDigit(QChar c)
-{
-    const char16_t u = c.toUpper().unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    return -1;
-}
-
 QByteArray encodeBytes(const QString& text, QStringConverter::Encoding encoding)
 {
     QStringEncoder encoder(encoding);
@@ -249,6 +239,18 @@ qint64 valueWithHexString(const QString& text)
     for (const QChar c : text)
         value = value * 16u + quint64(valueWithHexChar(QString(c)));
     return qint64(value);
+}
+
+int hexDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    return -1;
 }
 
 qint64 hexValue(const QString& text)

@@ -50,6 +50,8 @@ bool isValidEmail(const QString& text);
 // Hexadecimal texts. The readers never fail: a character that is not a
 // hexadecimal digit counts as 0 and long texts wrap around (computed in
 // unsigned 64-bit, returned as the signed value).
+// A hexadecimal digit's value, either case; −1 for any other character.
+int hexDigit(QChar c);
 qint64 valueWithHexString(const QString& text);
 qint64 hexValue(const QString& text);
 int valueWithHexChar(const QString& oneCharacter);

@@ -1,25 +1,12 @@
 #include "Core/Project/VAGeneral.h"
 
+#include "platform/foundation/TextHelpers.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-
-namespace {
-
-int hexDigit(char16_t c)
-{
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    return -1;
-}
-
-} // namespace
 
 QColor VAGeneral::colorWithHexString(const QString& text)
 {
@@ -32,7 +19,7 @@ QColor VAGeneral::colorWithHexString(const QString& text)
         int values[4] = {0, 0, 0, 0};
         bool plain = digits >= 6;
         for (qsizetype i = 0; plain && i < digits; ++i) {
-            const int v = hexDigit(text[from + i].unicode());
+            const int v = foundation::hexDigit(text[from + i]);
             plain = v >= 0;
             if (i < 8)
                 values[i / 2] = values[i / 2] * 16 + std::max(v, 0);
