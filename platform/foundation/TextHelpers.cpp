@@ -12,8 +12,6 @@ namespace foundation {
 
 namespace {
 
-const char kBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
 int base64Value(char c)
 {
     if (c >= 'A' && c <= 'Z')
