@@ -157,6 +157,7 @@ HWY_INLINE hn::Vec<hn::RebindToSigned<DF>> NearestInRange(DF, hn::Vec<DF> v)
 // the first in the low half.
 template <size_t kLanes>
 struct LookupPlaces {
+    LookupPlaces() = default;
     LookupPlaces(const uint8_t* src, int32_t stride, bool cells);
     alignas(64) int32_t words[2][kLanes];
     hn::Vec<hn::FixedTag<int32_t, kLanes>> weights[2][2];
@@ -312,16 +313,15 @@ HWY_INLINE void LookupOpaque8(const uint8_t* src, uint8_t* dst, const uint8_t* t
 #endif
 
 #if HWY_TARGET <= HWY_AVX3
-// Sixteen opaque pixels through the table, four at a time: each pixel's two
-// rows of a tile in one 128-bit block (one load from the cells, where given,
+// Sixteen opaque pixels through the table at their `places`, four at a
+// time: each pixel's two rows of a tile in one 128-bit block (one load from the cells, where given,
 // or a pair from each row of the table), spread to 16-bit lanes, weighted
 // and summed per channel in that block by the multiply-add of pairs (the
 // dot product where the processor has it); then mixed with the picture by
 // the intensity in floats, and all sixteen narrowed to bytes together.
-HWY_INLINE void LookupOpaque16(const uint8_t* src, uint8_t* dst, const uint8_t* table, int32_t stride,
-                               const uint8_t* cells, float intensity)
+HWY_INLINE void LookupOpaque16(const LookupPlaces<16>& places, const uint8_t* src, uint8_t* dst, const uint8_t* table,
+                               int32_t stride, const uint8_t* cells, float intensity)
 {
-    const LookupPlaces<16> places(src, stride, cells != nullptr);
     const auto& words = places.words;
     const auto& weights = places.weights;
     const uint32_t* texels = reinterpret_cast<const uint32_t*>(table);
@@ -403,7 +403,7 @@ HWY_INLINE void LookupOpaque8(const uint8_t* src, uint8_t* dst, const uint8_t* t
     alignas(64) uint8_t in[64], out[64];
     std::memcpy(in, src, 32);
     std::memcpy(in + 32, src, 32);
-    LookupOpaque16(in, out, table, stride, cells, intensity);
+    LookupOpaque16(LookupPlaces<16>(in, stride, cells != nullptr), in, out, table, stride, cells, intensity);
     std::memcpy(dst, out, 32);
 }
 #endif
@@ -422,12 +422,29 @@ void LookupRowsBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, size_t d
 #endif
     for (uint32_t row = 0; row < rows; ++row, src += srcStride, dst += dstStride) {
         uint32_t x = 0;
+#if HWY_TARGET <= HWY_AVX3
+        auto opaqueRun = [&](uint32_t at) {
+            return opaqueRuns && at + 16 <= n
+                   && _mm512_cmpneq_epi32_mask(_mm512_and_si512(_mm512_loadu_si512(src + size_t(at) * 4), opaque16),
+                                               opaque16) == 0;
+        };
+        // A run's places are worked out while the run before it is summed, so
+        // that its loads from the table need not wait on them.
+        LookupPlaces<16> places[2];
+        int current = 0;
+        bool ahead = false;
+#endif
         while (x + 8 <= n) {
 #if HWY_TARGET <= HWY_AVX3
-            if (opaqueRuns && x + 16 <= n
-                && _mm512_cmpneq_epi32_mask(_mm512_and_si512(_mm512_loadu_si512(src + size_t(x) * 4), opaque16),
-                                            opaque16) == 0) {
-                LookupOpaque16(src + size_t(x) * 4, dst + size_t(x) * 4, table, stride, cells, intensity);
+            if (ahead || opaqueRun(x)) {
+                if (!ahead)
+                    places[current] = LookupPlaces<16>(src + size_t(x) * 4, stride, cells != nullptr);
+                ahead = opaqueRun(x + 16);
+                if (ahead)
+                    places[current ^ 1] = LookupPlaces<16>(src + size_t(x + 16) * 4, stride, cells != nullptr);
+                LookupOpaque16(places[current], src + size_t(x) * 4, dst + size_t(x) * 4, table, stride, cells,
+                               intensity);
+                current ^= 1;
                 x += 16;
                 continue;
             }
