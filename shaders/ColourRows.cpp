@@ -342,8 +342,10 @@ HWY_INLINE void LookupOpaque16(const LookupPlaces<16>& places, const uint8_t* sr
     // that the packs of the four registers' levels leave them in order.
     __m512i levels[4];
     for (int k = 0; k < 4; ++k) {
-        const __m512i ofK = _mm512_add_epi32(_mm512_setr_epi32(0, 4, 8, 12, 0, 4, 8, 12, 0, 4, 8, 12, 0, 4, 8, 12),
-                                             _mm512_set1_epi32(k));
+        // Pixel 4j + k's levels to the 32-bit lanes of block j, from block j of the picture, which holds them.
+        const __m512i ofK = _mm512_add_epi32(
+            _mm512_broadcast_i32x4(_mm_setr_epi8(0, -1, -1, -1, 1, -1, -1, -1, 2, -1, -1, -1, 3, -1, -1, -1)),
+            _mm512_set1_epi32(4 * k));
         // Pixel 4j + k's weight pair in block j.
         const __m512i spread = _mm512_add_epi32(_mm512_setr_epi32(0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12),
                                                 _mm512_set1_epi32(k));
@@ -383,9 +385,7 @@ HWY_INLINE void LookupOpaque16(const LookupPlaces<16>& places, const uint8_t* sr
         const __m512 kept =
             intensity == 1.0f
                 ? half
-                : _mm512_fmadd_ps(_mm512_cvtepi32_ps(_mm512_cvtepu8_epi32(
-                                      _mm512_castsi512_si128(_mm512_permutexvar_epi32(ofK, picture)))),
-                                  keep, half);
+                : _mm512_fmadd_ps(_mm512_cvtepi32_ps(_mm512_shuffle_epi8(picture, ofK)), keep, half);
         levels[k] = _mm512_cvttps_epi32(_mm512_fmadd_ps(_mm512_cvtepi32_ps(sums), take, kept));
     }
     // The packs saturate as signed, to 16 bits and then to 0...255: a mix past the table (an intensity over
