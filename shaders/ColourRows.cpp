@@ -272,14 +272,15 @@ HWY_INLINE void LookupOpaque8(const uint8_t* src, uint8_t* dst, const uint8_t* t
                 auto load = [&](int32_t i) {
                     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(inTile + size_t(i) * kLookupCellBytes));
                 };
-                return _mm256_shuffle_epi8(_mm256_inserti128_si256(_mm256_castsi128_si256(load(first)), load(second), 1),
-                                           pairUp);
+                return _mm256_inserti128_si256(_mm256_castsi128_si256(load(first)), load(second), 1);
             };
+            // A cell holds each of its 16-bit lanes' first row in the low byte, the second in the high.
+            const __m256i low = _mm256_set1_epi16(0xFF);
             for (int h = 0; h < 2; ++h) {
                 const int32_t* cell = words[0] + 4 * h;
                 const __m256i evenCells = cellsOf(cell[0], cell[2]), oddCells = cellsOf(cell[1], cell[3]);
-                add(h, pairWeights[t][0].raw, _mm256_unpacklo_epi8(evenCells, zero), _mm256_unpacklo_epi8(oddCells, zero));
-                add(h, pairWeights[t][1].raw, _mm256_unpackhi_epi8(evenCells, zero), _mm256_unpackhi_epi8(oddCells, zero));
+                add(h, pairWeights[t][0].raw, _mm256_and_si256(evenCells, low), _mm256_and_si256(oddCells, low));
+                add(h, pairWeights[t][1].raw, _mm256_srli_epi16(evenCells, 8), _mm256_srli_epi16(oddCells, 8));
             }
         }
     } else {
@@ -370,7 +371,10 @@ HWY_INLINE void LookupOpaque16(const LookupPlaces<16>& places, const uint8_t* sr
                 pairs = _mm512_inserti32x4(pairs, twoRows(word[12]), 3);
             }
             for (int y = 0; y < 2; ++y) {
-                const __m512i spreadRow = _mm512_shuffle_epi8(pairs, y == 0 ? firstRow : secondRow);
+                // A cell holds each of its 16-bit lanes' first row in the low byte, the second in the high.
+                const __m512i spreadRow =
+                    cells ? (y == 0 ? _mm512_and_si512(pairs, _mm512_set1_epi16(0xFF)) : _mm512_srli_epi16(pairs, 8))
+                          : _mm512_shuffle_epi8(pairs, y == 0 ? firstRow : secondRow);
                 const __m512i w = _mm512_permutexvar_epi32(spread, weights[t][y].raw);
 #if HWY_TARGET == HWY_AVX3_DL
                 // Highway's target enables only the dot products' shorter encodings.
@@ -621,8 +625,12 @@ void lookupCellsBGRA(const uint8_t* table, uint32_t tableRowBytes, uint32_t firs
         const uint8_t* top = table + size_t(tile / 8 * 64 + green) * tableRowBytes + size_t(tile % 8) * 64 * 4;
         uint8_t* cell = cells + size_t(line) * kLookupCellsAcross * kLookupCellBytes;
         for (uint32_t red = 0; red < kLookupCellsAcross; ++red, cell += kLookupCellBytes) {
-            std::memcpy(cell, top + red * 4, 8);
-            std::memcpy(cell + 8, top + tableRowBytes + red * 4, 8);
+            const uint8_t* texels[2] = {top + red * 4, top + tableRowBytes + red * 4};
+            // Channel by channel, each texel of the pair with the one below it.
+            for (int c = 0; c < 4; ++c)
+                for (int x = 0; x < 2; ++x)
+                    for (int y = 0; y < 2; ++y)
+                        cell[4 * c + 2 * x + y] = texels[y][4 * x + c];
         }
     }
 }

@@ -26,8 +26,10 @@ void lookupRowsBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, size_t d
 // a pixel weights in a tile: for each tile, in order, and a copy of the last
 // (which a pixel of the last tile reads as its second, with no weight), and
 // each of the 63 × 63 cells along red and green, the cell's pair of texels
-// along red, then the pair in the row below. A line of cells is a tile's
-// 63 along red at one place along green.
+// along red and the pair in the row below, channel by channel (B, G, R, A):
+// the first texel along red, then the second, each its byte in the first
+// row then in the second, so that a 16-bit lane holds one row in each byte.
+// A line of cells is a tile's 63 along red at one place along green.
 constexpr uint32_t kLookupCellsAcross = 63;
 constexpr uint32_t kLookupCellLines = 65 * kLookupCellsAcross;
 constexpr size_t kLookupCellBytes = 16;
