@@ -158,13 +158,16 @@ HWY_INLINE hn::Vec<hn::RebindToSigned<DF>> NearestInRange(DF, hn::Vec<DF> v)
 template <size_t kLanes>
 struct LookupPlaces {
     LookupPlaces() = default;
-    LookupPlaces(const uint8_t* src, int32_t stride, bool cells);
+    LookupPlaces(const uint8_t* src, int32_t stride, bool cells) { workOut(src, stride, cells); }
+    // Works them out in place for the pixels at src: made in a temporary and
+    // copied, they cost the sixteen-pixel runs a fortieth more of their time.
+    void workOut(const uint8_t* src, int32_t stride, bool cells);
     alignas(64) int32_t words[2][kLanes];
     hn::Vec<hn::FixedTag<int32_t, kLanes>> weights[2][2];
 };
 
 template <size_t kLanes>
-HWY_INLINE LookupPlaces<kLanes>::LookupPlaces(const uint8_t* src, int32_t stride, bool cells)
+HWY_INLINE void LookupPlaces<kLanes>::workOut(const uint8_t* src, int32_t stride, bool cells)
 {
     const hn::FixedTag<uint32_t, kLanes> du;
     const auto pixels = hn::LoadU(du, reinterpret_cast<const uint32_t*>(src));
@@ -442,10 +445,10 @@ void LookupRowsBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, size_t d
 #if HWY_TARGET <= HWY_AVX3
             if (ahead || opaqueRun(x)) {
                 if (!ahead)
-                    places[current] = LookupPlaces<16>(src + size_t(x) * 4, stride, cells != nullptr);
+                    places[current].workOut(src + size_t(x) * 4, stride, cells != nullptr);
                 ahead = opaqueRun(x + 16);
                 if (ahead)
-                    places[current ^ 1] = LookupPlaces<16>(src + size_t(x + 16) * 4, stride, cells != nullptr);
+                    places[current ^ 1].workOut(src + size_t(x + 16) * 4, stride, cells != nullptr);
                 LookupOpaque16(places[current], src + size_t(x) * 4, dst + size_t(x) * 4, table, stride, cells,
                                intensity);
                 current ^= 1;
