@@ -121,6 +121,10 @@ struct ParameterFiles {
     struct MediaAnswers {
         std::mutex mutex;
         QHash<QString, bool> there;
+        // Where a stored path that is not there was found, by that path: a
+        // moved project's clips name a few files many times over, and each
+        // search asks up to a dozen places.
+        QHash<QString, QString> relocated;
     };
     std::unique_ptr<MediaAnswers> media = std::make_unique<MediaAnswers>();
 };
@@ -195,6 +199,37 @@ bool mediaFileThere(const QString& path, const QString& folder)
     std::lock_guard answered(answers->mutex);
     answers->there.insert(path, there);
     return there;
+}
+
+// `VESource::relocatedFilePath` of `path` for a clip read in `folder`: from
+// the answers shared while the folder's listing is held, else searched.
+QString relocatedMediaPath(const QString& path, const QString& folder)
+{
+    bool held = false;
+    {
+        std::shared_lock lock(gParameterFilesMutex);
+        for (const ParameterFiles& files : gParameterFiles) {
+            if (files.folder != folder)
+                continue;
+            held = true;
+            std::lock_guard answered(files.media->mutex);
+            if (const auto it = files.media->relocated.constFind(path); it != files.media->relocated.cend())
+                return *it;
+        }
+    }
+    // Searched outside both locks: the search asks mediaFileThere, which takes them.
+    const QString found = VESource::relocatedFilePath(path, folder);
+    if (!held)
+        return found;
+    // Kept by the listing held now, if one still is: the one asked first may
+    // have been let go while the search ran.
+    std::shared_lock lock(gParameterFilesMutex);
+    for (const ParameterFiles& files : gParameterFiles)
+        if (files.folder == folder) {
+            std::lock_guard answered(files.media->mutex);
+            files.media->relocated.insert(path, found);
+        }
+    return found;
 }
 
 // Set while a clip to be read is made: its identity and parameter file name
@@ -284,7 +319,7 @@ void VESource::readParameterDictionary(const foundation::PlistDictView& d, const
     // Whether the stored file is there, asked once (each ask is a call to the file system).
     const bool storedFileThere = mediaFileThere(path, projectPath);
     if (!path.isEmpty())
-        setFilePath(storedFileThere ? path : relocatedFilePath(path, projectPath));
+        setFilePath(storedFileThere ? path : relocatedMediaPath(path, projectPath));
 
     if (auto info = d.dict(QStringLiteral("info")))
         setInfo(VESourceInfo::initWithParameterDictionary(info));
