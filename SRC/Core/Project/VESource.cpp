@@ -318,8 +318,14 @@ void VESource::readParameterDictionary(const foundation::PlistDictView& d, const
         path = QDir::cleanPath(QDir(projectPath).filePath(path));
     // Whether the stored file is there, asked once (each ask is a call to the file system).
     const bool storedFileThere = mediaFileThere(path, projectPath);
-    if (!path.isEmpty())
-        setFilePath(storedFileThere ? path : relocatedMediaPath(path, projectPath));
+    // A place the search found is one where the file is (the search takes
+    // no other): so it is not asked again below.
+    QString found;
+    if (!path.isEmpty()) {
+        if (!storedFileThere)
+            found = relocatedMediaPath(path, projectPath);
+        setFilePath(storedFileThere ? path : found);
+    }
 
     if (auto info = d.dict(QStringLiteral("info")))
         setInfo(VESourceInfo::initWithParameterDictionary(info));
@@ -374,7 +380,8 @@ void VESource::readParameterDictionary(const foundation::PlistDictView& d, const
     }
 
     const int32_t type = sourceType();
-    const bool fileThere = (storedFileThere && m_filePath == path) || mediaFileThere(m_filePath, projectPath);
+    const bool fileThere = (storedFileThere && m_filePath == path) || (!found.isEmpty() && found != path && m_filePath == found)
+        || mediaFileThere(m_filePath, projectPath);
     m_isFileExist = fileThere || (type != VESourceTypeVideo && type != VESourceTypeAudio);
     // A clip stored without its picture size takes the one a new clip of
     // the file gets: the stored facts' size, else the file's own. Without
