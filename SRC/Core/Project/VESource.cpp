@@ -344,8 +344,8 @@ void VESource::readParameterDictionary(const foundation::PlistDictView& d, const
     // A damaged length reads as none, as other damaged numbers do.
     m_duration = std::max(0.0f, floatValue(d.value(QStringLiteral("duration"))));
     m_trimLocation = floatValue(d.value(QStringLiteral("trimLocation")));
-    m_baseFrame = rectValue(stringValue(d.value(QStringLiteral("baseFrame"))));
-    m_originalSize = sizeValue(stringValue(d.value(QStringLiteral("originalSize"))));
+    m_baseFrame = engineRectAt(d, QStringLiteral("baseFrame"));
+    m_originalSize = engineSizeAt(d, QStringLiteral("originalSize"));
     m_annotaionLayerIndex = int64Value(d.value(QStringLiteral("layerIndex")));
     m_trackIndex = int64Value(d.value(QStringLiteral("trackIndex")));
     m_hidden = boolValue(d.value(QStringLiteral("hidden")));
