@@ -546,6 +546,19 @@ QVariant PlistDictView::value(QLatin1String key) const
     return m_element ? at(find(key)).value() : m_map.value(key);
 }
 
+bool PlistDictView::textInPlace(const QString& key, std::string_view& utf8) const
+{
+    if (!m_element)
+        return false;
+    utf8 = {};
+    if (const uint32_t index = find(key)) {
+        const PlistElement::Node& node = m_element->nodes[index];
+        if (node.kind == PlistElement::String)
+            utf8 = std::string_view(node.text, node.length);
+    }
+    return true;
+}
+
 bool PlistDictView::contains(const QString& key) const
 {
     return m_element ? find(key) != 0 : m_map.contains(key);

@@ -66,6 +66,10 @@ public:
     std::vector<PlistValueView> list(QLatin1String key) const;
     // The whole dictionary as a tree.
     QVariantMap toMap() const;
+    // The text at `key` as it lies in a read element, in UTF-8 (valid while
+    // the element is), empty where the value is not a text or there is none;
+    // false for a view of a map, whose value is asked of it instead.
+    bool textInPlace(const QString& key, std::string_view& utf8) const;
 
 private:
     friend class PlistValueView;

@@ -1,6 +1,7 @@
 #include "Core/Project/NSStringGeometry.h"
 
 #include "platform/foundation/DecimalText.h"
+#include "platform/foundation/PlistView.h"
 
 #include <QDateTime>
 #include <QRandomGenerator>
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <random>
+#include <string_view>
 
 namespace {
 
@@ -69,22 +71,22 @@ float engineNumber(const QString& part)
 // ("{%0.3f,...}": a sign, digits without a leading zero, three decimals),
 // read as the general reading below reads them; false for any other text,
 // which that reading takes. Projects hold hundreds of thousands of these.
-bool writtenNumbers(const QString& text, double* out, int count)
+// The form is all ASCII: read alike from a text's UTF-16 or its UTF-8.
+template <typename Unit>
+bool writtenNumbers(const Unit* p, const Unit* const end, double* out, int count)
 {
-    const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
-    const char16_t* const end = p + text.size();
-    if (p == end || *p++ != u'{')
+    if (p == end || *p++ != Unit('{'))
         return false;
-    auto digit = [&](const char16_t* at) { return at < end && *at >= u'0' && *at <= u'9'; };
+    auto digit = [&](const Unit* at) { return at < end && *at >= Unit('0') && *at <= Unit('9'); };
     for (int i = 0; i < count; ++i) {
         char number[48];
         int n = 0;
-        if (p < end && *p == u'-')
+        if (p < end && *p == Unit('-'))
             number[n++] = char(*p++);
-        const char16_t* const first = p;
+        const Unit* const first = p;
         while (digit(p) && n < 40)
             number[n++] = char(*p++);
-        if (p == first || (*first == u'0' && p - first > 1) || p == end || *p++ != u'.')
+        if (p == first || (*first == Unit('0') && p - first > 1) || p == end || *p++ != Unit('.'))
             return false;
         number[n++] = '.';
         for (int d = 0; d < 3; ++d) {
@@ -92,12 +94,18 @@ bool writtenNumbers(const QString& text, double* out, int count)
                 return false;
             number[n++] = char(*p++);
         }
-        if (p == end || *p++ != (i + 1 < count ? u',' : u'}'))
+        if (p == end || *p++ != Unit(i + 1 < count ? ',' : '}'))
             return false;
         if (std::from_chars(number, number + n, out[i]).ec != std::errc())
             return false;
     }
     return p == end;
+}
+
+bool writtenNumbers(const QString& text, double* out, int count)
+{
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
+    return writtenNumbers(p, p + text.size(), out, count);
 }
 
 // Shortest general notation, as the platform prints geometry: the fewest
@@ -157,22 +165,55 @@ QString geometryString(const GeometryText& text)
 // go to `out`, 0 for each one missing. A short text (every one a project
 // holds) is read from a copy on the stack: projects hold hundreds of
 // thousands of them.
+void platformNumbers(const char* p, size_t size, int wanted, double* out);
+
 void platformNumbers(const QString& text, int wanted, double* out)
 {
     char shortText[128];
-    QByteArray longText;
-    const char* p = shortText;
     const qsizetype size = text.size();
-    if (size < qsizetype(sizeof shortText)) {
-        // As toLatin1 makes it: a character past Latin-1 reads as "?".
-        const char16_t* from = reinterpret_cast<const char16_t*>(text.utf16());
-        for (qsizetype i = 0; i < size; ++i)
-            shortText[i] = from[i] < 0x100 ? char(from[i]) : '?';
-        shortText[size] = 0;
-    } else {
-        longText = text.toLatin1();
-        p = longText.constData();
+    if (size >= qsizetype(sizeof shortText)) {
+        const QByteArray longText = text.toLatin1();
+        platformNumbers(longText.constData(), size_t(size), wanted, out);
+        return;
     }
+    // As toLatin1 makes it: a character past Latin-1 reads as "?".
+    const char16_t* from = reinterpret_cast<const char16_t*>(text.utf16());
+    for (qsizetype i = 0; i < size; ++i)
+        shortText[i] = from[i] < 0x100 ? char(from[i]) : '?';
+    shortText[size] = 0;
+    platformNumbers(shortText, size_t(size), wanted, out);
+}
+
+// The same of a text's UTF-8, without making the text: a character of
+// Latin-1 as its byte, any other (or a byte of no character) as "?", which
+// like the "?" above is no part of a number.
+void platformNumbers(std::string_view utf8, int wanted, double* out)
+{
+    char shortText[128];
+    if (utf8.size() >= sizeof shortText) {
+        platformNumbers(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())), wanted, out);
+        return;
+    }
+    size_t size = 0;
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        const auto next = i + 1 < utf8.size() ? static_cast<unsigned char>(utf8[i + 1]) : 0;
+        if (c < 0x80) {
+            shortText[size++] = char(c);
+        } else if ((c == 0xC2 || c == 0xC3) && (next & 0xC0) == 0x80) {
+            shortText[size++] = char(((c & 0x1F) << 6) | (next & 0x3F));
+            ++i;
+        } else {
+            shortText[size++] = '?';
+        }
+    }
+    shortText[size] = 0;
+    platformNumbers(shortText, size, wanted, out);
+}
+
+// The numbers of a Latin-1 text that ends in a NUL after `size` characters.
+void platformNumbers(const char* p, size_t size, int wanted, double* out)
+{
     const char* end = p + size;
     int found = 0;
     while (p < end && found < wanted) {
@@ -231,6 +272,58 @@ QSizeF sizeValue(const QString& text)
     if (parts.size() != 2)
         return {0, 0};
     return {engineNumber(parts[0]), engineNumber(parts[1])};
+}
+
+namespace {
+
+// A reading of a dictionary's text at `key`: of the text where it lies when
+// the dictionary is read in place, else of the text its value gives.
+template <typename FromUtf8, typename FromString>
+auto geometryAt(const foundation::PlistDictView& d, const QString& key, const FromUtf8& fromUtf8,
+                const FromString& fromString)
+{
+    if (std::string_view utf8; d.textInPlace(key, utf8))
+        return fromUtf8(utf8);
+    const QVariant value = d.value(key);
+    return fromString(value.typeId() == QMetaType::QString ? value.toString() : QString());
+}
+
+} // namespace
+
+QRectF engineRectAt(const foundation::PlistDictView& d, const QString& key)
+{
+    return geometryAt(d, key, [](std::string_view utf8) -> QRectF {
+        if (double n[4]; writtenNumbers(utf8.data(), utf8.data() + utf8.size(), n, 4))
+            return {engineNumber(n[0]), engineNumber(n[1]), engineNumber(n[2]), engineNumber(n[3])};
+        return rectValue(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
+    }, [](const QString& text) { return rectValue(text); });
+}
+
+QSizeF engineSizeAt(const foundation::PlistDictView& d, const QString& key)
+{
+    return geometryAt(d, key, [](std::string_view utf8) -> QSizeF {
+        if (double n[2]; writtenNumbers(utf8.data(), utf8.data() + utf8.size(), n, 2))
+            return {engineNumber(n[0]), engineNumber(n[1])};
+        return sizeValue(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
+    }, [](const QString& text) { return sizeValue(text); });
+}
+
+QPointF platformPointAt(const foundation::PlistDictView& d, const QString& key)
+{
+    return geometryAt(d, key, [](std::string_view utf8) -> QPointF {
+        double n[2];
+        platformNumbers(utf8, 2, n);
+        return {n[0], n[1]};
+    }, [](const QString& text) { return NSPointFromString(text); });
+}
+
+QRectF platformRectAt(const foundation::PlistDictView& d, const QString& key)
+{
+    return geometryAt(d, key, [](std::string_view utf8) -> QRectF {
+        double n[4];
+        platformNumbers(utf8, 4, n);
+        return {n[0], n[1], n[2], n[3]};
+    }, [](const QString& text) { return NSRectFromString(text); });
 }
 
 QString fileName()

@@ -13,6 +13,10 @@
 #include <QString>
 #include <QVariant>
 
+namespace foundation {
+class PlistDictView;
+}
+
 // A geometry text made in place, for a writer that copies its characters
 // (all ASCII) straight into a file: a large project writes hundreds of
 // thousands, and a string made and let go for each costs more than the text.
@@ -29,6 +33,14 @@ GeometryText engineRectText(const QRectF& rect);
 GeometryText engineSizeText(const QSizeF& size);
 QRectF rectValue(const QString& text);
 QSizeF sizeValue(const QString& text);
+// rectValue, sizeValue, NSPointFromString and NSRectFromString of a
+// dictionary's text at `key` (of none where the value is not a text), read
+// where it lies in a dictionary read in place: a large project holds
+// hundreds of thousands of them.
+QRectF engineRectAt(const foundation::PlistDictView& d, const QString& key);
+QSizeF engineSizeAt(const foundation::PlistDictView& d, const QString& key);
+QPointF platformPointAt(const foundation::PlistDictView& d, const QString& key);
+QRectF platformRectAt(const foundation::PlistDictView& d, const QString& key);
 // "%.0f_%d": seconds since 1970 and a random number below 10000; names the
 // per-clip parameter files.
 QString fileName();

@@ -13,16 +13,16 @@ namespace {
 // a file fills its own parts in place of making each one twice.
 void readPointTransform(VEKeyFramesTransform& transform, const foundation::PlistDictView& d)
 {
-    transform.anchor = NSPointFromString(stringValue(d.value(QStringLiteral("anchor"))));
-    transform.position = NSPointFromString(stringValue(d.value(QStringLiteral("position"))));
-    transform.scale = NSPointFromString(stringValue(d.value(QStringLiteral("scale"))));
+    transform.anchor = platformPointAt(d, QStringLiteral("anchor"));
+    transform.position = platformPointAt(d, QStringLiteral("position"));
+    transform.scale = platformPointAt(d, QStringLiteral("scale"));
     transform.rotate = floatValue(d.value(QStringLiteral("rotate")));
     transform.opacity = floatValue(d.value(QStringLiteral("opacity")));
 }
 
 void readPointTailor(VEKeyFramesTailor& tailor, const foundation::PlistDictView& d)
 {
-    tailor.tailor = rectValue(stringValue(d.value(QStringLiteral("tailor"))));
+    tailor.tailor = engineRectAt(d, QStringLiteral("tailor"));
 }
 
 void readPointAudio(VEKeyFramesAudio& audio, const foundation::PlistDictView& d)
@@ -145,8 +145,8 @@ std::shared_ptr<VEKeyFramesPoint> VEKeyFramesPoint::initWithParameterDictionary(
     const foundation::PlistDictView& d = *dictionary;
     point->m_time = floatValue(d.value(QStringLiteral("time")));
     point->m_value = floatValue(d.value(QStringLiteral("value")));
-    point->m_valuePoint = NSPointFromString(stringValue(d.value(QStringLiteral("point"))));
-    point->m_valueRect = NSRectFromString(stringValue(d.value(QStringLiteral("rect"))));
+    point->m_valuePoint = platformPointAt(d, QStringLiteral("point"));
+    point->m_valueRect = platformRectAt(d, QStringLiteral("rect"));
     readPointPart(point->m_transform, d.dict(QStringLiteral("transform")), readPointTransform);
     readPointPart(point->m_tailor, d.dict(QStringLiteral("tailor")), readPointTailor);
     readPointPart(point->m_audio, d.dict(QStringLiteral("audio")), readPointAudio);

@@ -121,6 +121,10 @@ struct ParameterFiles {
     struct MediaAnswers {
         std::mutex mutex;
         QHash<QString, bool> there;
+        // Where a stored path that is not there was found, by that path: a
+        // moved project's clips name a few files many times over, and each
+        // search asks up to a dozen places.
+        QHash<QString, QString> relocated;
     };
     std::unique_ptr<MediaAnswers> media = std::make_unique<MediaAnswers>();
 };
@@ -195,6 +199,37 @@ bool mediaFileThere(const QString& path, const QString& folder)
     std::lock_guard answered(answers->mutex);
     answers->there.insert(path, there);
     return there;
+}
+
+// `VESource::relocatedFilePath` of `path` for a clip read in `folder`: from
+// the answers shared while the folder's listing is held, else searched.
+QString relocatedMediaPath(const QString& path, const QString& folder)
+{
+    bool held = false;
+    {
+        std::shared_lock lock(gParameterFilesMutex);
+        for (const ParameterFiles& files : gParameterFiles) {
+            if (files.folder != folder)
+                continue;
+            held = true;
+            std::lock_guard answered(files.media->mutex);
+            if (const auto it = files.media->relocated.constFind(path); it != files.media->relocated.cend())
+                return *it;
+        }
+    }
+    // Searched outside both locks: the search asks mediaFileThere, which takes them.
+    const QString found = VESource::relocatedFilePath(path, folder);
+    if (!held)
+        return found;
+    // Kept by the listing held now, if one still is: the one asked first may
+    // have been let go while the search ran.
+    std::shared_lock lock(gParameterFilesMutex);
+    for (const ParameterFiles& files : gParameterFiles)
+        if (files.folder == folder) {
+            std::lock_guard answered(files.media->mutex);
+            files.media->relocated.insert(path, found);
+        }
+    return found;
 }
 
 // Set while a clip to be read is made: its identity and parameter file name
@@ -283,8 +318,14 @@ void VESource::readParameterDictionary(const foundation::PlistDictView& d, const
         path = QDir::cleanPath(QDir(projectPath).filePath(path));
     // Whether the stored file is there, asked once (each ask is a call to the file system).
     const bool storedFileThere = mediaFileThere(path, projectPath);
-    if (!path.isEmpty())
-        setFilePath(storedFileThere ? path : relocatedFilePath(path, projectPath));
+    // A place the search found is one where the file is (the search takes
+    // no other): so it is not asked again below.
+    QString found;
+    if (!path.isEmpty()) {
+        if (!storedFileThere)
+            found = relocatedMediaPath(path, projectPath);
+        setFilePath(storedFileThere ? path : found);
+    }
 
     if (auto info = d.dict(QStringLiteral("info")))
         setInfo(VESourceInfo::initWithParameterDictionary(info));
@@ -303,8 +344,8 @@ void VESource::readParameterDictionary(const foundation::PlistDictView& d, const
     // A damaged length reads as none, as other damaged numbers do.
     m_duration = std::max(0.0f, floatValue(d.value(QStringLiteral("duration"))));
     m_trimLocation = floatValue(d.value(QStringLiteral("trimLocation")));
-    m_baseFrame = rectValue(stringValue(d.value(QStringLiteral("baseFrame"))));
-    m_originalSize = sizeValue(stringValue(d.value(QStringLiteral("originalSize"))));
+    m_baseFrame = engineRectAt(d, QStringLiteral("baseFrame"));
+    m_originalSize = engineSizeAt(d, QStringLiteral("originalSize"));
     m_annotaionLayerIndex = int64Value(d.value(QStringLiteral("layerIndex")));
     m_trackIndex = int64Value(d.value(QStringLiteral("trackIndex")));
     m_hidden = boolValue(d.value(QStringLiteral("hidden")));
@@ -339,7 +380,8 @@ void VESource::readParameterDictionary(const foundation::PlistDictView& d, const
     }
 
     const int32_t type = sourceType();
-    const bool fileThere = (storedFileThere && m_filePath == path) || mediaFileThere(m_filePath, projectPath);
+    const bool fileThere = (storedFileThere && m_filePath == path) || (!found.isEmpty() && found != path && m_filePath == found)
+        || mediaFileThere(m_filePath, projectPath);
     m_isFileExist = fileThere || (type != VESourceTypeVideo && type != VESourceTypeAudio);
     // A clip stored without its picture size takes the one a new clip of
     // the file gets: the stored facts' size, else the file's own. Without

@@ -15,7 +15,7 @@ std::shared_ptr<VESourceInfo> VESourceInfo::initWithParameterDictionary(const st
     const foundation::PlistDictView& d = *dictionary;
     info->m_isContainAudio = boolValue(d.value(QStringLiteral("isContainAudio")));
     info->m_originalDuration = floatValue(d.value(QStringLiteral("originalDuration")));
-    info->m_originalSize = sizeValue(stringValue(d.value(QStringLiteral("originalSize"))));
+    info->m_originalSize = engineSizeAt(d, QStringLiteral("originalSize"));
     info->m_volume = floatValue(d.value(QStringLiteral("volume")));
     info->m_fps = floatValue(d.value(QStringLiteral("fps")));
     info->m_videoCodec = stringValue(d.value(QStringLiteral("videoCodec")));

@@ -14,8 +14,8 @@ std::shared_ptr<VETransformParameter> VETransformParameter::initWithParameterDic
     if (!dictionary)
         return parameter;
     const foundation::PlistDictView& d = *dictionary;
-    parameter->m_scalePoint = NSPointFromString(stringValue(d.value(QStringLiteral("scalePoint"))));
-    parameter->m_anchorPoint = NSPointFromString(stringValue(d.value(QStringLiteral("anchorPoint"))));
+    parameter->m_scalePoint = platformPointAt(d, QStringLiteral("scalePoint"));
+    parameter->m_anchorPoint = platformPointAt(d, QStringLiteral("anchorPoint"));
     parameter->m_rotate = floatValue(d.value(QStringLiteral("rotate")));
     parameter->m_opacity = floatValue(d.value(QStringLiteral("opacity")));
     parameter->m_supportTransform = boolValue(d.value(QStringLiteral("isSupportTransform")));

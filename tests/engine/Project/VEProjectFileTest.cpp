@@ -821,3 +821,66 @@ TEST(VEProjectFile, EveryOpenShowsWhichMediaFilesAreThereThen)
             }
     }
 }
+
+// Clips whose stored files have moved are each found again by their own
+// stored path, as the files lie at that open: two files of one name in two
+// folders, each named by a clip and its library copy, then moved between
+// opens to a place that matches more of their stored paths.
+TEST(VEProjectFile, MovedMediaIsFoundAgainByEachStoredPathAtEachOpen)
+{
+    const QString folder = testsupport::makeTempFolder("project");
+    const QString stored[] = {"/no/such/left/take.m4a", "/no/such/right/take.m4a", "/no/such/left/take.m4a"};
+    auto project = VEProject::init();
+    project->setProjectPath(folder);
+    for (int i = 0; i < 3; ++i) {
+        auto clip = std::make_shared<VEAudioSource>();
+        clip->setFilePath(stored[i]);
+        clip->setStartTime(1.5 + 2.5 * i);
+        clip->setDuration(0.5);
+        clip->setProject(project);
+        project->annotations().push_back(clip);
+        auto copy = clip->copy();
+        copy->setProject(project);
+        project->sourceLibrary().push_back(copy);
+    }
+    ASSERT_TRUE(project->save());
+
+    const auto put = [&](const QString& name, int bytes) {
+        const QString path = QDir(folder).filePath(name);
+        EXPECT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        EXPECT_TRUE(foundation::writeFileAtomically(path, QByteArray(bytes, 'a')));
+        return path;
+    };
+    struct Open {
+        const char* name;
+        QString left;
+        QString right;
+    };
+    // The first open finds both under their folders' names; before the second
+    // the left one is moved up to the project folder and the right one down
+    // to the folder its whole stored tail names.
+    const QString left = put("left/take.m4a", 300);
+    const QString right = put("right/take.m4a", 700);
+    const Open opens[] = {{"first open", left, right}, {"second open", QString(), QString()}};
+    for (const Open& open : opens) {
+        SCOPED_TRACE(open.name);
+        QString wantLeft = open.left;
+        QString wantRight = open.right;
+        if (wantLeft.isEmpty()) {
+            ASSERT_TRUE(QFile::remove(left));
+            ASSERT_TRUE(QFile::remove(right));
+            wantLeft = put("take.m4a", 400);
+            wantRight = put("such/right/take.m4a", 900);
+        }
+        const auto read = VEProject::initWithFilePath(folder);
+        ASSERT_TRUE(read);
+        ASSERT_EQ(read->annotations().size(), 3u);
+        ASSERT_EQ(read->sourceLibrary().size(), 3u);
+        const QString want[] = {wantLeft, wantRight, wantLeft};
+        for (int i = 0; i < 3; ++i)
+            for (const auto& clip : {read->annotations()[size_t(i)], read->sourceLibrary()[size_t(i)]}) {
+                EXPECT_EQ(clip->filePath(), want[i]) << i;
+                EXPECT_TRUE(clip->isFileExist()) << i;
+            }
+    }
+}

@@ -2,11 +2,18 @@
 #include "Core/Project/VAGeneral.h"
 #include "Core/Project/VEVideoGeneral.h"
 
+#include "platform/foundation/PlistView.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/XmlPropertyList.h"
+
 #include <QRegularExpression>
 
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <mutex>
+#include <set>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -204,4 +211,89 @@ TEST(GeometryTexts, EngineRectanglesReadTheSameInEveryForm)
     EXPECT_EQ(sizeValue("{1366.500,-768.000} "), QSizeF(1366.5, 0));
     EXPECT_EQ(rectValue(stringFromRect(QRectF(-12.0625, 0.3, 1e6, 2.5))),
               QRectF(double(-12.062f), double(0.3f), 1e6, 2.5));
+}
+
+// A dictionary's geometry text read where it lies in the file reads as the
+// same text made into a string does, whatever its characters (Latin-1 ones,
+// one past it whose low byte is a digit, references, a long run), and a value
+// that is not a text, or none, reads as no text.
+TEST(GeometryTexts, TextsReadInPlaceReadAsTheirStrings)
+{
+    const QString padding(200, QLatin1Char(' '));
+    const QString texts[] = {
+        QStringLiteral("{12.5, -3}"),
+        QStringLiteral("{{0.25, 1e2}, {-4, 6.5}}"),
+        QStringLiteral("{1.500,-2.250,1920.000,1080.000}"),
+        QStringLiteral("{1366.500,-768.000}"),
+        QStringLiteral("{ 1.5, 2 ,3,4}"),
+        QString::fromUtf8("{2\u01315, 7}"),
+        QString::fromUtf8("{1\u00e97.5, 3\u00a04}"),
+        QString::fromUtf8("{\U0001F600-8, 9}"),
+        QStringLiteral("<{3.000,4.000}> & {5, 6}"),
+        padding + QString::fromUtf8("{12.5, \u0131-3}"),
+        QString(),
+    };
+    QByteArray clips;
+    for (const QString& text : texts) {
+        QString escaped = text.toHtmlEscaped();
+        clips += "\t\t<dict>\n\t\t\t<key>g</key>\n\t\t\t<string>" + escaped.toUtf8() + "</string>\n\t\t</dict>\n";
+    }
+    // Not texts: a number, a dictionary, and no entry at all.
+    clips += "\t\t<dict>\n\t\t\t<key>g</key>\n\t\t\t<integer>5</integer>\n\t\t</dict>\n";
+    clips += "\t\t<dict>\n\t\t\t<key>g</key>\n\t\t\t<dict/>\n\t\t</dict>\n";
+    clips += "\t\t<dict>\n\t\t\t<key>h</key>\n\t\t\t<string>{7, 8}</string>\n\t\t</dict>\n";
+    const QByteArray document = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+                                "\t<key>clips</key>\n\t<array>\n" + clips + "\t</array>\n</dict>\n</plist>\n";
+
+    struct Read {
+        QString text;
+        QRectF engineRect, platformRect;
+        QSizeF engineSize;
+        QPointF platformPoint;
+        bool inPlace = false;
+    };
+    const auto readAll = [](const foundation::PlistDictView& d) {
+        Read r;
+        std::string_view utf8;
+        r.inPlace = d.textInPlace(QStringLiteral("g"), utf8);
+        const QVariant value = d.value(QStringLiteral("g"));
+        r.text = value.typeId() == QMetaType::QString ? value.toString() : QString();
+        r.engineRect = engineRectAt(d, QStringLiteral("g"));
+        r.engineSize = engineSizeAt(d, QStringLiteral("g"));
+        r.platformPoint = platformPointAt(d, QStringLiteral("g"));
+        r.platformRect = platformRectAt(d, QStringLiteral("g"));
+        return r;
+    };
+    std::mutex mutex;
+    std::vector<Read> reads;
+    const auto read = foundation::xmlplist::read(document, foundation::PropertyList::kMaxDepth, {"clips"},
+                                                 [&](int, const foundation::PlistValueView& element) -> QVariant {
+                                                     const auto dict = element.dict();
+                                                     if (dict) {
+                                                         // And the same dictionary as a map, read apart.
+                                                         const Read inPlace = readAll(*dict);
+                                                         const Read asMap = readAll(foundation::PlistDictView(dict->toMap()));
+                                                         std::lock_guard lock(mutex);
+                                                         reads.push_back(inPlace);
+                                                         reads.push_back(asMap);
+                                                     }
+                                                     return element.value();
+                                                 });
+    ASSERT_TRUE(read);
+    ASSERT_EQ(reads.size(), 2 * (std::size(texts) + 3));
+    std::set<QString> seen;
+    for (size_t i = 0; i < reads.size(); ++i) {
+        const Read& r = reads[i];
+        SCOPED_TRACE(r.text.toStdString());
+        EXPECT_EQ(r.inPlace, i % 2 == 0);
+        seen.insert(r.text);
+        EXPECT_EQ(r.engineRect, rectValue(r.text));
+        EXPECT_EQ(r.engineSize, sizeValue(r.text));
+        EXPECT_EQ(r.platformPoint, NSPointFromString(r.text));
+        EXPECT_EQ(r.platformRect, NSRectFromString(r.text));
+    }
+    EXPECT_EQ(seen.size(), std::size(texts));
+    // The readings the table compares are not all nothing.
+    EXPECT_EQ(platformPointAt(foundation::PlistDictView(QVariantMap{{"g", texts[5]}}), "g"), QPointF(2, 5));
+    EXPECT_EQ(engineRectAt(foundation::PlistDictView(QVariantMap{{"g", texts[2]}}), "g"), QRectF(1.5, -2.25, 1920, 1080));
 }

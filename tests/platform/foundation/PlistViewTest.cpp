@@ -29,6 +29,14 @@ void expectViewIsTree(const PlistDictView& view, const QVariantMap& tree, const 
         const std::string at = where + " key \"" + key.toStdString() + "\"";
         EXPECT_EQ(view.value(key), tree.value(key)) << at;
         EXPECT_EQ(view.contains(key), tree.contains(key)) << at;
+        // A text where the tree holds one, else empty; a tree's view has none in place.
+        std::string_view text{"unset"};
+        if (view.textInPlace(key, text))
+            EXPECT_EQ(QString::fromUtf8(text.data(), qsizetype(text.size())),
+                      tree.value(key).typeId() == QMetaType::QString ? tree.value(key).toString() : QString())
+                << at;
+        else
+            EXPECT_EQ(text, "unset") << at;
         const QByteArray latin = key.toLatin1();
         if (QString::fromLatin1(latin) == key) {
             EXPECT_EQ(view.value(QLatin1String(latin)), tree.value(key)) << at;
