@@ -3,6 +3,10 @@
 
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "shaders/TexturedSpanRows.cpp"
+// With the dot products of pairs the turned span adds each row's weighted
+// texels into the sum in the same step.
+#define HWY_WANT_AVX3_DL
+#define HWY_DISABLED_TARGETS HWY_SSSE3
 #include "shaders/HighwayTargets.h"
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
 #include "hwy/highway.h"
@@ -278,9 +282,23 @@ void TexturedSpanFixed(const uint8_t* bytes, uint32_t width, uint32_t height, ui
                 }
             };
             constexpr _MM_PERM_ENUM spreadK = _MM_PERM_ENUM(k * 0x55);
+#if HWY_TARGET == HWY_AVX3_DL
+            // acc + a · b by pairs of 16-bit lanes, without saturation: the
+            // same sums. Highway's target for the processors with the dot
+            // products enables only their shorter encodings, so the 512-bit
+            // one is written out.
+            auto dot = [](__m512i acc, __m512i a, __m512i b) {
+                asm("vpdpwssd %2, %1, %0" : "+v"(acc) : "v"(a), "v"(b));
+                return acc;
+            };
+            const __m512i sum = dot(dot(round16, texelPairs(texels), _mm512_shuffle_epi32(upper.raw, spreadK)),
+                                    texelPairs(below), _mm512_shuffle_epi32(lower.raw, spreadK));
+            return _mm512_srai_epi32(sum, 14);
+#else
             const __m512i upperSum = _mm512_madd_epi16(texelPairs(texels), _mm512_shuffle_epi32(upper.raw, spreadK));
             const __m512i lowerSum = _mm512_madd_epi16(texelPairs(below), _mm512_shuffle_epi32(lower.raw, spreadK));
             return _mm512_srai_epi32(_mm512_add_epi32(_mm512_add_epi32(upperSum, lowerSum), round16), 14);
+#endif
         };
         const __m512i sixteen = _mm512_packus_epi16(
             _mm512_packs_epi32(quad(std::integral_constant<int, 0>()), quad(std::integral_constant<int, 1>())),
