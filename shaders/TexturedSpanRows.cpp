@@ -394,11 +394,13 @@ void TexturedSpanBGRA(const uint8_t* bytes, uint32_t width, uint32_t height, uin
         // Texel positions, pixel i's at start + i · step.
         const float startX = u0 * float(width) - 0.5f, stepX = du * float(width);
         const float startY = v0 * float(height) - 0.5f, stepY = dv * float(height);
-        // Two rows on, in bytes: a turned picture's rows start on new lines
-        // of the texture, which the processor does not see coming.
+        // Four rows on, in bytes: a turned picture's rows start on new lines
+        // of the texture, which the processor does not see coming. Behind
+        // other nodes the picture comes from memory, not the cache, and two
+        // rows on is too late for it.
         int64_t ahead = 0;
         if (rowStep) {
-            const float rows = 2.0f * rowStep[1] * float(height), columns = 2.0f * rowStep[0] * float(width);
+            const float rows = 4.0f * rowStep[1] * float(height), columns = 4.0f * rowStep[0] * float(width);
             if (std::fabs(rows) < 65536.0f && std::fabs(columns) < 65536.0f)
                 ahead = nearest(rows) * int64_t(bytesPerRow) + nearest(columns) * 4;
         }
