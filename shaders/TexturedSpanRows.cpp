@@ -3,6 +3,10 @@
 
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "shaders/TexturedSpanRows.cpp"
+// With the dot products of pairs the turned span adds each row's weighted
+// texels into the sum in the same step.
+#define HWY_WANT_AVX3_DL
+#define HWY_DISABLED_TARGETS HWY_SSSE3
 #include "shaders/HighwayTargets.h"
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
 #include "hwy/highway.h"
@@ -12,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 HWY_BEFORE_NAMESPACE();
@@ -162,12 +167,13 @@ HWY_INLINE hn::Vec<hn::FixedTag<int32_t, 8>> LowerEight(V v)
 // added and rounded once at the end. The two rows are always neighbours (the
 // last row's pair starts one row up, with all the weight below), so one
 // index finds both. Without `kClamp` the span's texel positions are known
-// to lie inside the picture's last column and row pair, so they are not
-// clamped.
+// to lie inside the picture's last column and the row pair above the last
+// (so a pixel's pair may be read with the two texels after it), and they
+// are not clamped.
 template <bool kClamp>
 void TexturedSpanFixed(const uint8_t* bytes, uint32_t width, uint32_t height, uint32_t bytesPerRow, float startX,
-                       float startY, float stepX, float stepY, uint32_t count, float alpha, uint8_t* out,
-                       int64_t ahead)
+                       float startY, float stepX, float stepY, uint32_t from, uint32_t count, float alpha,
+                       uint8_t* out, int64_t ahead)
 {
     const hn::ScalableTag<float> df;
     const hn::RebindToSigned<decltype(df)> di;
@@ -191,8 +197,12 @@ void TexturedSpanFixed(const uint8_t* bytes, uint32_t width, uint32_t height, ui
     // of the two side by side: B B G G R R A A.
     const __m128i sideBySide = _mm_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
 #if HWY_TARGET <= HWY_AVX3
-    const __m256i sideBySide2 = _mm256_broadcastsi128_si256(sideBySide);
     const __m512i round16 = _mm512_set1_epi32(1 << 13);
+    const __m256i sideBySide2 = _mm256_broadcastsi128_si256(sideBySide);
+    // The same from a pixel's sixteen bytes, the channels spread to 16 bits
+    // (a byte of -1 is a zero).
+    const __m512i spreadPair =
+        _mm512_broadcast_i32x4(_mm_setr_epi8(0, -1, 4, -1, 1, -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1));
 #else
     const __m256i round = _mm256_set1_epi32(1 << 13);
     // Packing two rounds of four pixels leaves them in the order 0 2 4 6 1 3 5 7.
@@ -204,12 +214,15 @@ void TexturedSpanFixed(const uint8_t* bytes, uint32_t width, uint32_t height, ui
     alignas(64) uint8_t tail[N * 4];
     alignas(64) int32_t top[N];
     const uint8_t* below = texels + bytesPerRow;
-    VF index = hn::ConvertTo(df, hn::Iota(di, 0));
-    for (uint32_t i = 0; i < count; i += uint32_t(N), index = hn::Add(index, lanes)) {
-        VF x = hn::MulAdd(index, stepXs, x0s), y = hn::MulAdd(index, stepYs, y0s);
+    VF index = hn::Add(hn::ConvertTo(df, hn::Iota(di, 0)), hn::Set(df, float(from)));
+    const VF lastIndex = hn::Set(df, float(count - 1));
+    for (uint32_t i = from; i < count; i += uint32_t(N), index = hn::Add(index, lanes)) {
+        // The last round's lanes past the span read the span's last pixel
+        // again (or are clamped, as the others are).
+        const VF at = !kClamp && count - i < N ? hn::Min(index, lastIndex) : index;
+        VF x = hn::MulAdd(at, stepXs, x0s), y = hn::MulAdd(at, stepYs, y0s);
         VF x0, y0;
-        // The last round's lanes past the span are clamped too.
-        if (kClamp || count - i < N) {
+        if (kClamp) {
             // Max first also turns NaN into 0, as the general sampler does.
             x = hn::Min(hn::Max(x, zero), lastX);
             y = hn::Min(hn::Max(y, zero), lastY);
@@ -228,7 +241,11 @@ void TexturedSpanFixed(const uint8_t* bytes, uint32_t width, uint32_t height, ui
         // Each row's (left, right) weights as the two 16-bit halves of a lane.
         const VI upper = hn::Or(SmallToInt(df, hn::Mul(gx, gy)), hn::ShiftLeft<16>(SmallToInt(df, hn::Mul(hx, gy))));
         const VI lower = hn::Or(SmallToInt(df, hn::Mul(gx, fy)), hn::ShiftLeft<16>(SmallToInt(df, hn::Mul(hx, fy))));
-        hn::Store(hn::ShiftLeft<2>(SmallToInt(df, hn::MulAdd(y0, strideF, x0))), di, top);
+        const VI offsets = hn::ShiftLeft<2>(SmallToInt(df, hn::MulAdd(y0, strideF, x0)));
+        hn::Store(offsets, di, top);
+        // The loads below take their indices from memory: taken out of the
+        // vector one by one instead, they cost the vector unit two steps each.
+        asm volatile("" : : "r"(top) : "memory");
         if (ahead != 0)
             for (size_t j = 0; j < N; j += 4)
                 __builtin_prefetch(reinterpret_cast<const void*>(uintptr_t(below) + uintptr_t(top[j] + ahead)));
@@ -242,19 +259,46 @@ void TexturedSpanFixed(const uint8_t* bytes, uint32_t width, uint32_t height, ui
         auto quad = [&](auto which) {
             constexpr int k = decltype(which)::value;
             auto texelPairs = [&](const uint8_t* rows) {
-                const __m128i a = _mm_castpd_si128(_mm_loadh_pd(
-                    _mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(rows + top[k]))),
-                    reinterpret_cast<const double*>(rows + top[k + 4])));
-                const __m128i b = _mm_castpd_si128(_mm_loadh_pd(
-                    _mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(rows + top[k + 8]))),
-                    reinterpret_cast<const double*>(rows + top[k + 12])));
-                return _mm512_cvtepu8_epi16(
-                    _mm256_shuffle_epi8(_mm256_inserti128_si256(_mm256_castsi128_si256(a), b, 1), sideBySide2));
+                if constexpr (!kClamp) {
+                    // Sixteen bytes from each pair (the pair and the two
+                    // texels after it, which lie inside the picture here), so
+                    // each pixel is one load into its quarter, and one
+                    // in-lane shuffle spreads its channels.
+                    auto at = [&](int j) { return reinterpret_cast<const __m128i*>(rows + top[j]); };
+                    const __m256i ab = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(at(k))),
+                                                               _mm_loadu_si128(at(k + 4)), 1);
+                    const __m256i cd = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(at(k + 8))),
+                                                               _mm_loadu_si128(at(k + 12)), 1);
+                    return _mm512_shuffle_epi8(_mm512_inserti64x4(_mm512_castsi256_si512(ab), cd, 1), spreadPair);
+                } else {
+                    const __m128i a = _mm_castpd_si128(_mm_loadh_pd(
+                        _mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(rows + top[k]))),
+                        reinterpret_cast<const double*>(rows + top[k + 4])));
+                    const __m128i b = _mm_castpd_si128(_mm_loadh_pd(
+                        _mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(rows + top[k + 8]))),
+                        reinterpret_cast<const double*>(rows + top[k + 12])));
+                    return _mm512_cvtepu8_epi16(
+                        _mm256_shuffle_epi8(_mm256_inserti128_si256(_mm256_castsi128_si256(a), b, 1), sideBySide2));
+                }
             };
             constexpr _MM_PERM_ENUM spreadK = _MM_PERM_ENUM(k * 0x55);
+#if HWY_TARGET == HWY_AVX3_DL
+            // acc + a · b by pairs of 16-bit lanes, without saturation: the
+            // same sums. Highway's target for the processors with the dot
+            // products enables only their shorter encodings, so the 512-bit
+            // one is written out.
+            auto dot = [](__m512i acc, __m512i a, __m512i b) {
+                asm("vpdpwssd %2, %1, %0" : "+v"(acc) : "v"(a), "v"(b));
+                return acc;
+            };
+            const __m512i sum = dot(dot(round16, texelPairs(texels), _mm512_shuffle_epi32(upper.raw, spreadK)),
+                                    texelPairs(below), _mm512_shuffle_epi32(lower.raw, spreadK));
+            return _mm512_srai_epi32(sum, 14);
+#else
             const __m512i upperSum = _mm512_madd_epi16(texelPairs(texels), _mm512_shuffle_epi32(upper.raw, spreadK));
             const __m512i lowerSum = _mm512_madd_epi16(texelPairs(below), _mm512_shuffle_epi32(lower.raw, spreadK));
             return _mm512_srai_epi32(_mm512_add_epi32(_mm512_add_epi32(upperSum, lowerSum), round16), 14);
+#endif
         };
         const __m512i sixteen = _mm512_packus_epi16(
             _mm512_packs_epi32(quad(std::integral_constant<int, 0>()), quad(std::integral_constant<int, 1>())),
@@ -289,6 +333,55 @@ void TexturedSpanFixed(const uint8_t* bytes, uint32_t width, uint32_t height, ui
 }
 #endif
 
+#if HWY_TARGET <= HWY_AVX2
+// The pixels [first, last) of a span whose texel positions (pixel i's at
+// start + i · step, as the span loop works them out) lie where a pair is
+// whole and the row below is not the last; first == last when there are
+// none worth the cut. The positions are affine in i and rounding keeps their
+// order, so those pixels are one run, and when its first and last pixel lie
+// inside so does every one between (NaN fails the test).
+HWY_INLINE std::pair<uint32_t, uint32_t> unclampedPixels(uint32_t width, uint32_t height, float startX, float startY,
+                                                         float stepX, float stepY, uint32_t count)
+{
+    auto inside = [&](uint32_t i) {
+        const float x = std::fma(float(i), stepX, startX), y = std::fma(float(i), stepY, startY);
+        return x >= 0.0f && x < float(width - 1) && y >= 0.0f && y < float(height - 2);
+    };
+    if (count == 0)
+        return {0, 0};
+    if (inside(0) && inside(count - 1))
+        return {0, count};
+    // Where each axis enters and leaves its range, estimated in doubles and
+    // then settled pixel by pixel on the positions themselves.
+    double lo = 0.0, hi = double(count);
+    auto within = [&](double start, double step, double limit) {
+        if (step == 0.0) {
+            if (!(start >= 0.0 && start < limit))
+                hi = lo;
+            return;
+        }
+        const double a = (0.0 - start) / step, b = (limit - start) / step;
+        lo = std::max(lo, std::floor(std::min(a, b)));
+        hi = std::min(hi, std::ceil(std::max(a, b)) + 1.0);
+    };
+    within(startX, stepX, double(width - 1));
+    within(startY, stepY, double(height - 2));
+    if (!(lo < hi) || !std::isfinite(lo) || !std::isfinite(hi))
+        return {0, 0};
+    uint32_t first = uint32_t(lo), last = uint32_t(std::min(hi, double(count)));
+    // A few steps settle the estimate; a run that takes more is not worth it.
+    for (int n = 0; first < last && !inside(first); ++first)
+        if (++n > 4)
+            return {0, 0};
+    for (int n = 0; last > first && !inside(last - 1); --last)
+        if (++n > 4)
+            return {0, 0};
+    if (last - first < 16)
+        return {0, 0};
+    return {first, last};
+}
+#endif
+
 void TexturedSpanBGRA(const uint8_t* bytes, uint32_t width, uint32_t height, uint32_t bytesPerRow, float u0, float v0,
                       float du, float dv, uint32_t count, float alpha, uint8_t* out, const float* rowStep)
 {
@@ -301,26 +394,29 @@ void TexturedSpanBGRA(const uint8_t* bytes, uint32_t width, uint32_t height, uin
         // Texel positions, pixel i's at start + i · step.
         const float startX = u0 * float(width) - 0.5f, stepX = du * float(width);
         const float startY = v0 * float(height) - 0.5f, stepY = dv * float(height);
-        // Two rows on, in bytes: a turned picture's rows start on new lines
-        // of the texture, which the processor does not see coming.
+        // Four rows on, in bytes: a turned picture's rows start on new lines
+        // of the texture, which the processor does not see coming. Behind
+        // other nodes the picture comes from memory, not the cache, and two
+        // rows on is too late for it.
         int64_t ahead = 0;
         if (rowStep) {
-            const float rows = 2.0f * rowStep[1] * float(height), columns = 2.0f * rowStep[0] * float(width);
+            const float rows = 4.0f * rowStep[1] * float(height), columns = 4.0f * rowStep[0] * float(width);
             if (std::fabs(rows) < 65536.0f && std::fabs(columns) < 65536.0f)
                 ahead = nearest(rows) * int64_t(bytesPerRow) + nearest(columns) * 4;
         }
-        // The positions are affine in i and rounding keeps their order, so
-        // when the first and last lie where a pair and the row below are
-        // whole, so does every one between (NaN fails the test).
-        auto inside = [](float p, uint32_t size) { return p >= 0.0f && p < float(size - 1); };
-        const float lastI = float(count - 1);
-        if (count > 0 && inside(startX, width) && inside(startY, height) && inside(std::fma(lastI, stepX, startX), width)
-            && inside(std::fma(lastI, stepY, startY), height))
-            TexturedSpanFixed<false>(bytes, width, height, bytesPerRow, startX, startY, stepX, stepY, count, alpha,
-                                     out, ahead);
-        else
-            TexturedSpanFixed<true>(bytes, width, height, bytesPerRow, startX, startY, stepX, stepY, count, alpha,
+        // The pixels whose pairs lie inside the picture, read without clamps
+        // (often all of them); the others with. The two kinds give the same
+        // bytes, so where the span is cut does not show.
+        const auto [first, last] = unclampedPixels(width, height, startX, startY, stepX, stepY, count);
+        if (first > 0)
+            TexturedSpanFixed<true>(bytes, width, height, bytesPerRow, startX, startY, stepX, stepY, 0, first, alpha,
                                     out, ahead);
+        if (first < last)
+            TexturedSpanFixed<false>(bytes, width, height, bytesPerRow, startX, startY, stepX, stepY, first, last,
+                                     alpha, out, ahead);
+        if (last < count)
+            TexturedSpanFixed<true>(bytes, width, height, bytesPerRow, startX, startY, stepX, stepY,
+                                    last, count, alpha, out, ahead);
         return;
     }
 #endif

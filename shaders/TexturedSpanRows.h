@@ -13,7 +13,7 @@ namespace shaders {
 // v0 + i·dv), bilinearly with the edges clamped, scales them by `alpha` and
 // writes premultiplied BGRA bytes rounded as the layer rounds floats.
 // `rowStep`, when given, is the change of (u, v) from this span to the next
-// row's, along which the texels two rows on are fetched ahead.
+// row's, along which the texels four rows on are fetched ahead.
 void texturedSpanBGRA(const uint8_t* bytes, uint32_t width, uint32_t height, uint32_t bytesPerRow, float u0, float v0,
                       float du, float dv, uint32_t count, float alpha, uint8_t* out, const float* rowStep = nullptr);
 
