@@ -118,6 +118,20 @@ QVariant keptPart(std::mutex& mutex, const QVariant& part, const uint64_t& partC
     return part.isValid() && partChanges == changes.load(std::memory_order_relaxed) ? part : QVariant();
 }
 
+// The clips a save is about to write are cold (the file's text streams
+// through the cache between two saves), and their objects are read one
+// pointer after another: asked of memory ahead, in two steps, the clip
+// first and the objects it points to once its own lines are in.
+constexpr size_t kClipLinesAhead = 16;
+constexpr size_t kClipObjectsAhead = 8;
+
+void prefetchLines(const void* at, size_t bytes)
+{
+    const char* from = static_cast<const char*>(at);
+    for (size_t offset = 0; offset < bytes; offset += 64)
+        __builtin_prefetch(from + offset);
+}
+
 } // namespace
 
 // ---- Locking -------------------------------------------------------------------------
@@ -750,6 +764,10 @@ bool VEProject::writeStamped()
             for (size_t seen = writing.load(std::memory_order_acquire); at >= seen + kMadeAhead;
                  seen = writing.load(std::memory_order_acquire))
                 writing.wait(seen, std::memory_order_acquire);
+            if (at + kClipLinesAhead < order.size())
+                prefetchLines(parts[order[at + kClipLinesAhead]].clip.get(), sizeof(VESource) + 128);
+            if (at + kClipObjectsAhead < order.size())
+                prefetchClipObjects(*parts[order[at + kClipObjectsAhead]].clip);
             const size_t i = order[at];
             writeClip(parts[i]);
             made[i].store(true, std::memory_order_release);
@@ -787,6 +805,19 @@ void VEProject::makePart(PendingPart& p)
     p.dictionary = {};
     p.part = std::move(*part);
     keepPart(p);
+}
+
+void VEProject::prefetchClipObjects(const VESource& clip)
+{
+    constexpr size_t kObjectBytes = 256;
+    std::lock_guard lock(clip.m_lazyMutex);
+    for (const void* object : {static_cast<const void*>(clip.m_animation.get()), static_cast<const void*>(clip.m_container.get()),
+                               static_cast<const void*>(clip.m_info.get()), static_cast<const void*>(clip.m_keyFramesParameter.get()),
+                               static_cast<const void*>(clip.m_renderParameter.get()),
+                               static_cast<const void*>(clip.m_transformParameter.get()),
+                               static_cast<const void*>(clip.m_transitionParameter.get())})
+        if (object)
+            prefetchLines(object, kObjectBytes);
 }
 
 void VEProject::writeClip(PendingPart& p)

@@ -35,6 +35,7 @@
 #include <QVariantList>
 
 #include <dirent.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -54,6 +55,22 @@ std::shared_ptr<T> ensured(std::mutex& mutex, std::shared_ptr<T>& slot)
     if (!slot)
         slot = std::make_shared<T>();
     return slot;
+}
+
+// The object for the clip's own writing, which only reads it: not counted as
+// a change, so the scheduled rewrite still reuses the part of a clip a save
+// wrote. One made here for the first time counts, as a hand-out's does.
+template <typename T>
+std::shared_ptr<T> ensuredForWriting(const VESource& clip, std::mutex& mutex, std::shared_ptr<T>& slot)
+{
+    std::unique_lock lock(mutex);
+    if (slot)
+        return slot;
+    slot = std::make_shared<T>();
+    std::shared_ptr<T> made = slot;
+    lock.unlock();
+    clip.markChanged();
+    return made;
 }
 
 // A random (version 4) identifier in capitals, "8-4-4-4-12" hexadecimal digits.
@@ -111,11 +128,13 @@ QString joinComponents(const QStringList& parts)
 }
 
 // The listings of folders whose clips are all being read or written: the
-// file names (as the system spells them) of the regular files there.
+// names of the regular files there that end in ".plist".
 struct ParameterFiles {
     QString folder;
     int holders = 0;
-    QSet<QByteArray> names;
+    // Those that may be a clip's parameter file (not one of the folder's
+    // own), by the name a clip gives it: looked up without a name made.
+    QSet<QString> clipFiles;
     // Whether each media file asked about while the listing is held is
     // there (a regular file), asked from several reading threads.
     struct MediaAnswers {
@@ -158,20 +177,21 @@ std::optional<QSet<QByteArray>> plistFilesIn(const QString& folder)
 // every save), from the folder's listing where one is held.
 QString existingParameterFilePath(const VESource& clip)
 {
-    const QString name = clip.parameterFileName();
     const QString folder = clip.projectPath();
-    if (!VESource::isUsableParameterFileName(name) || folder.isEmpty())
+    if (folder.isEmpty())
         return {};
-    const QString fileName = name + QStringLiteral(".plist");
+    const QString name = clip.parameterFileName();
     std::optional<bool> listed;
     {
         std::shared_lock lock(gParameterFilesMutex);
         for (const ParameterFiles& files : gParameterFiles)
             if (files.folder == folder)
-                listed = files.names.contains(foundation::fileSystemName(fileName));
+                listed = files.clipFiles.contains(name);
     }
-    // Asked of the system only where no listing answers: value_or would ask it every time.
-    if (!(listed ? *listed : foundation::isRegularFile(folder + QLatin1Char('/') + fileName)))
+    if ((listed && !*listed) || !VESource::isUsableParameterFileName(name))
+        return {};
+    // Asked of the system only where no listing answers.
+    if (!listed && !foundation::isRegularFile(folder + QLatin1Char('/') + name + QStringLiteral(".plist")))
         return {};
     return clip.parameterFilePath();
 }
@@ -436,29 +456,32 @@ void VESource::putParameters(foundation::PlistDictWriter& d) const
 {
     // In the file's key order, a kind's own entries among them, so its
     // writer lays the entries as they come.
-    d.insertDictionary("animation"_plistKey, [this](foundation::PlistDictWriter& c) { animation()->putParameters(c); });
+    const auto put = [this](auto& slot) {
+        return [this, &slot](foundation::PlistDictWriter& c) {
+            ensuredForWriting(*this, m_lazyMutex, slot)->putParameters(c);
+        };
+    };
+    d.insertDictionary("animation"_plistKey, put(m_animation));
     putKindParameters(d, KindPlace::AfterAnimation);
     d.insert("baseFrame"_plistKey, engineRectText(baseFrame()).view());
     d.insertDictionaries("comments"_plistKey, m_comments.size(),
                          [this](size_t i, foundation::PlistDictWriter& c) { m_comments[i]->putParameters(c); });
-    d.insertDictionary("container"_plistKey, [this](foundation::PlistDictWriter& c) { container()->putParameters(c); });
+    d.insertDictionary("container"_plistKey, put(m_container));
     d.insert("customParameter"_plistKey, QVariant(customParameter()));
     d.insert("duration"_plistKey, m_duration);
     // The clip's own flag: the preview's category switches are never saved,
     // so hiding all text in the preview does not hide it for good.
     d.insert("hidden"_plistKey, m_hidden);
-    d.insertDictionary("info"_plistKey, [this](foundation::PlistDictWriter& c) { info()->putParameters(c); });
+    d.insertDictionary("info"_plistKey, put(m_info));
     putKindParameters(d, KindPlace::AfterInfo);
-    d.insertDictionary("keyFramesParameter"_plistKey,
-                       [this](foundation::PlistDictWriter& c) { keyFramesParameter()->putParameters(c); });
+    d.insertDictionary("keyFramesParameter"_plistKey, put(m_keyFramesParameter));
     d.insert("layerIndex"_plistKey, static_cast<qlonglong>(m_annotaionLayerIndex));
     d.insert("originalSize"_plistKey, engineSizeText(m_originalSize).view());
     if (!m_parameterFileName.isNull())
         d.insert("parameterFileName"_plistKey, m_parameterFileName);
     if (!m_filePath.isNull())
         d.insert("path"_plistKey, m_filePath);
-    d.insertDictionary("renderParameter"_plistKey,
-                       [this](foundation::PlistDictWriter& c) { renderParameter()->putParameters(c); });
+    d.insertDictionary("renderParameter"_plistKey, put(m_renderParameter));
     putKindParameters(d, KindPlace::AfterRenderParameter);
     if (!m_sourceID.isNull())
         d.insert("sourceID"_plistKey, m_sourceID);
@@ -467,17 +490,16 @@ void VESource::putParameters(foundation::PlistDictWriter& d) const
     d.insert("subType"_plistKey, static_cast<qulonglong>(static_cast<uint32_t>(m_subType)));
     putKindParameters(d, KindPlace::AfterSubType);
     d.insert("trackIndex"_plistKey, static_cast<qlonglong>(m_trackIndex));
-    d.insertDictionary("transformParameter"_plistKey,
-                       [this](foundation::PlistDictWriter& c) { transformParameter()->putParameters(c); });
-    d.insertDictionary("transitionParameter"_plistKey,
-                       [this](foundation::PlistDictWriter& c) { transitionParameter()->putParameters(c); });
+    d.insertDictionary("transformParameter"_plistKey, put(m_transformParameter));
+    d.insertDictionary("transitionParameter"_plistKey, put(m_transitionParameter));
     d.insert("trimLocation"_plistKey, m_trimLocation);
     d.insert("type"_plistKey, static_cast<qulonglong>(static_cast<uint32_t>(sourceType())));
 
     // From now on the dictionary is what the next load reads.
     const QString older = existingParameterFilePath(*this);
+    // By its bytes: Qt's own removal cannot name a file whose name is not UTF-8 text.
     if (!older.isEmpty())
-        QFile::remove(older);
+        ::unlink(foundation::fileSystemName(older).constData());
 }
 
 void VESource::putKindParameters(foundation::PlistDictWriter&, KindPlace) const
@@ -557,10 +579,16 @@ VESource::ParameterFileListing::ParameterFileListing(const QString& folder) : m_
     auto names = plistFilesIn(folder);
     if (!names)
         return;
+    QSet<QString> clipFiles;
+    for (const QByteArray& bytes : *names) {
+        const QString name = foundation::fileNameFromBytes(bytes);
+        if (!VEProject::isFolderOwnFileName(name))
+            clipFiles.insert(name.chopped(int(sizeof(".plist") - 1)));
+    }
     lock.lock();
     if (holdHeld())
         return;
-    gParameterFiles.push_back({folder, 1, std::move(*names)});
+    gParameterFiles.push_back({folder, 1, std::move(clipFiles)});
     m_held = true;
 }
 

@@ -23,6 +23,7 @@
 #include "support/MediaFixture.h"
 #include "support/TestSupport.h"
 
+#include "platform/foundation/FileNames.h"
 #include "platform/foundation/FileUtils.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/XmlPropertyList.h"
@@ -33,6 +34,9 @@
 #include <QFont>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <optional>
@@ -666,6 +670,41 @@ TEST(VEProjectFile, OlderParameterFilesInTheFolderAreReadThenRemoved)
     EXPECT_TRUE(QFileInfo::exists(target));
     EXPECT_TRUE(QFileInfo(older(2)).isSymLink());
     EXPECT_TRUE(QFileInfo(older(3)).isDir());
+}
+
+TEST(VEProjectFile, ASaveRemovesTheOlderFileOfEachClipByItsExactName)
+{
+    // The names as the clips give them, one of them a byte that is not
+    // UTF-8 text; the folder also holds its own files and one no clip
+    // names, and one clip has no older file at all.
+    const QString folder = testsupport::makeTempFolder();
+    auto project = VEProject::init();
+    project->setProjectPath(folder);
+    const QString raw = foundation::fileNameFromBytes("older\xff_2");
+    const QStringList names{"1700000000_7", raw, "1700000000_9", "1700000000_70"};
+    for (const QString& name : names) {
+        auto clip = VESource::sourceWithParameterDictionary(
+            {{"type", 7}, {"info", QVariantMap{}}, {"duration", 1.5}, {"parameterFileName", name}}, folder);
+        ASSERT_EQ(clip->parameterFileName(), name);
+        clip->setProject(project);
+        project->annotations().push_back(clip);
+    }
+    ASSERT_TRUE(project->save());
+    const auto path = [&](const QString& name) { return QDir(folder).filePath(name + ".plist"); };
+    const QStringList written{names[0], names[1], "1700000000_7 ", "1700000000_", "other", "mediaSource"};
+    for (const QString& name : written) {
+        const QByteArray bytes = foundation::fileSystemName(path(name));
+        const int fd = ::open(bytes.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0) << name.toStdString();
+        ASSERT_EQ(::write(fd, "x", 1), 1);
+        ::close(fd);
+    }
+    ASSERT_TRUE(project->save());
+    const std::vector<std::pair<QString, bool>> expected{{names[0], false}, {names[1], false},
+                                                         {"1700000000_7 ", true}, {"1700000000_", true},
+                                                         {"other", true}, {"mediaSource", true}};
+    for (const auto& [name, kept] : expected)
+        EXPECT_EQ(foundation::isRegularFile(path(name)), kept) << name.toStdString();
 }
 
 namespace {
