@@ -66,12 +66,15 @@ constexpr uint32_t kMirroredRows = HWY_TARGET <= HWY_AVX3 ? kMostMirroredRows : 
 static_assert(kMirroredRows <= kMostMirroredRows);
 
 // The longest reach down the columns whose loop is spelled out (and so can
-// widen the rows it adds as it goes).
+// widen the source rows as it reads them).
 constexpr int kMostColumnReach = 8;
 
-// Whether the column loop widens the rows it adds: with 16 registers the
-// widening spills the windows, and costs more than a pass of its own.
-constexpr bool kWidenAsGoing = HWY_TARGET <= HWY_AVX3;
+// Whether the column loop reads the source bytes and widens them itself, in
+// place of a ring of rows widened ahead: the ring's stores, and its reads
+// back from the second-level cache, cost more than widening every row each
+// time it is read. With 16 registers the widening spills the windows, and
+// costs more than a pass of its own.
+constexpr bool kColumnsFromBytes = HWY_TARGET <= HWY_AVX3;
 
 // Levels from values in 7-bit fixed point, rounded: (acc · 256 + 2^14) >> 15,
 // that is (acc + 64) >> 7, in one instruction where that took two.
@@ -165,25 +168,20 @@ HWY_INLINE bool WithReach(int reach, F f)
 // reach R known here the steps are spelled out, so the windows move by
 // renaming registers rather than by copies; R = 0 takes vRadius.
 //
-// With `Fresh` the rows at[R] … at[R + T − 1] are not yet in the ring:
-// their bytes, fresh[0] … fresh[T − 1], are widened here, put in the ring for
-// the steps after, and used as they are, so they are not read back.
-template <uint32_t T, int R, bool Fresh, class D>
+// With `Bytes` the rows are read from the source bytes, bytes[i] (for i =
+// −R … R + T − 1), and widened here; `at` is not used.
+template <uint32_t T, int R, bool Bytes, class D>
 HWY_INLINE void ColumnRows(D d, int16_t* const* at, int16_t* const* mid, size_t j, const int16_t* vFolded, int vRadius,
-                           const uint8_t* const* fresh)
+                           const uint8_t* const* bytes)
 {
-    static_assert(R > 0 || !Fresh);
+    static_assert(R > 0 || !Bytes);
     using V = hn::Vec<D>;
     const hn::Rebind<uint8_t, D> d8;
     auto row = [&](int i) HWY_ATTR __attribute__((always_inline)) {
-        if constexpr (Fresh) {
-            if (i >= R) {
-                const V v = hn::ShiftLeft<7>(hn::PromoteTo(d, hn::LoadU(d8, fresh[i - R] + j)));
-                hn::StoreU(v, d, at[i] + j);
-                return v;
-            }
-        }
-        return hn::LoadU(d, at[i] + j);
+        if constexpr (Bytes)
+            return hn::ShiftLeft<7>(hn::PromoteTo(d, hn::LoadU(d8, bytes[i] + j)));
+        else
+            return hn::LoadU(d, at[i] + j);
     };
     V low[T], high[T], acc[T];
     const V centre = hn::Set(d, vFolded[0]);
@@ -211,7 +209,8 @@ HWY_INLINE void ColumnRows(D d, int16_t* const* at, int16_t* const* mid, size_t 
 }
 
 // The band loop for taps that mirror, vertical pass first: each source row
-// is widened once into a ring, kMirroredRows output rows at a time are
+// is widened once into a ring (or, where kColumnsFromBytes, as the column
+// loop reads it), kMirroredRows output rows at a time are
 // blurred down the columns (ColumnRows, two source rows loaded per tap for
 // all of them), then each is blurred along itself. So the horizontal pass
 // runs once per output row rather than once per source row of each band,
@@ -240,9 +239,8 @@ void BlurBandMirroredBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, si
         std::fill(zeros, zeros + rowValues, int16_t(0));
 
     // Source row `row` in 7-bit fixed point: clamped, or zeros outside with
-    // transparent edges. A row widened `later` (by the column loop, as it
-    // goes) is only given its place.
-    auto sourceRow = [&](int row, bool later) -> int16_t* {
+    // transparent edges.
+    auto sourceRow = [&](int row) -> int16_t* {
         if (row < 0 || row >= int(h)) {
             if (zeroEdges)
                 return zeros;
@@ -252,8 +250,6 @@ void BlurBandMirroredBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, si
         if (held[row % ringCount] == row)
             return out;
         held[row % ringCount] = row;
-        if (later)
-            return out;
         const uint8_t* in = src + size_t(row) * srcStride;
         size_t j = 0;
         for (; j + N <= n; j += N)
@@ -359,25 +355,18 @@ void BlurBandMirroredBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, si
         }
     };
 
-    // The column pass over the whole vectors of a step's rows (asking for
-    // the bytes of the rows at `ahead` as it goes, where the rows are widened
-    // in a pass of their own); a reach of up to kMostColumnReach has its own
-    // loop. Where `fresh` is given, it widens those rows.
-    auto columns = [&](int16_t* const* at, int16_t* const* mid, const uint8_t* const* ahead,
-                       const uint8_t* const* fresh) HWY_ATTR {
+    // The column pass over the whole vectors of a step's rows from the ring
+    // (asking for the bytes of the rows at `ahead` as it goes, but with
+    // 512-bit vectors, where the asking cost time); a reach of up to
+    // kMostColumnReach has its own loop.
+    auto columns = [&](int16_t* const* at, int16_t* const* mid, const uint8_t* const* ahead) HWY_ATTR {
         auto within = [&](auto reach) HWY_ATTR {
             constexpr int R = decltype(reach)::value;
             for (size_t j = 0; j + N <= n; j += N) {
-                if constexpr (!kWidenAsGoing) {
+                if constexpr (!kColumnsFromBytes) {
                     if (j % 64 == 0)
                         for (uint32_t t = 0; t < kMirroredRows; ++t)
                             hwy::Prefetch(ahead[t] + j);
-                }
-                if constexpr (R > 0 && kWidenAsGoing) {
-                    if (fresh) {
-                        ColumnRows<kMirroredRows, R, true>(d, at, mid, j, vFolded, vRadius, fresh);
-                        continue;
-                    }
                 }
                 ColumnRows<kMirroredRows, R, false>(d, at, mid, j, vFolded, vRadius, nullptr);
             }
@@ -385,40 +374,66 @@ void BlurBandMirroredBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, si
         if (!WithReach<kMostColumnReach>(vRadius, within))
             within(std::integral_constant<int, 0>());
     };
+    // The same from the source bytes (rows bytes[i], i = −vRadius …), for a
+    // reach the loop spells out.
+    auto columnsFromBytes = [&](const uint8_t* const* bytes, int16_t* const* mid) HWY_ATTR {
+        WithReach<kMostColumnReach>(vRadius, [&](auto reach) HWY_ATTR {
+            constexpr int R = decltype(reach)::value;
+            for (size_t j = 0; j + N <= n; j += N)
+                ColumnRows<kMirroredRows, R, true>(d, nullptr, mid, j, vFolded, vRadius, bytes);
+        });
+    };
+    const bool fromBytes = kColumnsFromBytes && vRadius >= 1 && vRadius <= kMostColumnReach;
+    // The row beyond transparent edges, as bytes.
+    const uint8_t* zeroBytes = reinterpret_cast<const uint8_t*>(zeros);
 
     int16_t* rows[128 + kMirroredRows];
     for (uint32_t y = y0; y < y1; y += kMirroredRows) {
-        // After the band's first step, the rows a step adds below its window
-        // are those the column loop widens as it goes, where they are all
-        // inside the picture.
-        const bool widenAsGoing = kWidenAsGoing && y > y0 && vRadius >= 1 && vRadius <= kMostColumnReach &&
-                                  int(y) + vRadius + int(kMirroredRows) - 1 < int(h);
-        // at[i] is source row y + i, for i = −vRadius … vRadius + kMirroredRows − 1.
-        for (int i = -vRadius; i <= vRadius + int(kMirroredRows) - 1; ++i)
-            rows[i + vRadius] = sourceRow(int(y) + i, widenAsGoing && i >= vRadius);
-        int16_t* const* at = rows + vRadius;
-        const uint8_t* fresh[kMirroredRows];
-        for (uint32_t t = 0; t < kMirroredRows; ++t)
-            fresh[t] = src + size_t(std::min(int(h) - 1, int(y + t) + vRadius)) * srcStride;
         int16_t* mid[kMirroredRows];
         for (uint32_t t = 0; t < kMirroredRows; ++t)
             mid[t] = across[t] + size_t(hRadius) * 4;
-        // The rows the next step widens first, asked for while this one
-        // works, so their first reads do not wait on memory. Where the column
-        // loop widens them as it goes, the processor's own prefetching keeps
-        // up with its reads, and asking as well cost time.
-        const uint8_t* ahead[kMirroredRows];
-        for (uint32_t t = 0; t < kMirroredRows; ++t)
-            ahead[t] = src + size_t(std::min(int(h) - 1, int(y + kMirroredRows + t) + vRadius)) * srcStride;
-        columns(at, mid, ahead, widenAsGoing ? fresh : nullptr);
-        if (const size_t j = n / N * N; j < n) {
-            // The last part of a vector: the new rows' bytes past the row's
-            // end are not read, so their last values are widened one by one.
-            if (widenAsGoing)
+        // Where the last part of a vector starts.
+        const size_t tailStart = n / N * N;
+        if (fromBytes) {
+            // bytes[i] is source row y + i, for i = −vRadius … vRadius + kMirroredRows − 1.
+            const uint8_t* rowBytes[2 * kMostColumnReach + kMirroredRows];
+            for (int i = -vRadius; i <= vRadius + int(kMirroredRows) - 1; ++i) {
+                const int row = int(y) + i;
+                rowBytes[i + vRadius] = (row < 0 || row >= int(h)) && zeroEdges
+                                          ? zeroBytes
+                                          : src + size_t(std::clamp(row, 0, int(h) - 1)) * srcStride;
+            }
+            const uint8_t* const* bytes = rowBytes + vRadius;
+            columnsFromBytes(bytes, mid);
+            if (tailStart < n) {
+                // The bytes past the row's end are not read: the rows' last
+                // values are copied into a vector of zeros and widened from there.
+                alignas(64) int16_t tail[(2 * kMostColumnReach + kMirroredRows) * 64];
+                int16_t* tailRows[2 * kMostColumnReach + kMirroredRows];
+                alignas(64) uint8_t part[64] = {};
+                for (int i = 0; i < 2 * vRadius + int(kMirroredRows); ++i) {
+                    tailRows[i] = tail + size_t(i) * N;
+                    std::memcpy(part, rowBytes[i] + tailStart, n - tailStart);
+                    hn::Store(hn::ShiftLeft<7>(hn::PromoteTo(d, hn::Load(d8, part))), d, tailRows[i]);
+                }
+                int16_t* tailMid[kMirroredRows];
                 for (uint32_t t = 0; t < kMirroredRows; ++t)
-                    for (size_t i = j; i < n; ++i)
-                        at[vRadius + int(t)][i] = int16_t(fresh[t][i] << 7);
-            ColumnRows<kMirroredRows, 0, false>(d, at, mid, j, vFolded, vRadius, nullptr);
+                    tailMid[t] = mid[t] + tailStart;
+                ColumnRows<kMirroredRows, 0, false>(d, tailRows + vRadius, tailMid, 0, vFolded, vRadius, nullptr);
+            }
+        } else {
+            // at[i] is source row y + i, for i = −vRadius … vRadius + kMirroredRows − 1.
+            for (int i = -vRadius; i <= vRadius + int(kMirroredRows) - 1; ++i)
+                rows[i + vRadius] = sourceRow(int(y) + i);
+            int16_t* const* at = rows + vRadius;
+            // The rows the next step widens first, asked for while this one
+            // works, so their first reads do not wait on memory.
+            const uint8_t* ahead[kMirroredRows];
+            for (uint32_t t = 0; t < kMirroredRows; ++t)
+                ahead[t] = src + size_t(std::min(int(h) - 1, int(y + kMirroredRows + t) + vRadius)) * srcStride;
+            columns(at, mid, ahead);
+            if (tailStart < n)
+                ColumnRows<kMirroredRows, 0, false>(d, at, mid, tailStart, vFolded, vRadius, nullptr);
         }
         for (uint32_t t = 0; t < kMirroredRows && y + t < y1; ++t)
             blurAlong(across[t], dst + size_t(y + t) * dstStride);
