@@ -39,6 +39,8 @@
 #include <QRandomGenerator>
 #include <QVariantList>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -89,6 +91,8 @@ struct VEProject::SaveState {
     std::optional<QVariantMap> latest;
     bool reading = false; // the writer is reading the project
     QString latestFolder;
+    // The older parameter files of the clips in `latest`, for removal once it is written.
+    std::vector<QByteArray> latestOlderFiles;
     Completions latestCompletions;
 };
 
@@ -495,12 +499,33 @@ bool VEProject::stampSaveTimes()
     return !m_projectPath.isEmpty();
 }
 
-std::optional<QVariantMap> VEProject::saveSnapshot()
+std::optional<QVariantMap> VEProject::saveSnapshot(std::vector<QByteArray>& olderFiles)
 {
     if (!stampSaveTimes())
         return std::nullopt;
     auto lock = readLock();
+    olderFiles = olderParameterFiles();
     return projectDictionary(ClipForm::Parts);
+}
+
+std::vector<QByteArray> VEProject::olderParameterFiles() const
+{
+    std::vector<QByteArray> paths;
+    const VESource::ParameterFileListing listing(m_projectPath);
+    if (!listing.mayHoldClipFiles())
+        return paths;
+    for (const VESourceList* list : {&m_assetClips, &m_annotations, &m_sourceLibrary})
+        for (const auto& clip : *list)
+            if (const QString path = clip->olderParameterFilePath(); !path.isEmpty())
+                paths.push_back(foundation::fileSystemName(path));
+    return paths;
+}
+
+void VEProject::removeOlderParameterFiles(const std::vector<QByteArray>& paths)
+{
+    // By their bytes: Qt's own removal cannot name a file whose name is not UTF-8 text.
+    for (const QByteArray& path : paths)
+        ::unlink(path.constData());
 }
 
 uint64_t VEProject::requestedSaves() const
@@ -548,7 +573,8 @@ void VEProject::takeScheduledSnapshot(bool now)
         }
         if (!waiting && !handedOver)
             return;
-        auto snapshot = saveSnapshot();
+        std::vector<QByteArray> olderFiles;
+        auto snapshot = saveSnapshot(olderFiles);
         std::unique_lock lock(state->mutex);
         state->latestProject.reset();
         if (!snapshot) {
@@ -559,6 +585,7 @@ void VEProject::takeScheduledSnapshot(bool now)
             return;
         }
         state->latest = std::move(*snapshot);
+        state->latestOlderFiles = std::move(olderFiles);
     } else {
         if (!waiting)
             return; // taken already, by a flush or by clear()
@@ -573,6 +600,7 @@ void VEProject::takeScheduledSnapshot(bool now)
         state->latestProject = shared_from_this();
         state->latestClears = m_clears;
         state->latest.reset();
+        state->latestOlderFiles.clear();
     }
     std::lock_guard lock(state->mutex);
     state->latestFolder = m_projectPath;
@@ -589,6 +617,7 @@ void VEProject::writeLatest(const std::shared_ptr<SaveState>& state)
     uint64_t clears = 0;
     std::optional<QVariantMap> dictionary;
     QString folder;
+    std::vector<QByteArray> olderFiles;
     SaveState::Completions served;
     {
         std::lock_guard lock(state->mutex);
@@ -598,6 +627,7 @@ void VEProject::writeLatest(const std::shared_ptr<SaveState>& state)
         clears = state->latestClears;
         dictionary.swap(state->latest);
         folder.swap(state->latestFolder);
+        olderFiles.swap(state->latestOlderFiles);
         served.swap(state->latestCompletions);
     }
     if (project) {
@@ -609,8 +639,10 @@ void VEProject::writeLatest(const std::shared_ptr<SaveState>& state)
             auto lock = project->readLock();
             // A clear since the hand-over took its own snapshot of what the
             // project held, written next; this one would be of the emptied project.
-            if (project->m_clears == clears)
+            if (project->m_clears == clears) {
                 dictionary = project->projectDictionary(ClipForm::KeptParts, &pending);
+                olderFiles = project->olderParameterFiles();
+            }
         }
         if (dictionary)
             fillPendingParts(*dictionary, pending);
@@ -627,6 +659,8 @@ void VEProject::writeLatest(const std::shared_ptr<SaveState>& state)
         }
     }
     const bool ok = dictionary && writeDataFile(*dictionary, folder);
+    if (ok)
+        removeOlderParameterFiles(olderFiles);
     // The editor tells the user, as it does of a save that fails.
     if (dictionary && !ok)
         foundation::DispatchQueue::main()->async([folder] {
@@ -728,12 +762,13 @@ bool VEProject::writeStamped()
     bool ok = false;
     foundation::DispatchSemaphore written(0);
     QString folder;
+    std::vector<QByteArray> olderFiles;
     {
         // Not held when this thread holds the edit lock.
         const auto lock = readLock();
         folder = m_projectPath;
-        // The clips' parts below ask it too, whether each has an older file to remove.
         const VESource::ParameterFileListing parameterFiles(folder);
+        olderFiles = olderParameterFiles();
         dictionary = projectDictionary(ClipForm::LateParts, &parts);
         made = std::vector<std::atomic<bool>>(parts.size());
         // Made in the order the file asks for them: its keys' order, the lists' own within each.
@@ -775,6 +810,8 @@ bool VEProject::writeStamped()
         });
     }
     written.wait();
+    if (ok)
+        removeOlderParameterFiles(olderFiles);
     return ok;
 }
 

@@ -465,8 +465,15 @@ private:
     // `clear` without taking a waiting snapshot (the destructor's).
     void clearLists();
     // Stamps the modification times and builds the file's dictionary, or
-    // nothing when the project has nowhere to write.
-    std::optional<QVariantMap> saveSnapshot();
+    // nothing when the project has nowhere to write; with the older
+    // parameter files of its clips.
+    std::optional<QVariantMap> saveSnapshot(std::vector<QByteArray>& olderFiles);
+    // The older parameter files of the lists' clips that are there, under
+    // the lock the caller holds. Each is removed only once a file holding
+    // its clip's dictionary is on disk: until then, the next open still
+    // reads what only it holds.
+    std::vector<QByteArray> olderParameterFiles() const;
+    static void removeOlderParameterFiles(const std::vector<QByteArray>& paths);
 
     std::shared_ptr<SaveState> m_saveState;
     // What the clips have reported since the lists were last brought up to date.

@@ -35,7 +35,6 @@
 #include <QVariantList>
 
 #include <dirent.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -494,12 +493,10 @@ void VESource::putParameters(foundation::PlistDictWriter& d) const
     d.insertDictionary("transitionParameter"_plistKey, put(m_transitionParameter));
     d.insert("trimLocation"_plistKey, m_trimLocation);
     d.insert("type"_plistKey, static_cast<qulonglong>(static_cast<uint32_t>(sourceType())));
-
-    // From now on the dictionary is what the next load reads.
-    const QString older = existingParameterFilePath(*this);
-    // By its bytes: Qt's own removal cannot name a file whose name is not UTF-8 text.
-    if (!older.isEmpty())
-        ::unlink(foundation::fileSystemName(older).constData());
+    // The older parameter file stays until a file holding this dictionary is
+    // on disk (`VEProject::olderParameterFiles`): a dictionary is made for a
+    // comparison or a save that fails too, and the next open would read the
+    // project's file without what only the older one held.
 }
 
 void VESource::putKindParameters(foundation::PlistDictWriter&, KindPlace) const
@@ -592,6 +589,17 @@ VESource::ParameterFileListing::ParameterFileListing(const QString& folder) : m_
     m_held = true;
 }
 
+bool VESource::ParameterFileListing::mayHoldClipFiles() const
+{
+    if (!m_held)
+        return true;
+    std::shared_lock lock(gParameterFilesMutex);
+    for (const ParameterFiles& files : gParameterFiles)
+        if (files.folder == m_folder)
+            return !files.clipFiles.isEmpty();
+    return true;
+}
+
 VESource::ParameterFileListing::~ParameterFileListing()
 {
     if (!m_held)
@@ -617,6 +625,11 @@ QString VESource::parameterFilePath() const
         return {};
     const QString path = QDir(folder).filePath(m_parameterFileName + QStringLiteral(".plist"));
     return foundation::isPathInside(path, folder) ? path : QString();
+}
+
+QString VESource::olderParameterFilePath() const
+{
+    return existingParameterFilePath(*this);
 }
 
 std::optional<QVariantMap> VESource::parameterFileDictionary() const

@@ -181,6 +181,8 @@ public:
     QString parameterFilePath() const;
     // A bare file name that is none of the working folder's own files.
     static bool isUsableParameterFileName(const QString& name);
+    // `parameterFilePath` where a regular file is there, else empty.
+    QString olderParameterFilePath() const;
     // While one lives, whether a clip of `folder` has its older parameter
     // file there is answered from one listing of the folder, made when it
     // was made, in place of a look-up a clip: held while all of a project's
@@ -192,6 +194,8 @@ public:
     public:
         explicit ParameterFileListing(const QString& folder);
         ~ParameterFileListing();
+        // False where the listing shows no file any clip could name.
+        bool mayHoldClipFiles() const;
         ParameterFileListing(const ParameterFileListing&) = delete;
         ParameterFileListing& operator=(const ParameterFileListing&) = delete;
 

@@ -28,6 +28,7 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/XmlPropertyList.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -39,6 +40,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -705,6 +707,80 @@ TEST(VEProjectFile, ASaveRemovesTheOlderFileOfEachClipByItsExactName)
                                                          {"other", true}, {"mediaSource", true}};
     for (const auto& [name, kept] : expected)
         EXPECT_EQ(foundation::isRegularFile(path(name)), kept) << name.toStdString();
+}
+
+TEST(VEProjectFile, AnOlderFileStaysUntilAFileHoldingItsClipIsWritten)
+{
+    // What only the older file holds (the clip's speed) must reach the disk
+    // before the file goes: a dictionary made to compare (as the editor does
+    // at every open) writes nothing, nor does a save or rewrite that fails.
+    const QString folder = testsupport::makeTempFolder();
+    {
+        auto project = VEProject::init();
+        project->setProjectPath(folder);
+        auto clip = std::make_shared<VEAudioSource>();
+        clip->setDuration(3.5);
+        clip->setProject(project);
+        project->annotations().push_back(clip);
+        ASSERT_TRUE(project->save());
+        ASSERT_TRUE(foundation::PropertyList::writeFile(
+            QVariantMap{{"speed", 2.5}}, QDir(folder).filePath(clip->parameterFileName() + ".plist")));
+    }
+    const auto speedRead = [&] {
+        const auto read = VEProject::initWithFilePath(folder);
+        return read && read->annotations().size() == 1
+                   ? std::static_pointer_cast<VEAudioSource>(read->annotations()[0])->speed()
+                   : -1.0;
+    };
+    auto project = VEProject::initWithFilePath(folder);
+    ASSERT_TRUE(project);
+    const QString older = QDir(folder).filePath(project->annotations()[0]->parameterFileName() + ".plist");
+    (void)project->projectDictionary();
+    EXPECT_TRUE(QFileInfo::exists(older));
+    EXPECT_EQ(speedRead(), 2.5);
+
+    // A folder in the data file's place makes each write fail.
+    const QString data = QDir(folder).filePath("data.plist");
+    const QString aside = data + ".aside";
+    struct Write {
+        const char* name;
+        std::function<bool(VEProject&)> write;
+    };
+    const std::vector<Write> writes{
+        {"save", [](VEProject& p) { return p.save(); }},
+        {"rewrite read by the writer",
+         [](VEProject& p) {
+             std::optional<bool> result;
+             p.save(true, [&](bool ok) { result = ok; });
+             QCoreApplication::processEvents(); // handed to the writer
+             testsupport::pumpMainUntil([&] { return result.has_value(); });
+             return result.value_or(false);
+         }},
+        {"rewrite flushed",
+         [](VEProject& p) {
+             std::optional<bool> result;
+             p.save(true, [&](bool ok) { result = ok; });
+             p.flushScheduledSaves(); // the snapshot taken here and now
+             testsupport::pumpMainUntil([&] { return result.has_value(); });
+             return result.value_or(false);
+         }},
+    };
+    for (const Write& w : writes) {
+        ASSERT_TRUE(QFileInfo::exists(older)) << w.name;
+        ASSERT_TRUE(QFile::rename(data, aside));
+        ASSERT_TRUE(QDir().mkpath(data + "/held"));
+        EXPECT_FALSE(w.write(*project)) << w.name;
+        EXPECT_TRUE(QFileInfo::exists(older)) << w.name << ": removed by a write that failed";
+        ASSERT_TRUE(QDir(data).removeRecursively());
+        ASSERT_TRUE(QFile::rename(aside, data));
+        EXPECT_EQ(speedRead(), 2.5) << w.name;
+
+        EXPECT_TRUE(w.write(*project)) << w.name;
+        EXPECT_FALSE(QFileInfo::exists(older)) << w.name << ": kept by a write that landed";
+        EXPECT_EQ(speedRead(), 2.5) << w.name << ": the speed written";
+        // Back for the next way of writing.
+        ASSERT_TRUE(foundation::PropertyList::writeFile(QVariantMap{{"speed", 2.5}}, older));
+    }
 }
 
 namespace {

@@ -415,7 +415,7 @@ TEST(VEImageSource, APictureFileWrittenAgainIsDecodedAgain)
     EXPECT_EQ(clips.front()->loadedImage().pixelColor(0, 0), steps[0].colour);
 }
 
-TEST(VESource, OlderParameterFileIsPreferredAndRemovedOnWrite)
+TEST(VESource, OlderParameterFileIsPreferredAndOutlivesADictionary)
 {
     const QString folder = testsupport::makeTempFolder();
     const QString older = QDir(folder).filePath("1700000000_42.plist");
@@ -435,8 +435,13 @@ TEST(VESource, OlderParameterFileIsPreferredAndRemovedOnWrite)
     EXPECT_EQ(read->speed(), 2);
     EXPECT_EQ(read->customParameter().value("k").toString(), "v");
     ASSERT_TRUE(QFile::exists(older));
-    read->dictionaryOfParameter();
-    EXPECT_FALSE(QFile::exists(older));
+    // The dictionary carries what the older file gave. The file goes only
+    // once a project's file holding the dictionary is on disk (the project
+    // file tests), as a dictionary may be made for a comparison.
+    const QVariantMap written = read->dictionaryOfParameter();
+    EXPECT_EQ(written.value("speed").toDouble(), 2);
+    EXPECT_EQ(written.value("transformParameter").toMap().value("rotate").toDouble(), 30);
+    EXPECT_TRUE(QFile::exists(older));
 }
 
 TEST(VESource, ParameterFileNamesNeverReachOutsideTheFolder)
