@@ -767,7 +767,6 @@ bool VEProject::writeStamped()
         // Not held when this thread holds the edit lock.
         const auto lock = readLock();
         folder = m_projectPath;
-        const VESource::ParameterFileListing parameterFiles(folder);
         olderFiles = olderParameterFiles();
         dictionary = projectDictionary(ClipForm::LateParts, &parts);
         made = std::vector<std::atomic<bool>>(parts.size());
@@ -913,7 +912,6 @@ void VEProject::fillPendingParts(QVariantMap& dictionary, std::vector<PendingPar
 
 QVariantMap VEProject::projectDictionary(ClipForm form, std::vector<PendingPart>* pending) const
 {
-    const VESource::ParameterFileListing parameterFiles(m_projectPath);
     QVariantMap d;
     if (!m_projectID.isNull())
         d.insert(QStringLiteral("projectId"), m_projectID);

@@ -186,7 +186,8 @@ public:
     // While one lives, whether a clip of `folder` has its older parameter
     // file there is answered from one listing of the folder, made when it
     // was made, in place of a look-up a clip: held while all of a project's
-    // clips are read or written. While it lives, the clips read for the
+    // clips are read, or asked for their older files before a save. While it
+    // lives, the clips read for the
     // folder also share the answers of whether their media files are there:
     // a file that many clips name (a clip and its library copy) is asked of
     // the system once.
