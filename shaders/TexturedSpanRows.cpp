@@ -212,11 +212,11 @@ void TexturedSpanFixed(const uint8_t* bytes, uint32_t width, uint32_t height, ui
 #endif
 
     alignas(64) uint8_t tail[N * 4];
-    alignas(64) int32_t top[N];
     const uint8_t* below = texels + bytesPerRow;
-    VF index = hn::Add(hn::ConvertTo(df, hn::Iota(di, 0)), hn::Set(df, float(from)));
     const VF lastIndex = hn::Set(df, float(count - 1));
-    for (uint32_t i = from; i < count; i += uint32_t(N), index = hn::Add(index, lanes)) {
+    // The texel offsets and weights of the round of pixels from i (at
+    // `index`), its offsets stored to `top`.
+    auto positions = [&](uint32_t i, VF index, int32_t* top, VI& upper, VI& lower) {
         // The last round's lanes past the span read the span's last pixel
         // again (or are clamped, as the others are).
         const VF at = !kClamp && count - i < N ? hn::Min(index, lastIndex) : index;
@@ -239,96 +239,119 @@ void TexturedSpanFixed(const uint8_t* bytes, uint32_t width, uint32_t height, ui
         const VF hx = hn::Mul(fx, scale), gx = hn::NegMulAdd(fx, scale, scale);
         const VF gy = hn::Sub(one, fy);
         // Each row's (left, right) weights as the two 16-bit halves of a lane.
-        const VI upper = hn::Or(SmallToInt(df, hn::Mul(gx, gy)), hn::ShiftLeft<16>(SmallToInt(df, hn::Mul(hx, gy))));
-        const VI lower = hn::Or(SmallToInt(df, hn::Mul(gx, fy)), hn::ShiftLeft<16>(SmallToInt(df, hn::Mul(hx, fy))));
-        const VI offsets = hn::ShiftLeft<2>(SmallToInt(df, hn::MulAdd(y0, strideF, x0)));
-        hn::Store(offsets, di, top);
-        // The loads below take their indices from memory: taken out of the
-        // vector one by one instead, they cost the vector unit two steps each.
-        asm volatile("" : : "r"(top) : "memory");
-        if (ahead != 0)
-            for (size_t j = 0; j < N; j += 4)
-                __builtin_prefetch(reinterpret_cast<const void*>(uintptr_t(below) + uintptr_t(top[j] + ahead)));
-        const uint32_t m = std::min<uint32_t>(uint32_t(N), count - i);
-        uint8_t* o = m == N ? out + size_t(i) * 4 : tail;
-#if HWY_TARGET <= HWY_AVX3
-        // Sixteen lanes: four pixels a step, k, k + 4, k + 8 and k + 12, one
-        // to each 128-bit quarter, where an in-lane shuffle finds their
-        // weights (the weights of pixels 4q to 4q + 3 are quarter q's); the
-        // four steps then pack into the sixteen pixels in order.
-        auto quad = [&](auto which) {
-            constexpr int k = decltype(which)::value;
-            auto texelPairs = [&](const uint8_t* rows) {
-                if constexpr (!kClamp) {
-                    // Sixteen bytes from each pair (the pair and the two
-                    // texels after it, which lie inside the picture here), so
-                    // each pixel is one load into its quarter, and one
-                    // in-lane shuffle spreads its channels.
-                    auto at = [&](int j) { return reinterpret_cast<const __m128i*>(rows + top[j]); };
-                    const __m256i ab = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(at(k))),
-                                                               _mm_loadu_si128(at(k + 4)), 1);
-                    const __m256i cd = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(at(k + 8))),
-                                                               _mm_loadu_si128(at(k + 12)), 1);
-                    return _mm512_shuffle_epi8(_mm512_inserti64x4(_mm512_castsi256_si512(ab), cd, 1), spreadPair);
-                } else {
-                    const __m128i a = _mm_castpd_si128(_mm_loadh_pd(
-                        _mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(rows + top[k]))),
-                        reinterpret_cast<const double*>(rows + top[k + 4])));
-                    const __m128i b = _mm_castpd_si128(_mm_loadh_pd(
-                        _mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(rows + top[k + 8]))),
-                        reinterpret_cast<const double*>(rows + top[k + 12])));
-                    return _mm512_cvtepu8_epi16(
-                        _mm256_shuffle_epi8(_mm256_inserti128_si256(_mm256_castsi128_si256(a), b, 1), sideBySide2));
-                }
-            };
-            constexpr _MM_PERM_ENUM spreadK = _MM_PERM_ENUM(k * 0x55);
-#if HWY_TARGET == HWY_AVX3_DL
-            // acc + a · b by pairs of 16-bit lanes, without saturation: the
-            // same sums. Highway's target for the processors with the dot
-            // products enables only their shorter encodings, so the 512-bit
-            // one is written out.
-            auto dot = [](__m512i acc, __m512i a, __m512i b) {
-                asm("vpdpwssd %2, %1, %0" : "+v"(acc) : "v"(a), "v"(b));
-                return acc;
-            };
-            const __m512i sum = dot(dot(round16, texelPairs(texels), _mm512_shuffle_epi32(upper.raw, spreadK)),
-                                    texelPairs(below), _mm512_shuffle_epi32(lower.raw, spreadK));
-            return _mm512_srai_epi32(sum, 14);
-#else
-            const __m512i upperSum = _mm512_madd_epi16(texelPairs(texels), _mm512_shuffle_epi32(upper.raw, spreadK));
-            const __m512i lowerSum = _mm512_madd_epi16(texelPairs(below), _mm512_shuffle_epi32(lower.raw, spreadK));
-            return _mm512_srai_epi32(_mm512_add_epi32(_mm512_add_epi32(upperSum, lowerSum), round16), 14);
-#endif
-        };
-        const __m512i sixteen = _mm512_packus_epi16(
-            _mm512_packs_epi32(quad(std::integral_constant<int, 0>()), quad(std::integral_constant<int, 1>())),
-            _mm512_packs_epi32(quad(std::integral_constant<int, 2>()), quad(std::integral_constant<int, 3>())));
-        _mm512_storeu_si512(o, sixteen);
-#else
-        // Two pixels, j and j + 1, one to each 128-bit half.
-        auto pair = [&](int j) {
-            const auto at = hn::IndicesFromVec(di, hn::Add(spread, hn::Set(di, j)));
-            const __m128i a = _mm_castpd_si128(_mm_loadh_pd(
-                _mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(texels + top[j]))),
-                reinterpret_cast<const double*>(texels + top[j + 1])));
-            const __m128i c = _mm_castpd_si128(_mm_loadh_pd(
-                _mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(below + top[j]))),
-                reinterpret_cast<const double*>(below + top[j + 1])));
-            const __m256i upperSum = _mm256_madd_epi16(_mm256_cvtepu8_epi16(_mm_shuffle_epi8(a, sideBySide)),
-                                                       LowerEight(hn::TableLookupLanes(upper, at)).raw);
-            const __m256i lowerSum = _mm256_madd_epi16(_mm256_cvtepu8_epi16(_mm_shuffle_epi8(c, sideBySide)),
-                                                       LowerEight(hn::TableLookupLanes(lower, at)).raw);
-            return _mm256_srai_epi32(_mm256_add_epi32(_mm256_add_epi32(upperSum, lowerSum), round), 14);
-        };
-        for (int j = 0; j < int(N); j += 8) {
-            const __m256i first = _mm256_packs_epi32(pair(j), pair(j + 2));
-            const __m256i second = _mm256_packs_epi32(pair(j + 4), pair(j + 6));
-            const __m256i eight = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(first, second), inOrder);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + size_t(j) * 4), eight);
+        upper = hn::Or(SmallToInt(df, hn::Mul(gx, gy)), hn::ShiftLeft<16>(SmallToInt(df, hn::Mul(hx, gy))));
+        lower = hn::Or(SmallToInt(df, hn::Mul(gx, fy)), hn::ShiftLeft<16>(SmallToInt(df, hn::Mul(hx, fy))));
+        hn::Store(hn::ShiftLeft<2>(SmallToInt(df, hn::MulAdd(y0, strideF, x0))), di, top);
+    };
+    // A piece of the span at a time, first the positions of all its rounds,
+    // then their texel reads: a round's reads wait on its offsets (a store
+    // and its loads back), and with each round's positions worked out in
+    // the round that wait lies on every round's path, which the processor
+    // then overlaps too little.
+    constexpr uint32_t kPiece = 16 * N;
+    alignas(64) int32_t tops[kPiece], uppers[kPiece], lowers[kPiece];
+    VF index = hn::Add(hn::ConvertTo(df, hn::Iota(di, 0)), hn::Set(df, float(from)));
+    for (uint32_t piece = from; piece < count; piece += kPiece) {
+        const uint32_t pieceEnd = count - piece > kPiece ? piece + kPiece : count;
+        for (uint32_t i = piece, r = 0; i < pieceEnd; i += uint32_t(N), r += uint32_t(N)) {
+            VI upper, lower;
+            positions(i, index, tops + r, upper, lower);
+            hn::Store(upper, di, uppers + r);
+            hn::Store(lower, di, lowers + r);
+            index = hn::Add(index, lanes);
         }
+        for (uint32_t i = piece, r = 0; i < pieceEnd; i += uint32_t(N), r += uint32_t(N)) {
+            const int32_t* top = tops + r;
+            const VI upper = hn::Load(di, uppers + r), lower = hn::Load(di, lowers + r);
+            // The loads below take their indices from memory: taken out of the
+            // vector one by one instead, they cost the vector unit two steps each.
+            asm volatile("" : : "r"(top) : "memory");
+            if (ahead != 0)
+                for (size_t j = 0; j < N; j += 4)
+                    __builtin_prefetch(reinterpret_cast<const void*>(uintptr_t(below) + uintptr_t(top[j] + ahead)));
+            const uint32_t m = std::min<uint32_t>(uint32_t(N), count - i);
+            uint8_t* o = m == N ? out + size_t(i) * 4 : tail;
+#if HWY_TARGET <= HWY_AVX3
+            // Sixteen lanes: four pixels a step, k, k + 4, k + 8 and k + 12, one
+            // to each 128-bit quarter, where an in-lane shuffle finds their
+            // weights (the weights of pixels 4q to 4q + 3 are quarter q's); the
+            // four steps then pack into the sixteen pixels in order.
+            auto quad = [&](auto which) {
+                constexpr int k = decltype(which)::value;
+                auto texelPairs = [&](const uint8_t* rows) {
+                    if constexpr (!kClamp) {
+                        // Sixteen bytes from each pair (the pair and the two
+                        // texels after it, which lie inside the picture here), so
+                        // each pixel is one load into its quarter, and one
+                        // in-lane shuffle spreads its channels.
+                        auto at = [&](int j) { return reinterpret_cast<const __m128i*>(rows + top[j]); };
+                        const __m256i ab = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(at(k))),
+                                                                   _mm_loadu_si128(at(k + 4)), 1);
+                        const __m256i cd = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(at(k + 8))),
+                                                                   _mm_loadu_si128(at(k + 12)), 1);
+                        return _mm512_shuffle_epi8(_mm512_inserti64x4(_mm512_castsi256_si512(ab), cd, 1), spreadPair);
+                    } else {
+                        const __m128i a = _mm_castpd_si128(_mm_loadh_pd(
+                            _mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(rows + top[k]))),
+                            reinterpret_cast<const double*>(rows + top[k + 4])));
+                        const __m128i b = _mm_castpd_si128(_mm_loadh_pd(
+                            _mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(rows + top[k + 8]))),
+                            reinterpret_cast<const double*>(rows + top[k + 12])));
+                        return _mm512_cvtepu8_epi16(
+                            _mm256_shuffle_epi8(_mm256_inserti128_si256(_mm256_castsi128_si256(a), b, 1), sideBySide2));
+                    }
+                };
+                constexpr _MM_PERM_ENUM spreadK = _MM_PERM_ENUM(k * 0x55);
+#if HWY_TARGET == HWY_AVX3_DL
+                // acc + a · b by pairs of 16-bit lanes, without saturation: the
+                // same sums. Highway's target for the processors with the dot
+                // products enables only their shorter encodings, so the 512-bit
+                // one is written out.
+                auto dot = [](__m512i acc, __m512i a, __m512i b) {
+                    asm("vpdpwssd %2, %1, %0" : "+v"(acc) : "v"(a), "v"(b));
+                    return acc;
+                };
+                const __m512i sum = dot(dot(round16, texelPairs(texels), _mm512_shuffle_epi32(upper.raw, spreadK)),
+                                        texelPairs(below), _mm512_shuffle_epi32(lower.raw, spreadK));
+                return _mm512_srai_epi32(sum, 14);
+#else
+                const __m512i upperSum =
+                    _mm512_madd_epi16(texelPairs(texels), _mm512_shuffle_epi32(upper.raw, spreadK));
+                const __m512i lowerSum =
+                    _mm512_madd_epi16(texelPairs(below), _mm512_shuffle_epi32(lower.raw, spreadK));
+                return _mm512_srai_epi32(_mm512_add_epi32(_mm512_add_epi32(upperSum, lowerSum), round16), 14);
 #endif
-        if (m < N)
-            std::memcpy(out + size_t(i) * 4, tail, size_t(m) * 4);
+            };
+            const __m512i sixteen = _mm512_packus_epi16(
+                _mm512_packs_epi32(quad(std::integral_constant<int, 0>()), quad(std::integral_constant<int, 1>())),
+                _mm512_packs_epi32(quad(std::integral_constant<int, 2>()), quad(std::integral_constant<int, 3>())));
+            _mm512_storeu_si512(o, sixteen);
+#else
+            // Two pixels, j and j + 1, one to each 128-bit half.
+            auto pair = [&](int j) {
+                const auto at = hn::IndicesFromVec(di, hn::Add(spread, hn::Set(di, j)));
+                const __m128i a = _mm_castpd_si128(_mm_loadh_pd(
+                    _mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(texels + top[j]))),
+                    reinterpret_cast<const double*>(texels + top[j + 1])));
+                const __m128i c = _mm_castpd_si128(_mm_loadh_pd(
+                    _mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(below + top[j]))),
+                    reinterpret_cast<const double*>(below + top[j + 1])));
+                const __m256i upperSum = _mm256_madd_epi16(_mm256_cvtepu8_epi16(_mm_shuffle_epi8(a, sideBySide)),
+                                                           LowerEight(hn::TableLookupLanes(upper, at)).raw);
+                const __m256i lowerSum = _mm256_madd_epi16(_mm256_cvtepu8_epi16(_mm_shuffle_epi8(c, sideBySide)),
+                                                           LowerEight(hn::TableLookupLanes(lower, at)).raw);
+                return _mm256_srai_epi32(_mm256_add_epi32(_mm256_add_epi32(upperSum, lowerSum), round), 14);
+            };
+            for (int j = 0; j < int(N); j += 8) {
+                const __m256i first = _mm256_packs_epi32(pair(j), pair(j + 2));
+                const __m256i second = _mm256_packs_epi32(pair(j + 4), pair(j + 6));
+                const __m256i eight = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(first, second), inOrder);
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + size_t(j) * 4), eight);
+            }
+#endif
+            if (m < N)
+                std::memcpy(out + size_t(i) * 4, tail, size_t(m) * 4);
+        }
     }
 }
 #endif

@@ -278,7 +278,7 @@ bool prepareDraw(const RenderCommandEncoder::Draw& draw, const TexturePtr& targe
     }
     const uint32_t step = draw.type == PrimitiveType::TriangleStrip ? 1 : 3;
     for (uint32_t i = 0; i + 2 < draw.vertexCount; i += step) {
-        Triangle t;
+        Triangle t{};
         if (makeTriangle(vertices[i], vertices[i + 1], vertices[i + 2], out.varyingCount, t))
             out.triangles.push_back(t);
     }
@@ -318,10 +318,16 @@ struct Span {
 void shadeStraight(const PreparedDraw& d, const Triangle& t, const TargetFormat& format, uint8_t* row, int y, int lo,
                    int hi, std::vector<float>& rgba, uint32_t px)
 {
+    // Every varying, used or not (a triangle's unused planes are zero): the
+    // loop becomes a few vector stores, from which the function's first
+    // loads of its varyings, often two at once, are forwarded. Stored one
+    // by one, a load spanning two stores waits for both to reach the cache,
+    // which costs each span's call more than the varyings do.
     float v0[TAVLO_MAX_VARYINGS];
     const uint32_t count = uint32_t(hi - lo);
-    for (uint32_t k = 0; k < d.varyingCount; ++k)
-        v0[k] = t.ab[k] * (float(lo) + 0.5f) + t.ab[TAVLO_MAX_VARYINGS + k] * (float(y) + 0.5f) + t.c[k];
+    const float px0 = float(lo) + 0.5f, py0 = float(y) + 0.5f;
+    for (uint32_t k = 0; k < TAVLO_MAX_VARYINGS; ++k)
+        v0[k] = t.ab[k] * px0 + t.ab[TAVLO_MAX_VARYINGS + k] * py0 + t.c[k];
     if (format.bgra && d.bytesFn) {
         d.bytesFn(&d.fargs, v0, t.ab, count, row + size_t(lo) * 4);
         return;
@@ -434,7 +440,7 @@ void rasteriseStraightRows(const std::vector<PreparedDraw>& draws, const Texture
     const uint32_t px = target->pixelBytes();
     const int width = int(target->width());
     std::vector<Span> spans;
-    std::vector<std::pair<int, int>> covered;
+    std::vector<uint64_t> covered;
     // The band's spans, merged, each with its row.
     std::vector<std::pair<int, Span>> band;
     bool diagonal = false;
@@ -457,13 +463,17 @@ void rasteriseStraightRows(const std::vector<PreparedDraw>& draws, const Texture
             }
         }
         if (clearPixel) {
-            // The clear fills what no span covers.
+            // The clear fills what no span covers. Each span's ends are one
+            // word, lo above hi (both at least 0), so they sort as pairs
+            // would, and each is read back as it was written: a pair of
+            // ints written one by one and read as one stalls the read.
             covered.clear();
             for (const Span& s : spans)
-                covered.emplace_back(s.lo, s.hi);
+                covered.push_back(uint64_t(uint32_t(s.lo)) << 32 | uint32_t(s.hi));
             std::sort(covered.begin(), covered.end());
             int x = 0;
-            for (const auto& [lo, hi] : covered) {
+            for (const uint64_t ends : covered) {
+                const int lo = int(ends >> 32), hi = int(uint32_t(ends));
                 if (lo > x)
                     fillPixels(row, 1, clearPixel, size_t(x), size_t(std::min(lo, width)));
                 x = std::max(x, hi);

@@ -587,6 +587,8 @@ TEST_P(KernelFastPathTest, TailoringMatchesTheGeneralPath)
         {1, {0.1f, 0.25f, 0.7f, 0.5f}, 29, 50}, {2, {0, 0, 1, 1}, 67, 43},
         {2, {0.2f, 0, 0.5f, 0.9f}, 40, 31},  {3, {0, 0, 1, 1}, 43, 67},
         {4, {0.05f, 0.1f, 0.9f, 0.8f}, 38, 60},
+        // Turned rows longer than the span loop takes in one piece (256 pixels).
+        {3, {0.1f, 0.05f, 0.8f, 0.9f}, 283, 31},
     };
     const Picture picture = randomPicture(67, 43, 21);
     for (const Case& c : cases) {
