@@ -423,20 +423,53 @@ std::optional<PlistDictView> PlistValueView::dict() const
 
 namespace {
 
-// Where a call site's key was found last, per thread: readers ask the same
+// Where a call site's key was found lately, per thread: readers ask the same
 // keys of every clip of a kind, whose dictionaries hold them in the same
-// places, so the entry found last time is tried first. A guess only: it is
-// taken where it holds the key, else the dictionary is searched.
+// places, so the entries found lately are tried first. A few places are
+// kept, as the clips of several kinds (and those with an optional key more)
+// hold a key each at a place of its own, and a project mixes them. A guess
+// only: one is taken where it holds the key, else the dictionary is searched.
 struct FindHint {
+    static constexpr int kPlaces = 4;
     const void* site = nullptr;
-    uint32_t at = 0;
+    uint32_t at[kPlaces] = {};
 };
-thread_local FindHint tFindHints[512];
+// Two hints to a set, so two sites that share a set both keep theirs (a
+// project's readers ask some hundreds of sites, which a table of one hint
+// to a place had a few dozen pairs of share, each then missing every time).
+constexpr size_t kHintSets = 1024;
+thread_local FindHint tFindHints[kHintSets][2];
 
-FindHint& findHintFor(const void* site)
+FindHint* hintSetFor(const void* site)
 {
-    const auto v = reinterpret_cast<uintptr_t>(site);
-    return tFindHints[((v >> 4) ^ (v >> 13)) & 511];
+    const auto v = uint64_t(reinterpret_cast<uintptr_t>(site));
+    return tFindHints[(v * 0x9E3779B97F4A7C15ull) >> 54];
+}
+
+const FindHint* findHintFor(const void* site)
+{
+    FindHint* set = hintSetFor(site);
+    return set[0].site == site ? &set[0] : set[1].site == site ? &set[1] : nullptr;
+}
+
+// Keeps `at` as the place tried first, the others after it in the order
+// they were found; a site new to its set takes the place of the one asked
+// least lately.
+void rememberPlace(const void* site, uint32_t at)
+{
+    FindHint* set = hintSetFor(site);
+    if (set[0].site != site) {
+        if (set[1].site != site)
+            set[1] = FindHint{site, {at, at, at, at}};
+        std::swap(set[0], set[1]);
+    }
+    FindHint& hint = set[0];
+    int i = 0;
+    while (i + 1 < FindHint::kPlaces && hint.at[i] != at)
+        ++i;
+    for (; i > 0; --i)
+        hint.at[i] = hint.at[i - 1];
+    hint.at[0] = at;
 }
 
 bool isKey(const PlistElement::Entry& e, std::string_view key)
@@ -467,21 +500,29 @@ bool isAsciiKey(const PlistElement::Entry& e, QLatin1String key)
     return true;
 }
 
-// The value of the entry a reader's key was found at last, where it is that
-// key there (and, in a dictionary in order, where a key given twice stands
-// beside itself, the entry after it is another); else 0.
+// The value of the entry a reader's key was found at lately, where it is
+// that key there (and, in a dictionary in order, where a key given twice
+// stands beside itself, the entry after it is another); else 0.
 template <typename Text>
 uint32_t hintedValue(const PlistElement& element, const PlistElement::Node& node, const Text& key)
 {
     if (!node.sorted)
         return 0;
-    const FindHint& hint = findHintFor(key.data());
-    if (hint.site != key.data() || hint.at >= node.length)
+    const FindHint* hint = findHintFor(key.data());
+    if (!hint)
         return 0;
-    const PlistElement::Entry* e = element.entries.data() + node.entries + hint.at;
-    if (!isAsciiKey(*e, key) || (hint.at + 1 < node.length && isAsciiKey(e[1], key)))
-        return 0;
-    return e->value;
+    const PlistElement::Entry* first = element.entries.data() + node.entries;
+    for (const uint32_t at : hint->at) {
+        if (at >= node.length)
+            continue;
+        const PlistElement::Entry* e = first + at;
+        if (!isAsciiKey(*e, key))
+            continue;
+        if (at + 1 < node.length && isAsciiKey(e[1], key))
+            return 0;
+        return e->value;
+    }
+    return 0;
 }
 
 } // namespace
@@ -509,7 +550,7 @@ uint32_t PlistDictView::find(std::string_view key, const void* site) const
     if (!found)
         return 0;
     if (site && node.sorted)
-        findHintFor(site) = {site, uint32_t(found - first)};
+        rememberPlace(site, uint32_t(found - first));
     return found->value;
 }
 
@@ -579,17 +620,9 @@ std::optional<PlistDictView> PlistDictView::dict(QLatin1String key) const
     return m_element ? at(find(key)).dict() : PlistValueView(m_map.value(key)).dict();
 }
 
-std::vector<PlistValueView> PlistDictView::list(const QString& key) const
+std::vector<PlistValueView> PlistDictView::list(uint32_t index) const
 {
     std::vector<PlistValueView> out;
-    if (!m_element) {
-        const QVariant v = m_map.value(key);
-        if (v.typeId() == QMetaType::QVariantList)
-            for (const QVariant& element : v.toList())
-                out.emplace_back(element);
-        return out;
-    }
-    const uint32_t index = find(key);
     if (!index || m_element->nodes[index].kind != PlistElement::Array)
         return out;
     const PlistElement::Node& node = m_element->nodes[index];
@@ -599,9 +632,24 @@ std::vector<PlistValueView> PlistDictView::list(const QString& key) const
     return out;
 }
 
+std::vector<PlistValueView> PlistDictView::list(const QString& key) const
+{
+    if (m_element)
+        return list(find(key));
+    std::vector<PlistValueView> out;
+    const QVariant v = m_map.value(key);
+    if (v.typeId() == QMetaType::QVariantList)
+        for (const QVariant& element : v.toList())
+            out.emplace_back(element);
+    return out;
+}
+
 std::vector<PlistValueView> PlistDictView::list(QLatin1String key) const
 {
-    return list(QString(key));
+    // In place, looked up by the key as it is: a text made of it for each
+    // look-up stood somewhere new every time, so where it was found last
+    // was never known.
+    return m_element ? list(find(key)) : list(QString(key));
 }
 
 QVariantMap PlistDictView::toMap() const
