@@ -166,10 +166,16 @@ bool isBlank(char c)
 
 } // namespace
 
+// The scans below walk a pointer of their own and leave it in m_p once: a
+// byte read may be any object's as far as the compiler knows, so a member
+// stepped a byte at a time was written back before every read.
 void PlistTextReader::skipBlanks()
 {
-    while (m_p < m_end && isBlank(*m_p))
-        ++m_p;
+    const char* p = m_p;
+    const char* const end = m_end;
+    while (p < end && isBlank(*p))
+        ++p;
+    m_p = p;
 }
 
 PlistTextReader::Next PlistTextReader::next(PlistElement& out, int depth)
@@ -188,20 +194,22 @@ PlistTextReader::Next PlistTextReader::next(PlistElement& out, int depth)
 // At "<": a start tag without attributes, `empty` when it closes itself.
 bool PlistTextReader::startTag(std::string_view& name, bool& empty)
 {
-    if (m_p == m_end || *m_p != '<')
+    const char* p = m_p;
+    const char* const end = m_end;
+    if (p == end || *p != '<')
         return false;
-    const char* begin = ++m_p;
-    while (m_p < m_end && *m_p >= 'a' && *m_p <= 'z')
-        ++m_p;
-    name = std::string_view(begin, size_t(m_p - begin));
-    if (name.empty() || m_p == m_end)
+    const char* begin = ++p;
+    while (p < end && *p >= 'a' && *p <= 'z')
+        ++p;
+    name = std::string_view(begin, size_t(p - begin));
+    if (name.empty() || p == end)
         return false;
-    empty = *m_p == '/';
-    if (empty && (++m_p == m_end || *m_p != '>'))
+    empty = *p == '/';
+    if (empty && (++p == end || *p != '>'))
         return false;
-    if (*m_p != '>')
+    if (*p != '>')
         return false;
-    ++m_p;
+    m_p = p + 1;
     return true;
 }
 
