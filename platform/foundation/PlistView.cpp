@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <type_traits>
 
 namespace foundation {
 
@@ -508,29 +509,70 @@ bool isAsciiKey(const PlistElement::Entry& e, QLatin1String key)
     return true;
 }
 
-// The value of the entry a reader's key was found at lately, where it is
-// that key there (and, in a dictionary in order, where a key given twice
-// stands beside itself, the entry after it is another); else 0.
+// How an entry's key orders against `key` (below 0, 0, above 0, as their
+// UTF-8 bytes do), or kUntold where the first unit that tells is not ASCII.
+constexpr int kUntold = 2;
+
+template <typename Unit>
+int asciiOrder(const PlistElement::Entry& e, const Unit* key, uint32_t length)
+{
+    const uint32_t common = std::min(e.length, length);
+    for (uint32_t i = 0; i < common; ++i) {
+        const auto unit = static_cast<std::make_unsigned_t<Unit>>(key[i]);
+        if (unit >= 0x80)
+            return kUntold;
+        const auto byte = static_cast<unsigned char>(e.key[i]);
+        if (byte != unit)
+            return byte < unit ? -1 : 1;
+    }
+    return e.length == length ? 0 : (e.length < length ? -1 : 1);
+}
+
+int asciiOrder(const PlistElement::Entry& e, const QString& key)
+{
+    return asciiOrder(e, reinterpret_cast<const char16_t*>(key.constData()), uint32_t(key.size()));
+}
+
+int asciiOrder(const PlistElement::Entry& e, QLatin1String key)
+{
+    return asciiOrder(e, key.data(), uint32_t(key.size()));
+}
+
+// A place kept for a key a dictionary did not hold: where it would stand.
+constexpr uint32_t kGap = 0x80000000u;
+
+// What the places a reader's key was found at lately tell of it in this
+// dictionary: the value of its entry where one holds the key (and, as a key
+// given twice stands beside itself in a dictionary in order, the entry after
+// it is another), 0 where the key would stand between two others, as it
+// did in a dictionary before; none where no place tells.
 template <typename Text>
-uint32_t hintedValue(const PlistElement& element, const PlistElement::Node& node, const Text& key)
+std::optional<uint32_t> hintedValue(const PlistElement& element, const PlistElement::Node& node, const Text& key)
 {
     if (!node.sorted)
-        return 0;
+        return std::nullopt;
     const FindHint* hint = findHintFor(key.data());
     if (!hint)
-        return 0;
+        return std::nullopt;
     const PlistElement::Entry* first = element.entries.data() + node.entries;
     for (const uint32_t at : hint->at) {
+        if (at & kGap) {
+            const uint32_t gap = at & ~kGap;
+            if (gap <= node.length && (gap == 0 || asciiOrder(first[gap - 1], key) == -1)
+                && (gap == node.length || asciiOrder(first[gap], key) == 1))
+                return 0;
+            continue;
+        }
         if (at >= node.length)
             continue;
         const PlistElement::Entry* e = first + at;
         if (!isAsciiKey(*e, key))
             continue;
         if (at + 1 < node.length && isAsciiKey(e[1], key))
-            return 0;
+            return std::nullopt;
         return e->value;
     }
-    return 0;
+    return std::nullopt;
 }
 
 } // namespace
@@ -555,24 +597,32 @@ uint32_t PlistDictView::find(std::string_view key, const void* site) const
         if (after != first && isKey(after[-1], key))
             found = after - 1;
     }
-    if (!found)
-        return 0;
-    if (site && node.sorted)
-        rememberPlace(site, uint32_t(found - first));
-    return found->value;
+    if (site && node.sorted) {
+        // Where it was, or where it would stand: many readers ask keys that
+        // most dictionaries of a kind do not hold.
+        if (found) {
+            rememberPlace(site, uint32_t(found - first));
+        } else {
+            const PlistElement::Entry* after = std::upper_bound(first, last, key, [k](std::string_view wanted, const PlistElement::Entry& e) {
+                return compareKeys(wanted.data(), k, e.key, e.length) < 0;
+            });
+            rememberPlace(site, kGap | uint32_t(after - first));
+        }
+    }
+    return found ? found->value : 0;
 }
 
 uint32_t PlistDictView::find(const QString& key) const
 {
-    if (const uint32_t hinted = hintedValue(*m_element, m_element->nodes[m_index], key))
-        return hinted;
+    if (const auto hinted = hintedValue(*m_element, m_element->nodes[m_index], key))
+        return *hinted;
     return findKey(key, [this, site = static_cast<const void*>(key.data())](std::string_view k) { return find(k, site); });
 }
 
 uint32_t PlistDictView::find(QLatin1String key) const
 {
-    if (const uint32_t hinted = hintedValue(*m_element, m_element->nodes[m_index], key))
-        return hinted;
+    if (const auto hinted = hintedValue(*m_element, m_element->nodes[m_index], key))
+        return *hinted;
     // An ASCII key's Latin-1 bytes are its UTF-8 already: searched as they are.
     const auto* bytes = reinterpret_cast<const unsigned char*>(key.data());
     if (std::none_of(bytes, bytes + key.size(), [](unsigned char c) { return c >= 0x80; }))
