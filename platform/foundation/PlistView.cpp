@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <type_traits>
 
 namespace foundation {
 
@@ -166,10 +167,16 @@ bool isBlank(char c)
 
 } // namespace
 
+// The scans below walk a pointer of their own and leave it in m_p once: a
+// byte read may be any object's as far as the compiler knows, so a member
+// stepped a byte at a time was written back before every read.
 void PlistTextReader::skipBlanks()
 {
-    while (m_p < m_end && isBlank(*m_p))
-        ++m_p;
+    const char* p = m_p;
+    const char* const end = m_end;
+    while (p < end && isBlank(*p))
+        ++p;
+    m_p = p;
 }
 
 PlistTextReader::Next PlistTextReader::next(PlistElement& out, int depth)
@@ -188,20 +195,22 @@ PlistTextReader::Next PlistTextReader::next(PlistElement& out, int depth)
 // At "<": a start tag without attributes, `empty` when it closes itself.
 bool PlistTextReader::startTag(std::string_view& name, bool& empty)
 {
-    if (m_p == m_end || *m_p != '<')
+    const char* p = m_p;
+    const char* const end = m_end;
+    if (p == end || *p != '<')
         return false;
-    const char* begin = ++m_p;
-    while (m_p < m_end && *m_p >= 'a' && *m_p <= 'z')
-        ++m_p;
-    name = std::string_view(begin, size_t(m_p - begin));
-    if (name.empty() || m_p == m_end)
+    const char* begin = ++p;
+    while (p < end && *p >= 'a' && *p <= 'z')
+        ++p;
+    name = std::string_view(begin, size_t(p - begin));
+    if (name.empty() || p == end)
         return false;
-    empty = *m_p == '/';
-    if (empty && (++m_p == m_end || *m_p != '>'))
+    empty = *p == '/';
+    if (empty && (++p == end || *p != '>'))
         return false;
-    if (*m_p != '>')
+    if (*p != '>')
         return false;
-    ++m_p;
+    m_p = p + 1;
     return true;
 }
 
@@ -423,20 +432,53 @@ std::optional<PlistDictView> PlistValueView::dict() const
 
 namespace {
 
-// Where a call site's key was found last, per thread: readers ask the same
+// Where a call site's key was found lately, per thread: readers ask the same
 // keys of every clip of a kind, whose dictionaries hold them in the same
-// places, so the entry found last time is tried first. A guess only: it is
-// taken where it holds the key, else the dictionary is searched.
+// places, so the entries found lately are tried first. A few places are
+// kept, as the clips of several kinds (and those with an optional key more)
+// hold a key each at a place of its own, and a project mixes them. A guess
+// only: one is taken where it holds the key, else the dictionary is searched.
 struct FindHint {
+    static constexpr int kPlaces = 4;
     const void* site = nullptr;
-    uint32_t at = 0;
+    uint32_t at[kPlaces] = {};
 };
-thread_local FindHint tFindHints[512];
+// Two hints to a set, so two sites that share a set both keep theirs (a
+// project's readers ask some hundreds of sites, which a table of one hint
+// to a place had a few dozen pairs of share, each then missing every time).
+constexpr size_t kHintSets = 1024;
+thread_local FindHint tFindHints[kHintSets][2];
 
-FindHint& findHintFor(const void* site)
+FindHint* hintSetFor(const void* site)
 {
-    const auto v = reinterpret_cast<uintptr_t>(site);
-    return tFindHints[((v >> 4) ^ (v >> 13)) & 511];
+    const auto v = uint64_t(reinterpret_cast<uintptr_t>(site));
+    return tFindHints[(v * 0x9E3779B97F4A7C15ull) >> 54];
+}
+
+const FindHint* findHintFor(const void* site)
+{
+    FindHint* set = hintSetFor(site);
+    return set[0].site == site ? &set[0] : set[1].site == site ? &set[1] : nullptr;
+}
+
+// Keeps `at` as the place tried first, the others after it in the order
+// they were found; a site new to its set takes the place of the one asked
+// least lately.
+void rememberPlace(const void* site, uint32_t at)
+{
+    FindHint* set = hintSetFor(site);
+    if (set[0].site != site) {
+        if (set[1].site != site)
+            set[1] = FindHint{site, {at, at, at, at}};
+        std::swap(set[0], set[1]);
+    }
+    FindHint& hint = set[0];
+    int i = 0;
+    while (i + 1 < FindHint::kPlaces && hint.at[i] != at)
+        ++i;
+    for (; i > 0; --i)
+        hint.at[i] = hint.at[i - 1];
+    hint.at[0] = at;
 }
 
 bool isKey(const PlistElement::Entry& e, std::string_view key)
@@ -467,21 +509,70 @@ bool isAsciiKey(const PlistElement::Entry& e, QLatin1String key)
     return true;
 }
 
-// The value of the entry a reader's key was found at last, where it is that
-// key there (and, in a dictionary in order, where a key given twice stands
-// beside itself, the entry after it is another); else 0.
+// How an entry's key orders against `key` (below 0, 0, above 0, as their
+// UTF-8 bytes do), or kUntold where the first unit that tells is not ASCII.
+constexpr int kUntold = 2;
+
+template <typename Unit>
+int asciiOrder(const PlistElement::Entry& e, const Unit* key, uint32_t length)
+{
+    const uint32_t common = std::min(e.length, length);
+    for (uint32_t i = 0; i < common; ++i) {
+        const auto unit = static_cast<std::make_unsigned_t<Unit>>(key[i]);
+        if (unit >= 0x80)
+            return kUntold;
+        const auto byte = static_cast<unsigned char>(e.key[i]);
+        if (byte != unit)
+            return byte < unit ? -1 : 1;
+    }
+    return e.length == length ? 0 : (e.length < length ? -1 : 1);
+}
+
+int asciiOrder(const PlistElement::Entry& e, const QString& key)
+{
+    return asciiOrder(e, reinterpret_cast<const char16_t*>(key.constData()), uint32_t(key.size()));
+}
+
+int asciiOrder(const PlistElement::Entry& e, QLatin1String key)
+{
+    return asciiOrder(e, key.data(), uint32_t(key.size()));
+}
+
+// A place kept for a key a dictionary did not hold: where it would stand.
+constexpr uint32_t kGap = 0x80000000u;
+
+// What the places a reader's key was found at lately tell of it in this
+// dictionary: the value of its entry where one holds the key (and, as a key
+// given twice stands beside itself in a dictionary in order, the entry after
+// it is another), 0 where the key would stand between two others, as it
+// did in a dictionary before; none where no place tells.
 template <typename Text>
-uint32_t hintedValue(const PlistElement& element, const PlistElement::Node& node, const Text& key)
+std::optional<uint32_t> hintedValue(const PlistElement& element, const PlistElement::Node& node, const Text& key)
 {
     if (!node.sorted)
-        return 0;
-    const FindHint& hint = findHintFor(key.data());
-    if (hint.site != key.data() || hint.at >= node.length)
-        return 0;
-    const PlistElement::Entry* e = element.entries.data() + node.entries + hint.at;
-    if (!isAsciiKey(*e, key) || (hint.at + 1 < node.length && isAsciiKey(e[1], key)))
-        return 0;
-    return e->value;
+        return std::nullopt;
+    const FindHint* hint = findHintFor(key.data());
+    if (!hint)
+        return std::nullopt;
+    const PlistElement::Entry* first = element.entries.data() + node.entries;
+    for (const uint32_t at : hint->at) {
+        if (at & kGap) {
+            const uint32_t gap = at & ~kGap;
+            if (gap <= node.length && (gap == 0 || asciiOrder(first[gap - 1], key) == -1)
+                && (gap == node.length || asciiOrder(first[gap], key) == 1))
+                return 0;
+            continue;
+        }
+        if (at >= node.length)
+            continue;
+        const PlistElement::Entry* e = first + at;
+        if (!isAsciiKey(*e, key))
+            continue;
+        if (at + 1 < node.length && isAsciiKey(e[1], key))
+            return std::nullopt;
+        return e->value;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -506,24 +597,32 @@ uint32_t PlistDictView::find(std::string_view key, const void* site) const
         if (after != first && isKey(after[-1], key))
             found = after - 1;
     }
-    if (!found)
-        return 0;
-    if (site && node.sorted)
-        findHintFor(site) = {site, uint32_t(found - first)};
-    return found->value;
+    if (site && node.sorted) {
+        // Where it was, or where it would stand: many readers ask keys that
+        // most dictionaries of a kind do not hold.
+        if (found) {
+            rememberPlace(site, uint32_t(found - first));
+        } else {
+            const PlistElement::Entry* after = std::upper_bound(first, last, key, [k](std::string_view wanted, const PlistElement::Entry& e) {
+                return compareKeys(wanted.data(), k, e.key, e.length) < 0;
+            });
+            rememberPlace(site, kGap | uint32_t(after - first));
+        }
+    }
+    return found ? found->value : 0;
 }
 
 uint32_t PlistDictView::find(const QString& key) const
 {
-    if (const uint32_t hinted = hintedValue(*m_element, m_element->nodes[m_index], key))
-        return hinted;
+    if (const auto hinted = hintedValue(*m_element, m_element->nodes[m_index], key))
+        return *hinted;
     return findKey(key, [this, site = static_cast<const void*>(key.data())](std::string_view k) { return find(k, site); });
 }
 
 uint32_t PlistDictView::find(QLatin1String key) const
 {
-    if (const uint32_t hinted = hintedValue(*m_element, m_element->nodes[m_index], key))
-        return hinted;
+    if (const auto hinted = hintedValue(*m_element, m_element->nodes[m_index], key))
+        return *hinted;
     // An ASCII key's Latin-1 bytes are its UTF-8 already: searched as they are.
     const auto* bytes = reinterpret_cast<const unsigned char*>(key.data());
     if (std::none_of(bytes, bytes + key.size(), [](unsigned char c) { return c >= 0x80; }))
@@ -579,17 +678,9 @@ std::optional<PlistDictView> PlistDictView::dict(QLatin1String key) const
     return m_element ? at(find(key)).dict() : PlistValueView(m_map.value(key)).dict();
 }
 
-std::vector<PlistValueView> PlistDictView::list(const QString& key) const
+std::vector<PlistValueView> PlistDictView::list(uint32_t index) const
 {
     std::vector<PlistValueView> out;
-    if (!m_element) {
-        const QVariant v = m_map.value(key);
-        if (v.typeId() == QMetaType::QVariantList)
-            for (const QVariant& element : v.toList())
-                out.emplace_back(element);
-        return out;
-    }
-    const uint32_t index = find(key);
     if (!index || m_element->nodes[index].kind != PlistElement::Array)
         return out;
     const PlistElement::Node& node = m_element->nodes[index];
@@ -599,9 +690,24 @@ std::vector<PlistValueView> PlistDictView::list(const QString& key) const
     return out;
 }
 
+std::vector<PlistValueView> PlistDictView::list(const QString& key) const
+{
+    if (m_element)
+        return list(find(key));
+    std::vector<PlistValueView> out;
+    const QVariant v = m_map.value(key);
+    if (v.typeId() == QMetaType::QVariantList)
+        for (const QVariant& element : v.toList())
+            out.emplace_back(element);
+    return out;
+}
+
 std::vector<PlistValueView> PlistDictView::list(QLatin1String key) const
 {
-    return list(QString(key));
+    // In place, looked up by the key as it is: a text made of it for each
+    // look-up stood somewhere new every time, so where it was found last
+    // was never known.
+    return m_element ? list(find(key)) : list(QString(key));
 }
 
 QVariantMap PlistDictView::toMap() const

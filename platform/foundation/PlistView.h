@@ -81,6 +81,8 @@ private:
     uint32_t find(const QString& key) const;
     uint32_t find(QLatin1String key) const;
     PlistValueView at(uint32_t index) const;
+    // The elements of the list at `index` in place (none where it is not one).
+    std::vector<PlistValueView> list(uint32_t index) const;
 
     QVariantMap m_map;
     const PlistElement* m_element = nullptr;

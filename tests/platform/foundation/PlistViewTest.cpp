@@ -41,6 +41,11 @@ void expectViewIsTree(const PlistDictView& view, const QVariantMap& tree, const 
         if (QString::fromLatin1(latin) == key) {
             EXPECT_EQ(view.value(QLatin1String(latin)), tree.value(key)) << at;
             EXPECT_EQ(view.contains(QLatin1String(latin)), tree.contains(key)) << at;
+            const QVariant listed = tree.value(key);
+            const auto latinList = view.list(QLatin1String(latin));
+            ASSERT_EQ(latinList.size(), size_t(listed.typeId() == QMetaType::QVariantList ? listed.toList().size() : 0)) << at;
+            for (size_t i = 0; i < latinList.size(); ++i)
+                EXPECT_EQ(latinList[i].value(), listed.toList()[qsizetype(i)]) << at << " element " << i;
         }
         const auto dict = view.dict(key);
         ASSERT_EQ(bool(dict), tree.value(key).typeId() == QMetaType::QVariantMap) << at;
@@ -205,8 +210,8 @@ TEST(PlistView, LongKeysSharingTheirStartsAreFoundByHalves)
 // One reader asking the same key of dictionaries one after another, as the
 // clips of a project are read, gets each dictionary's own answer: the key at
 // another place, missing where another key stands in its last place, given
-// twice (the last value), the dictionary shorter than where it stood, and
-// out of order.
+// twice (the last value, also where it stood some dictionaries before), the
+// dictionary shorter than where it stood, and out of order.
 TEST(PlistView, AKeyAskedOfOneDictionaryAfterAnotherIsEachOnesOwn)
 {
     const QByteArray elements[] = {
@@ -228,8 +233,13 @@ TEST(PlistView, AKeyAskedOfOneDictionaryAfterAnotherIsEachOnesOwn)
         "<key>d</key><integer>4</integer><key>e</key><integer>5</integer><key>f</key><integer>6</integer>"
         "<key>g</key><integer>7</integer><key>h</key><integer>8</integer><key>kex</key><integer>80</integer>"
         "<key>n</key><integer>7</integer></dict>",
+        // Given twice where it was found before the last time (one of the
+        // places tried after the first).
+        "<dict><key>a</key><integer>1</integer><key>key</key><integer>90</integer><key>key</key><integer>91</integer>"
+        "<key>n</key><integer>8</integer></dict>",
     };
-    const QVariant expected[] = {qint64(10), qint64(20), QVariant(), qint64(41), qint64(50), qint64(61), qint64(70), QVariant()};
+    const QVariant expected[] = {qint64(10), qint64(20), QVariant(), qint64(41), qint64(50),
+                                 qint64(61), qint64(70), QVariant(),  qint64(91)};
     QByteArray clips;
     // Twice over, so each dictionary follows every other.
     for (int round = 0; round < 2; ++round)
@@ -238,12 +248,12 @@ TEST(PlistView, AKeyAskedOfOneDictionaryAfterAnotherIsEachOnesOwn)
     EXPECT_EQ(readEachClip(clips, [&](const PlistDictView& dict) {
                   const int n = dict.value(QLatin1String("n")).toInt();
                   ASSERT_GE(n, 0);
-                  ASSERT_LT(n, 8);
+                  ASSERT_LT(n, 9);
                   EXPECT_EQ(dict.value(QStringLiteral("key")), expected[n]) << n;
                   EXPECT_EQ(dict.value(QLatin1String("key")), expected[n]) << n;
                   EXPECT_EQ(dict.contains(QStringLiteral("key")), expected[n].isValid()) << n;
               }),
-              16);
+              18);
 }
 
 // A dictionary being made writes the text its map writes: in the map's key
