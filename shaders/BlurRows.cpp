@@ -263,11 +263,23 @@ void BlurBandMirroredBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, si
     // One column-blurred row along itself into the output row, its ends padded first.
     auto blurAlong = [&](int16_t* padded, uint8_t* out) {
         int16_t* middle = padded + size_t(hRadius) * 4;
-        for (int i = 0; i < hRadius; ++i)
-            for (int c = 0; c < 4; ++c) {
-                padded[size_t(i) * 4 + c] = zeroEdges ? 0 : middle[c];
-                middle[n + size_t(i) * 4 + c] = zeroEdges ? 0 : middle[n - 4 + c];
-            }
+        if (size_t(hRadius) * 4 <= N) {
+            // A vector of the edge pixel on each side covers the padding
+            // (and, on the left, some of the room before it, which the loops
+            // read but do not use).
+            const hn::Repartition<uint64_t, decltype(d)> d64;
+            uint64_t first, last;
+            std::memcpy(&first, middle, 8);
+            std::memcpy(&last, middle + n - 4, 8);
+            hn::StoreU(zeroEdges ? hn::Zero(d) : hn::BitCast(d, hn::Set(d64, first)), d, middle - N);
+            hn::StoreU(zeroEdges ? hn::Zero(d) : hn::BitCast(d, hn::Set(d64, last)), d, middle + n);
+        } else {
+            for (int i = 0; i < hRadius; ++i)
+                for (int c = 0; c < 4; ++c) {
+                    padded[size_t(i) * 4 + c] = zeroEdges ? 0 : middle[c];
+                    middle[n + size_t(i) * 4 + c] = zeroEdges ? 0 : middle[n - 4 + c];
+                }
+        }
         const V centre = hn::Set(d, hFolded[0]);
 #if HWY_TARGET <= HWY_AVX3
         // A vector holds eight pixels, one to each 64-bit lane, so the
