@@ -263,11 +263,23 @@ void BlurBandMirroredBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, si
     // One column-blurred row along itself into the output row, its ends padded first.
     auto blurAlong = [&](int16_t* padded, uint8_t* out) {
         int16_t* middle = padded + size_t(hRadius) * 4;
-        for (int i = 0; i < hRadius; ++i)
-            for (int c = 0; c < 4; ++c) {
-                padded[size_t(i) * 4 + c] = zeroEdges ? 0 : middle[c];
-                middle[n + size_t(i) * 4 + c] = zeroEdges ? 0 : middle[n - 4 + c];
-            }
+        if (size_t(hRadius) * 4 <= N) {
+            // A vector of the edge pixel on each side covers the padding
+            // (and, on the left, some of the room before it, which the loops
+            // read but do not use).
+            const hn::Repartition<uint64_t, decltype(d)> d64;
+            uint64_t first, last;
+            std::memcpy(&first, middle, 8);
+            std::memcpy(&last, middle + n - 4, 8);
+            hn::StoreU(zeroEdges ? hn::Zero(d) : hn::BitCast(d, hn::Set(d64, first)), d, middle - N);
+            hn::StoreU(zeroEdges ? hn::Zero(d) : hn::BitCast(d, hn::Set(d64, last)), d, middle + n);
+        } else {
+            for (int i = 0; i < hRadius; ++i)
+                for (int c = 0; c < 4; ++c) {
+                    padded[size_t(i) * 4 + c] = zeroEdges ? 0 : middle[c];
+                    middle[n + size_t(i) * 4 + c] = zeroEdges ? 0 : middle[n - 4 + c];
+                }
+        }
         const V centre = hn::Set(d, hFolded[0]);
 #if HWY_TARGET <= HWY_AVX3
         // A vector holds eight pixels, one to each 64-bit lane, so the
@@ -277,18 +289,24 @@ void BlurBandMirroredBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, si
         // Each reach has its own loop, so the taps past it cost no test. The
         // neighbours k lanes to the right of a vector are those 8 − k lanes
         // to the left of the next one, so each shift of a pair of vectors
-        // serves both, and is carried to the next vector.
+        // serves both, and is carried to the next vector. The shifts share
+        // two of the four vector pipes with the multiplies and run short of
+        // them, while the loads have room: the shifts by two to four lanes are
+        // loaded (across two cache lines) instead, which costs less than shifting.
         auto alongWithin = [&](auto reach) HWY_ATTR {
             constexpr int R = decltype(reach)::value;
             static_assert(R >= 1 && R <= 7);
             V weights[R + 1];
             for (int k = 0; k <= R; ++k)
                 weights[k] = hn::Set(d, hFolded[k]);
-            // shifted[m] = the vector m lanes on from `here`, for the m either use takes.
-            auto shifts = [&](V here, V next, V* shifted) HWY_ATTR __attribute__((always_inline)) {
+            // shifted[m] = the vector m lanes on from `here` (whose values
+            // start at `at`), for the m either use takes.
+            auto shifts = [&](V here, V next, const int16_t* at, V* shifted) HWY_ATTR __attribute__((always_inline)) {
                 ForEachConstant<8>([&](auto lanes) {
                     constexpr int m = int(decltype(lanes)::value);
-                    if constexpr (m >= 1 && (m <= R || m >= 8 - R))
+                    if constexpr (m >= 2 && m <= 4 && (m <= R || m >= 8 - R))
+                        shifted[m] = hn::LoadU(d, at + 4 * m);
+                    else if constexpr (m >= 1 && (m <= R || m >= 8 - R))
                         shifted[m] = V{_mm512_alignr_epi64(next.raw, here.raw, m)};
                 });
             };
@@ -309,22 +327,34 @@ void BlurBandMirroredBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, si
             V behind[8], ahead[8], further[8];
             for (int m = 0; m < 8; ++m)
                 behind[m] = ahead[m] = further[m] = hn::Zero(d);
-            shifts(hn::Load(d, middle - N), here, behind);
-            size_t j = 0;
-            for (; j + 2 * N <= n; j += 2 * N) {
+            shifts(hn::Load(d, middle - N), here, middle - N, behind);
+            // Vectors j and j + N from the shifts of vector j − N (`behind`),
+            // leaving those of vector j + N in `further`.
+            auto twoVectors = [&](size_t j, V* behind, V* further) HWY_ATTR __attribute__((always_inline)) {
                 const V next = hn::Load(d, middle + j + N), after = hn::Load(d, middle + j + 2 * N);
-                shifts(here, next, ahead);
-                shifts(next, after, further);
+                shifts(here, next, middle + j, ahead);
+                shifts(next, after, middle + j + N, further);
                 const V first = RoundedLevels(d, along(here, behind, ahead));
                 const V second = RoundedLevels(d, along(next, ahead, further));
                 const __m512i bytes = _mm512_packus_epi16(first.raw, second.raw);
                 _mm512_storeu_si512(out + j, _mm512_permutexvar_epi64(blockOrder, bytes));
                 here = after;
+            };
+            size_t j = 0;
+            // Four vectors a turn, the two sets of shifts trading places, so
+            // none is copied from one to the other.
+            for (; j + 4 * N <= n; j += 4 * N) {
+                twoVectors(j, behind, further);
+                twoVectors(j + 2 * N, further, behind);
+            }
+            if (j + 2 * N <= n) {
+                twoVectors(j, behind, further);
                 std::copy(further, further + 8, behind);
+                j += 2 * N;
             }
             for (; j < n; j += N) {
                 const V next = hn::Load(d, middle + j + N);
-                shifts(here, next, ahead);
+                shifts(here, next, middle + j, ahead);
                 store(out, along(here, behind, ahead), j);
                 here = next;
                 std::copy(ahead, ahead + 8, behind);
@@ -375,12 +405,12 @@ void BlurBandMirroredBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, si
             within(std::integral_constant<int, 0>());
     };
     // The same from the source bytes (rows bytes[i], i = −vRadius …), for a
-    // reach the loop spells out.
-    auto columnsFromBytes = [&](const uint8_t* const* bytes, int16_t* const* mid) HWY_ATTR {
+    // reach the loop spells out, `rowCount` rows at once.
+    auto columnsFromBytes = [&](auto rowCount, const uint8_t* const* bytes, int16_t* const* mid) HWY_ATTR {
         WithReach<kMostColumnReach>(vRadius, [&](auto reach) HWY_ATTR {
             constexpr int R = decltype(reach)::value;
             for (size_t j = 0; j + N <= n; j += N)
-                ColumnRows<kMirroredRows, R, true>(d, nullptr, mid, j, vFolded, vRadius, bytes);
+                ColumnRows<decltype(rowCount)::value, R, true>(d, nullptr, mid, j, vFolded, vRadius, bytes);
         });
     };
     const bool fromBytes = kColumnsFromBytes && vRadius >= 1 && vRadius <= kMostColumnReach;
@@ -404,7 +434,13 @@ void BlurBandMirroredBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, si
                                           : src + size_t(std::clamp(row, 0, int(h) - 1)) * srcStride;
             }
             const uint8_t* const* bytes = rowBytes + vRadius;
-            columnsFromBytes(bytes, mid);
+            // A band's last few rows are blurred four at a time: a band is
+            // seldom a whole number of steps (68 rows of 1080 on two cores),
+            // and the rows past its end would cost as much as its own.
+            if (kMirroredRows > 4 && y1 - y <= 4)
+                columnsFromBytes(std::integral_constant<uint32_t, 4>(), bytes, mid);
+            else
+                columnsFromBytes(std::integral_constant<uint32_t, kMirroredRows>(), bytes, mid);
             if (tailStart < n) {
                 // The bytes past the row's end are not read: the rows' last
                 // values are copied into a vector of zeros and widened from there.
