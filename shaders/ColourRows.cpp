@@ -373,10 +373,10 @@ HWY_INLINE void LookupOpaque16(const LookupPlaces<16>& places, const uint8_t* sr
                 auto load = [&](int32_t i) {
                     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(inTile + size_t(i) * kLookupCellBytes));
                 };
-                pairs = _mm512_castsi128_si512(load(cell[0]));
-                pairs = _mm512_inserti32x4(pairs, load(cell[4]), 1);
-                pairs = _mm512_inserti32x4(pairs, load(cell[8]), 2);
-                pairs = _mm512_inserti32x4(pairs, load(cell[12]), 3);
+                // Two cells to each half by 256-bit inserts, then the halves together.
+                const __m256i low = _mm256_inserti128_si256(_mm256_castsi128_si256(load(cell[0])), load(cell[4]), 1);
+                const __m256i high = _mm256_inserti128_si256(_mm256_castsi128_si256(load(cell[8])), load(cell[12]), 1);
+                pairs = _mm512_inserti64x4(_mm512_castsi256_si512(low), high, 1);
             } else {
                 const int32_t* word = words[t] + k;
                 pairs = _mm512_castsi128_si512(twoRows(word[0]));
