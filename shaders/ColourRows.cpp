@@ -221,8 +221,19 @@ HWY_INLINE void LookupPlaces<kLanes>::workOut(const uint8_t* src, int32_t stride
         for (int y = 0; y < 2; ++y) {
             const VF w = hn::Mul(alongBlue[t], alongGreen[y]);
             const auto second = hn::Min(NearestInRange(df, hn::Mul(w, fx)), largest);
-            const auto first = hn::Min(hn::Sub(NearestInRange(df, w), second), largest);
-            weights[t][y] = hn::Or(first, hn::ShiftLeft<16>(second));
+            const auto first = hn::Sub(NearestInRange(df, w), second);
+#if HWY_TARGET <= HWY_AVX3
+            if constexpr (kLanes == 16) {
+                // The signed pack holds the first at 32767 as the min does, and leaves a block's four
+                // firsts before its four seconds, which one shuffle pairs up: two steps for the min, the
+                // shift and the or.
+                const __m512i packed = _mm512_packs_epi32(first.raw, second.raw);
+                weights[t][y].raw = _mm512_shuffle_epi8(
+                    packed, _mm512_broadcast_i32x4(_mm_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15)));
+                continue;
+            }
+#endif
+            weights[t][y] = hn::Or(hn::Min(first, largest), hn::ShiftLeft<16>(second));
         }
 }
 #endif
@@ -362,10 +373,10 @@ HWY_INLINE void LookupOpaque16(const LookupPlaces<16>& places, const uint8_t* sr
                 auto load = [&](int32_t i) {
                     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(inTile + size_t(i) * kLookupCellBytes));
                 };
-                pairs = _mm512_castsi128_si512(load(cell[0]));
-                pairs = _mm512_inserti32x4(pairs, load(cell[4]), 1);
-                pairs = _mm512_inserti32x4(pairs, load(cell[8]), 2);
-                pairs = _mm512_inserti32x4(pairs, load(cell[12]), 3);
+                // Two cells to each half by 256-bit inserts, then the halves together.
+                const __m256i low = _mm256_inserti128_si256(_mm256_castsi128_si256(load(cell[0])), load(cell[4]), 1);
+                const __m256i high = _mm256_inserti128_si256(_mm256_castsi128_si256(load(cell[8])), load(cell[12]), 1);
+                pairs = _mm512_inserti64x4(_mm512_castsi256_si512(low), high, 1);
             } else {
                 const int32_t* word = words[t] + k;
                 pairs = _mm512_castsi128_si512(twoRows(word[0]));
