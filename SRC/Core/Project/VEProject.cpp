@@ -2,7 +2,9 @@
 #include "platform/foundation/FileNames.h"
 
 #include "Core/Parameters/VEBackgroundFilter.h"
+#include "Core/Parameters/VECropFilter.h"
 #include "Core/Parameters/VEFilterSource.h"
+#include "Core/Parameters/VEKeyFramesParameter.h"
 #include "Core/Parameters/VERenderParameter.h"
 #include "Core/Player/VEVideoCustomConfig.h"
 #include "Core/Project/EditorExport.h"
@@ -11,6 +13,7 @@
 #include "Core/Project/VEAudioSource.h"
 #include "Core/Project/VEBrush.h"
 #include "Core/Project/VEImageSource.h"
+#include "Core/Project/VEKeyFramesPoint.h"
 #include "Core/Project/VEPlistValue.h"
 #include "Core/Project/ProjectPlacement.h"
 #include "Core/Project/ProjectRewriteNotice.h"
@@ -109,6 +112,10 @@ struct VEProject::PendingPart {
     // kept for the next rewrite.
     bool keep = false;
     QVariant part;
+    // Read with the clip's objects ahead of its writing, for the objects
+    // they point to in turn (kept by the clip for the save's length).
+    const VERenderParameter* render = nullptr;
+    const VEKeyFramesParameter* keyframes = nullptr;
 };
 
 namespace {
@@ -126,14 +133,76 @@ QVariant keptPart(std::mutex& mutex, const QVariant& part, const uint64_t& partC
 // through the cache between two saves), and their objects are read one
 // pointer after another: asked of memory ahead, in two steps, the clip
 // first and the objects it points to once its own lines are in.
+// Those objects point on to more, a level further each step: the render
+// parameter's crop and background, and the keyframe lists, their points and
+// the points' parts (every clip has its speed's point).
 constexpr size_t kClipLinesAhead = 16;
 constexpr size_t kClipObjectsAhead = 8;
+constexpr size_t kClipListsAhead = 6;
+constexpr size_t kClipPointsAhead = 4;
+constexpr size_t kClipPointPartsAhead = 2;
 
 void prefetchLines(const void* at, size_t bytes)
 {
     const char* from = static_cast<const char*>(at);
     for (size_t offset = 0; offset < bytes; offset += 64)
         __builtin_prefetch(from + offset);
+}
+
+// A filter's own fields, after its base clip's (most of the object).
+template <typename Filter>
+void prefetchFilterFields(const Filter* filter)
+{
+    if (filter)
+        prefetchLines(reinterpret_cast<const char*>(filter) + sizeof(VEFilterSource),
+                      sizeof(Filter) - sizeof(VEFilterSource));
+}
+
+template <typename Each>
+void forEachKeyframeList(const VEKeyFramesParameter& k, const Each& each)
+{
+    for (const VEKeyFramesPointList* list :
+         {&k.anchorPointArray(), &k.audioLevelArray(), &k.keyframePoints(), &k.opacityArray(), &k.positionArray(),
+          &k.rotateArray(), &k.scaleArray(), &k.speedArray(), &k.tailorArray()})
+        if (!list->empty())
+            each(*list);
+}
+
+void prefetchRenderParts(const VERenderParameter* render)
+{
+    if (!render)
+        return;
+    prefetchFilterFields(render->backgroundFilter().get());
+    prefetchFilterFields(render->cropFilter().get());
+}
+
+void prefetchKeyframeLists(const VEKeyFramesParameter* keyframes)
+{
+    if (keyframes)
+        forEachKeyframeList(*keyframes, [](const VEKeyFramesPointList& list) {
+            prefetchLines(list.data(), list.size() * sizeof(list[0]));
+        });
+}
+
+void prefetchKeyframePoints(const VEKeyFramesParameter* keyframes)
+{
+    if (keyframes)
+        forEachKeyframeList(*keyframes, [](const VEKeyFramesPointList& list) {
+            for (const auto& point : list)
+                prefetchLines(point.get(), sizeof(VEKeyFramesPoint));
+        });
+}
+
+void prefetchKeyframePointParts(const VEKeyFramesParameter* keyframes)
+{
+    if (keyframes)
+        forEachKeyframeList(*keyframes, [](const VEKeyFramesPointList& list) {
+            for (const auto& point : list) {
+                __builtin_prefetch(point->audio().get());
+                __builtin_prefetch(point->tailor().get());
+                prefetchLines(point->transform().get(), sizeof(VEKeyFramesTransform));
+            }
+        });
 }
 
 } // namespace
@@ -801,7 +870,16 @@ bool VEProject::writeStamped()
             if (at + kClipLinesAhead < order.size())
                 prefetchLines(parts[order[at + kClipLinesAhead]].clip.get(), sizeof(VESource) + 128);
             if (at + kClipObjectsAhead < order.size())
-                prefetchClipObjects(*parts[order[at + kClipObjectsAhead]].clip);
+                prefetchClipObjects(parts[order[at + kClipObjectsAhead]]);
+            if (at + kClipListsAhead < order.size()) {
+                const PendingPart& ahead = parts[order[at + kClipListsAhead]];
+                prefetchRenderParts(ahead.render);
+                prefetchKeyframeLists(ahead.keyframes);
+            }
+            if (at + kClipPointsAhead < order.size())
+                prefetchKeyframePoints(parts[order[at + kClipPointsAhead]].keyframes);
+            if (at + kClipPointPartsAhead < order.size())
+                prefetchKeyframePointParts(parts[order[at + kClipPointPartsAhead]].keyframes);
             const size_t i = order[at];
             writeClip(parts[i]);
             made[i].store(true, std::memory_order_release);
@@ -843,10 +921,13 @@ void VEProject::makePart(PendingPart& p)
     keepPart(p);
 }
 
-void VEProject::prefetchClipObjects(const VESource& clip)
+void VEProject::prefetchClipObjects(PendingPart& p)
 {
     constexpr size_t kObjectBytes = 256;
+    const VESource& clip = *p.clip;
     std::lock_guard lock(clip.m_lazyMutex);
+    p.render = clip.m_renderParameter.get();
+    p.keyframes = clip.m_keyFramesParameter.get();
     for (const void* object : {static_cast<const void*>(clip.m_animation.get()), static_cast<const void*>(clip.m_container.get()),
                                static_cast<const void*>(clip.m_info.get()), static_cast<const void*>(clip.m_keyFramesParameter.get()),
                                static_cast<const void*>(clip.m_renderParameter.get()),
