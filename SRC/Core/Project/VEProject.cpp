@@ -116,6 +116,8 @@ struct VEProject::PendingPart {
     // they point to in turn (kept by the clip for the save's length).
     const VERenderParameter* render = nullptr;
     const VEKeyFramesParameter* keyframes = nullptr;
+    // The clip's older parameter file, asked as the clip is written.
+    QByteArray olderFile;
 };
 
 namespace {
@@ -831,12 +833,15 @@ bool VEProject::writeStamped()
     bool ok = false;
     foundation::DispatchSemaphore written(0);
     QString folder;
-    std::vector<QByteArray> olderFiles;
     {
         // Not held when this thread holds the edit lock.
         const auto lock = readLock();
         folder = m_projectPath;
-        olderFiles = olderParameterFiles();
+        // Each clip asks after its older file as it is written, from the
+        // listing held here: asked of every clip before the making, on this
+        // thread alone, it held the writer back.
+        const VESource::ParameterFileListing listing(m_projectPath);
+        const bool olderFilesMayBe = listing.mayHoldClipFiles();
         dictionary = projectDictionary(ClipForm::LateParts, &parts);
         made = std::vector<std::atomic<bool>>(parts.size());
         // Made in the order the file asks for them: its keys' order, the lists' own within each.
@@ -882,13 +887,21 @@ bool VEProject::writeStamped()
                 prefetchKeyframePointParts(parts[order[at + kClipPointPartsAhead]].keyframes);
             const size_t i = order[at];
             writeClip(parts[i]);
+            if (olderFilesMayBe)
+                if (const QString path = parts[i].clip->olderParameterFilePath(); !path.isEmpty())
+                    parts[i].olderFile = foundation::fileSystemName(path);
             made[i].store(true, std::memory_order_release);
             made[i].notify_one();
         });
     }
     written.wait();
-    if (ok)
+    if (ok) {
+        std::vector<QByteArray> olderFiles;
+        for (const PendingPart& p : parts)
+            if (!p.olderFile.isEmpty())
+                olderFiles.push_back(p.olderFile);
         removeOlderParameterFiles(olderFiles);
+    }
     return ok;
 }
 
