@@ -103,9 +103,19 @@ struct VEProject::SaveState {
 // file's dictionary, its dictionary as read under the lock, and its change
 // count then (read after the dictionary, whose reading counts too).
 struct VEProject::PendingPart {
+    PendingPart(const QString& list, qsizetype index, const VESource* clip, std::shared_ptr<const VESource> held = {})
+        : list(list), index(index), clip(clip), held(std::move(held))
+    {
+    }
+
     QString list;
     qsizetype index = 0;
-    std::shared_ptr<const VESource> clip;
+    // Held by the project's list while the lock is; a part made after the
+    // lock is let go (the scheduled rewrite's) holds it too. Only looked at
+    // otherwise: a count taken and dropped on every clip of a large project,
+    // one after another, is a wait on memory for each.
+    const VESource* clip = nullptr;
+    std::shared_ptr<const VESource> held;
     foundation::PlistDictBuilder dictionary;
     uint64_t changes = 0;
     // No parameter object of the clip was held elsewhere: the part may be
@@ -842,6 +852,7 @@ bool VEProject::writeStamped()
         // thread alone, it held the writer back.
         const VESource::ParameterFileListing listing(m_projectPath);
         const bool olderFilesMayBe = listing.mayHoldClipFiles();
+        parts.reserve(m_assetClips.size() + m_annotations.size() + m_sourceLibrary.size());
         dictionary = projectDictionary(ClipForm::LateParts, &parts);
         made = std::vector<std::atomic<bool>>(parts.size());
         // Made in the order the file asks for them: its keys' order, the lists' own within each.
@@ -862,7 +873,9 @@ bool VEProject::writeStamped()
                 else
                     writing.store(place, std::memory_order_release);
                 ready.wait(false, std::memory_order_acquire);
-                return parts[size_t(id)].part;
+                // Let go once written, beside the writing, not by this
+                // thread after it (the clip keeps its own where it may).
+                return std::move(parts[size_t(id)].part);
             });
             // Done, or failed before the end: nothing waits for it any more.
             moveWriter(SIZE_MAX - kMadeAhead);
@@ -873,7 +886,7 @@ bool VEProject::writeStamped()
                  seen = writing.load(std::memory_order_acquire))
                 writing.wait(seen, std::memory_order_acquire);
             if (at + kClipLinesAhead < order.size())
-                prefetchLines(parts[order[at + kClipLinesAhead]].clip.get(), sizeof(VESource) + 128);
+                prefetchLines(parts[order[at + kClipLinesAhead]].clip, sizeof(VESource) + 128);
             if (at + kClipObjectsAhead < order.size())
                 prefetchClipObjects(parts[order[at + kClipObjectsAhead]]);
             if (at + kClipListsAhead < order.size()) {
@@ -1040,7 +1053,7 @@ QVariantMap VEProject::projectDictionary(ClipForm form, std::vector<PendingPart>
             out.reserve(qsizetype(list.size()));
             for (size_t i = 0; i < list.size(); ++i) {
                 out.append(foundation::PropertyList::latePart(kClipDepth, qsizetype(pending->size())));
-                pending->push_back({key, qsizetype(i), list[i], {}, 0, false, {}});
+                pending->emplace_back(key, qsizetype(i), list[i].get());
             }
             return out;
         }
@@ -1053,12 +1066,12 @@ QVariantMap VEProject::projectDictionary(ClipForm form, std::vector<PendingPart>
                 const VESource& clip = *list[i];
                 parts[i] = keptPart(clip.m_lazyMutex, clip.m_savedPart, clip.m_savedPartChanges, clip.m_changes);
                 if (!parts[i].isValid())
-                    made.push_back({key, qsizetype(i), list[i], {}, 0, false, {}});
+                    made.emplace_back(key, qsizetype(i), list[i].get(), list[i]);
             }
         } else {
             made.reserve(list.size());
             for (size_t i = 0; i < list.size(); ++i)
-                made.push_back({key, qsizetype(i), list[i], {}, 0, false, {}});
+                made.emplace_back(key, qsizetype(i), list[i].get());
         }
         foundation::apply(made.size(), [&](size_t i) {
             // Written at once, from the clip itself: no clip's dictionary is
