@@ -98,7 +98,8 @@ void PlistDictWriter::close()
     m_xml->tag(m_depth, "/dict");
 }
 
-void PlistDictWriter::openEntry(const PlistKey& key)
+// Put in its callers: every entry of a document starts here.
+[[gnu::always_inline]] inline void PlistDictWriter::openEntry(const PlistKey& key)
 {
     // The entry's value stands a level in, refused there as the tree's is.
     m_xml->tooDeep(m_depth + 1);
