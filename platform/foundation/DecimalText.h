@@ -69,6 +69,10 @@ inline char* shortest(char* out, char* end, double v)
     }
     long long n = 0;
     const double a = std::fabs(v);
+    // A whole number (most are) as its integer's digits, without working
+    // out its thousandths.
+    if (a < 1e5 && v == std::trunc(v))
+        return std::to_chars(out, end, static_cast<long long>(v)).ptr;
     if (a >= 0.001 && a < 1e5 && exactThousandths(v, n))
         return writeThousandths(out, n, v < 0, false);
     return std::to_chars(out, end, v).ptr;

@@ -14,11 +14,10 @@ using xmlplist::detail::Writer;
 namespace {
 
 // An entry of a dictionary being written: its key, and where its text
-// starts. A key of the source is only looked at; one made at run time is
-// kept, as its caller may let it go before the dictionary closes.
+// starts. Nothing to let go, so a dictionary's entries are dropped at once
+// as it closes (a large document has millions).
 struct WrittenEntry {
     QStringView key;
-    QString kept;
     qsizetype start = 0;
 };
 
@@ -26,9 +25,13 @@ struct WrittenEntry {
 
 // The entries of the dictionaries open on this thread, the innermost last:
 // a dictionary's own stay together, since one inside it is closed (and its
-// entries let go) before the next entry of the outer comes.
+// entries let go) before the next entry of the outer comes. A key of the
+// source is only looked at; one made at run time is kept, as its caller may
+// let it go before the dictionary closes (its units stay where they are as
+// the list grows).
 struct PlistDictWriter::Entries {
     std::vector<WrittenEntry> open;
+    std::vector<QString> kept;
 };
 
 PlistDictWriter::Entries& PlistDictWriter::threadEntries()
@@ -66,6 +69,7 @@ void PlistDictWriter::open()
 {
     m_opened = m_xml->output().size();
     m_firstEntry = m_entries->open.size();
+    m_firstKept = m_entries->kept.size();
     if (!m_xml->tooDeep(m_depth))
         m_xml->tag(m_depth, "dict");
 }
@@ -89,24 +93,21 @@ void PlistDictWriter::close()
     if (!m_inOrder)
         sortEntries();
     m_entries->open.resize(m_firstEntry);
+    if (m_entries->kept.size() != m_firstKept)
+        m_entries->kept.resize(m_firstKept);
     m_xml->tag(m_depth, "/dict");
 }
 
-void PlistDictWriter::openEntry(const PlistKey& key)
+// Put in its callers: every entry of a document starts here.
+[[gnu::always_inline]] inline void PlistDictWriter::openEntry(const PlistKey& key)
 {
     // The entry's value stands a level in, refused there as the tree's is.
     m_xml->tooDeep(m_depth + 1);
     const QStringView name = key.view();
     if (m_entries->open.size() > m_firstEntry && plistKeyOrder(name, m_entries->open.back().key) <= 0)
         m_inOrder = false;
-    WrittenEntry& entry = m_entries->open.emplace_back();
-    entry.start = m_xml->output().size();
-    if (key.isLiteral()) {
-        entry.key = name;
-    } else {
-        entry.kept = key.string();
-        entry.key = entry.kept;
-    }
+    m_entries->open.push_back({key.isLiteral() ? name : QStringView(m_entries->kept.emplace_back(key.string())),
+                               m_xml->output().size()});
     m_xml->key(m_depth + 1, key);
 }
 

@@ -124,6 +124,7 @@ private:
     int m_depth = 0;
     qsizetype m_opened = 0;   // where the dictionary's line starts
     size_t m_firstEntry = 0;  // its entries' place in the thread's stack of them
+    size_t m_firstKept = 0;   // and of the keys it keeps
     bool m_inOrder = true;
     // Into a builder: the caller's, or this one's own for its parent (made
     // only then: a large document's XML has hundreds of thousands of these).

@@ -259,12 +259,13 @@ public:
             return;
         }
         char* out = openTag(startLine(depth, 2 * qsizetype(kString.size()) + 6 + length), kString);
-        std::memcpy(out, text.data(), size_t(length));
+        copyShort(out, text.data(), size_t(length));
         m_out.commitTo(closeTag(out + length, kString));
     }
     void key(int depth, const QString& key) { keyElement(depth, key); }
     // A key of the source goes in as the line the compiler made for it.
-    void key(int depth, const PlistKey& key)
+    // Put in its caller: every entry of a document starts with one.
+    [[gnu::always_inline]] void key(int depth, const PlistKey& key)
     {
         const std::string_view line = key.line();
         if (line.empty()) {
@@ -272,7 +273,7 @@ public:
             return;
         }
         char* out = startLine(depth, qsizetype(line.size()));
-        std::memcpy(out, line.data(), line.size());
+        copyShort(out, line.data(), line.size());
         m_out.commitTo(out + line.size());
     }
     // An element's opening or closing line ("dict", "/dict", "dict/" ...).
@@ -303,6 +304,21 @@ private:
         if (m_error)
             *m_error = message;
         return false;
+    }
+
+    // `n` bytes, as two copies of a size known here where a key's line or a
+    // short text is 16 to 32 bytes long (most are), not a call a line.
+    static void copyShort(char* out, const char* from, size_t n)
+    {
+        if (n >= 16 && n <= 32) {
+            char head[16], tail[16];
+            std::memcpy(head, from, 16);
+            std::memcpy(tail, from + n - 16, 16);
+            std::memcpy(out, head, 16);
+            std::memcpy(out + n - 16, tail, 16);
+            return;
+        }
+        std::memcpy(out, from, n);
     }
 
     static constexpr char kTabs[] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";

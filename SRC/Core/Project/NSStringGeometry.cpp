@@ -117,6 +117,9 @@ char* shortest(char* out, double v)
         v = 0;
     // Zero, and a value of at most three places from a thousandth on, print
     // as their plain digits (without trailing zeros), as below.
+    // A whole number (most are) as its integer's digits.
+    if (v != 0 && std::fabs(v) < 1e12 && v == std::trunc(v))
+        return std::to_chars(out, out + 24, static_cast<long long>(v)).ptr;
     long long thousandths = 0;
     if (v == 0 || (std::fabs(v) >= 0.001 && std::fabs(v) < 1e12 && foundation::decimal::exactThousandths(v, thousandths)))
         return foundation::decimal::writeThousandths(out, thousandths, std::signbit(v), false);

@@ -2,7 +2,9 @@
 #include "platform/foundation/FileNames.h"
 
 #include "Core/Parameters/VEBackgroundFilter.h"
+#include "Core/Parameters/VECropFilter.h"
 #include "Core/Parameters/VEFilterSource.h"
+#include "Core/Parameters/VEKeyFramesParameter.h"
 #include "Core/Parameters/VERenderParameter.h"
 #include "Core/Player/VEVideoCustomConfig.h"
 #include "Core/Project/EditorExport.h"
@@ -11,6 +13,7 @@
 #include "Core/Project/VEAudioSource.h"
 #include "Core/Project/VEBrush.h"
 #include "Core/Project/VEImageSource.h"
+#include "Core/Project/VEKeyFramesPoint.h"
 #include "Core/Project/VEPlistValue.h"
 #include "Core/Project/ProjectPlacement.h"
 #include "Core/Project/ProjectRewriteNotice.h"
@@ -100,15 +103,31 @@ struct VEProject::SaveState {
 // file's dictionary, its dictionary as read under the lock, and its change
 // count then (read after the dictionary, whose reading counts too).
 struct VEProject::PendingPart {
+    PendingPart(const QString& list, qsizetype index, const VESource* clip, std::shared_ptr<const VESource> held = {})
+        : list(list), index(index), clip(clip), held(std::move(held))
+    {
+    }
+
     QString list;
     qsizetype index = 0;
-    std::shared_ptr<const VESource> clip;
+    // Held by the project's list while the lock is; a part made after the
+    // lock is let go (the scheduled rewrite's) holds it too. Only looked at
+    // otherwise: a count taken and dropped on every clip of a large project,
+    // one after another, is a wait on memory for each.
+    const VESource* clip = nullptr;
+    std::shared_ptr<const VESource> held;
     foundation::PlistDictBuilder dictionary;
     uint64_t changes = 0;
     // No parameter object of the clip was held elsewhere: the part may be
     // kept for the next rewrite.
     bool keep = false;
     QVariant part;
+    // Read with the clip's objects ahead of its writing, for the objects
+    // they point to in turn (kept by the clip for the save's length).
+    const VERenderParameter* render = nullptr;
+    const VEKeyFramesParameter* keyframes = nullptr;
+    // The clip's older parameter file, asked as the clip is written.
+    QByteArray olderFile;
 };
 
 namespace {
@@ -126,14 +145,76 @@ QVariant keptPart(std::mutex& mutex, const QVariant& part, const uint64_t& partC
 // through the cache between two saves), and their objects are read one
 // pointer after another: asked of memory ahead, in two steps, the clip
 // first and the objects it points to once its own lines are in.
+// Those objects point on to more, a level further each step: the render
+// parameter's crop and background, and the keyframe lists, their points and
+// the points' parts (every clip has its speed's point).
 constexpr size_t kClipLinesAhead = 16;
 constexpr size_t kClipObjectsAhead = 8;
+constexpr size_t kClipListsAhead = 6;
+constexpr size_t kClipPointsAhead = 4;
+constexpr size_t kClipPointPartsAhead = 2;
 
 void prefetchLines(const void* at, size_t bytes)
 {
     const char* from = static_cast<const char*>(at);
     for (size_t offset = 0; offset < bytes; offset += 64)
         __builtin_prefetch(from + offset);
+}
+
+// A filter's own fields, after its base clip's (most of the object).
+template <typename Filter>
+void prefetchFilterFields(const Filter* filter)
+{
+    if (filter)
+        prefetchLines(reinterpret_cast<const char*>(filter) + sizeof(VEFilterSource),
+                      sizeof(Filter) - sizeof(VEFilterSource));
+}
+
+template <typename Each>
+void forEachKeyframeList(const VEKeyFramesParameter& k, const Each& each)
+{
+    for (const VEKeyFramesPointList* list :
+         {&k.anchorPointArray(), &k.audioLevelArray(), &k.keyframePoints(), &k.opacityArray(), &k.positionArray(),
+          &k.rotateArray(), &k.scaleArray(), &k.speedArray(), &k.tailorArray()})
+        if (!list->empty())
+            each(*list);
+}
+
+void prefetchRenderParts(const VERenderParameter* render)
+{
+    if (!render)
+        return;
+    prefetchFilterFields(render->backgroundFilter().get());
+    prefetchFilterFields(render->cropFilter().get());
+}
+
+void prefetchKeyframeLists(const VEKeyFramesParameter* keyframes)
+{
+    if (keyframes)
+        forEachKeyframeList(*keyframes, [](const VEKeyFramesPointList& list) {
+            prefetchLines(list.data(), list.size() * sizeof(list[0]));
+        });
+}
+
+void prefetchKeyframePoints(const VEKeyFramesParameter* keyframes)
+{
+    if (keyframes)
+        forEachKeyframeList(*keyframes, [](const VEKeyFramesPointList& list) {
+            for (const auto& point : list)
+                prefetchLines(point.get(), sizeof(VEKeyFramesPoint));
+        });
+}
+
+void prefetchKeyframePointParts(const VEKeyFramesParameter* keyframes)
+{
+    if (keyframes)
+        forEachKeyframeList(*keyframes, [](const VEKeyFramesPointList& list) {
+            for (const auto& point : list) {
+                __builtin_prefetch(point->audio().get());
+                __builtin_prefetch(point->tailor().get());
+                prefetchLines(point->transform().get(), sizeof(VEKeyFramesTransform));
+            }
+        });
 }
 
 } // namespace
@@ -762,12 +843,16 @@ bool VEProject::writeStamped()
     bool ok = false;
     foundation::DispatchSemaphore written(0);
     QString folder;
-    std::vector<QByteArray> olderFiles;
     {
         // Not held when this thread holds the edit lock.
         const auto lock = readLock();
         folder = m_projectPath;
-        olderFiles = olderParameterFiles();
+        // Each clip asks after its older file as it is written, from the
+        // listing held here: asked of every clip before the making, on this
+        // thread alone, it held the writer back.
+        const VESource::ParameterFileListing listing(m_projectPath);
+        const bool olderFilesMayBe = listing.mayHoldClipFiles();
+        parts.reserve(m_assetClips.size() + m_annotations.size() + m_sourceLibrary.size());
         dictionary = projectDictionary(ClipForm::LateParts, &parts);
         made = std::vector<std::atomic<bool>>(parts.size());
         // Made in the order the file asks for them: its keys' order, the lists' own within each.
@@ -788,7 +873,9 @@ bool VEProject::writeStamped()
                 else
                     writing.store(place, std::memory_order_release);
                 ready.wait(false, std::memory_order_acquire);
-                return parts[size_t(id)].part;
+                // Let go once written, beside the writing, not by this
+                // thread after it (the clip keeps its own where it may).
+                return std::move(parts[size_t(id)].part);
             });
             // Done, or failed before the end: nothing waits for it any more.
             moveWriter(SIZE_MAX - kMadeAhead);
@@ -799,18 +886,35 @@ bool VEProject::writeStamped()
                  seen = writing.load(std::memory_order_acquire))
                 writing.wait(seen, std::memory_order_acquire);
             if (at + kClipLinesAhead < order.size())
-                prefetchLines(parts[order[at + kClipLinesAhead]].clip.get(), sizeof(VESource) + 128);
+                prefetchLines(parts[order[at + kClipLinesAhead]].clip, sizeof(VESource) + 128);
             if (at + kClipObjectsAhead < order.size())
-                prefetchClipObjects(*parts[order[at + kClipObjectsAhead]].clip);
+                prefetchClipObjects(parts[order[at + kClipObjectsAhead]]);
+            if (at + kClipListsAhead < order.size()) {
+                const PendingPart& ahead = parts[order[at + kClipListsAhead]];
+                prefetchRenderParts(ahead.render);
+                prefetchKeyframeLists(ahead.keyframes);
+            }
+            if (at + kClipPointsAhead < order.size())
+                prefetchKeyframePoints(parts[order[at + kClipPointsAhead]].keyframes);
+            if (at + kClipPointPartsAhead < order.size())
+                prefetchKeyframePointParts(parts[order[at + kClipPointPartsAhead]].keyframes);
             const size_t i = order[at];
             writeClip(parts[i]);
+            if (olderFilesMayBe)
+                if (const QString path = parts[i].clip->olderParameterFilePath(); !path.isEmpty())
+                    parts[i].olderFile = foundation::fileSystemName(path);
             made[i].store(true, std::memory_order_release);
             made[i].notify_one();
         });
     }
     written.wait();
-    if (ok)
+    if (ok) {
+        std::vector<QByteArray> olderFiles;
+        for (const PendingPart& p : parts)
+            if (!p.olderFile.isEmpty())
+                olderFiles.push_back(p.olderFile);
         removeOlderParameterFiles(olderFiles);
+    }
     return ok;
 }
 
@@ -843,10 +947,13 @@ void VEProject::makePart(PendingPart& p)
     keepPart(p);
 }
 
-void VEProject::prefetchClipObjects(const VESource& clip)
+void VEProject::prefetchClipObjects(PendingPart& p)
 {
     constexpr size_t kObjectBytes = 256;
+    const VESource& clip = *p.clip;
     std::lock_guard lock(clip.m_lazyMutex);
+    p.render = clip.m_renderParameter.get();
+    p.keyframes = clip.m_keyFramesParameter.get();
     for (const void* object : {static_cast<const void*>(clip.m_animation.get()), static_cast<const void*>(clip.m_container.get()),
                                static_cast<const void*>(clip.m_info.get()), static_cast<const void*>(clip.m_keyFramesParameter.get()),
                                static_cast<const void*>(clip.m_renderParameter.get()),
@@ -946,7 +1053,7 @@ QVariantMap VEProject::projectDictionary(ClipForm form, std::vector<PendingPart>
             out.reserve(qsizetype(list.size()));
             for (size_t i = 0; i < list.size(); ++i) {
                 out.append(foundation::PropertyList::latePart(kClipDepth, qsizetype(pending->size())));
-                pending->push_back({key, qsizetype(i), list[i], {}, 0, false, {}});
+                pending->emplace_back(key, qsizetype(i), list[i].get());
             }
             return out;
         }
@@ -959,12 +1066,12 @@ QVariantMap VEProject::projectDictionary(ClipForm form, std::vector<PendingPart>
                 const VESource& clip = *list[i];
                 parts[i] = keptPart(clip.m_lazyMutex, clip.m_savedPart, clip.m_savedPartChanges, clip.m_changes);
                 if (!parts[i].isValid())
-                    made.push_back({key, qsizetype(i), list[i], {}, 0, false, {}});
+                    made.emplace_back(key, qsizetype(i), list[i].get(), list[i]);
             }
         } else {
             made.reserve(list.size());
             for (size_t i = 0; i < list.size(); ++i)
-                made.push_back({key, qsizetype(i), list[i], {}, 0, false, {}});
+                made.emplace_back(key, qsizetype(i), list[i].get());
         }
         foundation::apply(made.size(), [&](size_t i) {
             // Written at once, from the clip itself: no clip's dictionary is

@@ -459,8 +459,9 @@ private:
     // One clip read and written as its part at once, under the lock the
     // caller holds, without its dictionary; kept by the clip where it may be.
     static void writeClip(PendingPart& p);
-    // Asks memory ahead for the objects of a clip about to be written.
-    static void prefetchClipObjects(const VESource& clip);
+    // Asks memory ahead for the objects of a clip about to be written, and
+    // notes those that point on to more.
+    static void prefetchClipObjects(PendingPart& p);
     static void keepPart(PendingPart& p);
     // `clear` without taking a waiting snapshot (the destructor's).
     void clearLists();
