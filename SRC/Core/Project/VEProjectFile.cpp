@@ -80,7 +80,9 @@ struct VEProject::PendingPart {
     bool keep = false;
     QVariant part;
     // Read with the clip's objects ahead of its writing, for the objects
-    // they point to in turn (kept by the clip for the save's length).
+    // they point to in turn (kept by the clip for the save's length). Set
+    // by one maker and read by the next few, on other threads: through
+    // `noteAhead` and `aheadOf` only.
     const VERenderParameter* render = nullptr;
     const VEKeyFramesParameter* keyframes = nullptr;
     // The clip's older parameter file, asked as the clip is written.
@@ -110,6 +112,23 @@ constexpr size_t kClipObjectsAhead = 8;
 constexpr size_t kClipListsAhead = 6;
 constexpr size_t kClipPointsAhead = 4;
 constexpr size_t kClipPointPartsAhead = 2;
+
+// A part's pointer to a clip's object, handed from the maker that read it
+// to those that prefetch what it points to. Released from under the clip's
+// lock (where the object may just have been made), so what it points to is
+// there for them.
+template <typename T>
+void noteAhead(const T*& slot, const T* object)
+{
+    std::atomic_ref(slot).store(object, std::memory_order_release);
+}
+
+// None while that maker has not got there yet: nothing is asked ahead then.
+template <typename T>
+const T* aheadOf(const T*& slot)
+{
+    return std::atomic_ref(slot).load(std::memory_order_acquire);
+}
 
 void prefetchLines(const void* at, size_t bytes)
 {
@@ -714,14 +733,14 @@ bool VEProject::writeStamped()
             if (at + kClipObjectsAhead < order.size())
                 prefetchClipObjects(parts[order[at + kClipObjectsAhead]]);
             if (at + kClipListsAhead < order.size()) {
-                const PendingPart& ahead = parts[order[at + kClipListsAhead]];
-                prefetchRenderParts(ahead.render);
-                prefetchKeyframeLists(ahead.keyframes);
+                PendingPart& ahead = parts[order[at + kClipListsAhead]];
+                prefetchRenderParts(aheadOf(ahead.render));
+                prefetchKeyframeLists(aheadOf(ahead.keyframes));
             }
             if (at + kClipPointsAhead < order.size())
-                prefetchKeyframePoints(parts[order[at + kClipPointsAhead]].keyframes);
+                prefetchKeyframePoints(aheadOf(parts[order[at + kClipPointsAhead]].keyframes));
             if (at + kClipPointPartsAhead < order.size())
-                prefetchKeyframePointParts(parts[order[at + kClipPointPartsAhead]].keyframes);
+                prefetchKeyframePointParts(aheadOf(parts[order[at + kClipPointPartsAhead]].keyframes));
             const size_t i = order[at];
             writeClip(parts[i]);
             if (olderFilesMayBe)
@@ -776,8 +795,8 @@ void VEProject::prefetchClipObjects(PendingPart& p)
     constexpr size_t kObjectBytes = 256;
     const VESource& clip = *p.clip;
     std::lock_guard lock(clip.m_lazyMutex);
-    p.render = clip.m_renderParameter.get();
-    p.keyframes = clip.m_keyFramesParameter.get();
+    noteAhead(p.render, static_cast<const VERenderParameter*>(clip.m_renderParameter.get()));
+    noteAhead(p.keyframes, static_cast<const VEKeyFramesParameter*>(clip.m_keyFramesParameter.get()));
     for (const void* object : {static_cast<const void*>(clip.m_animation.get()), static_cast<const void*>(clip.m_container.get()),
                                static_cast<const void*>(clip.m_info.get()), static_cast<const void*>(clip.m_keyFramesParameter.get()),
                                static_cast<const void*>(clip.m_renderParameter.get()),
