@@ -658,6 +658,27 @@ bool PlistDictView::textInPlace(const QString& key, std::string_view& utf8) cons
     return true;
 }
 
+bool PlistDictView::numberInPlace(QLatin1String key, Number& number) const
+{
+    if (!m_element)
+        return false;
+    number = Number();
+    const uint32_t index = find(key);
+    if (!index)
+        return true;
+    const PlistElement::Node& node = m_element->nodes[index];
+    const std::string_view text(node.text, node.length);
+    switch (node.kind) {
+    case PlistElement::String: return false;
+    case PlistElement::Integer: number = {Number::Integer, xmlplist::integerText(text), 0}; break;
+    case PlistElement::Real: number = {Number::Real, 0, xmlplist::realText(text)}; break;
+    case PlistElement::True: number = {Number::Integer, 1, 0}; break;
+    case PlistElement::False: number = {Number::Integer, 0, 0}; break;
+    default: break;
+    }
+    return true;
+}
+
 bool PlistDictView::contains(const QString& key) const
 {
     return m_element ? find(key) != 0 : m_map.contains(key);

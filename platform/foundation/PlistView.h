@@ -70,6 +70,17 @@ public:
     // the element is), empty where the value is not a text or there is none;
     // false for a view of a map, whose value is asked of it instead.
     bool textInPlace(const QString& key, std::string_view& utf8) const;
+    // The number at `key` as it lies in a read element: an integer's value
+    // (1 or 0 for true and false, as the tree's values convert), a real's,
+    // or neither where there is no value or one of another kind. False for a
+    // text, whose reading as a number is its reader's, and for a view of a
+    // map: their value is asked of them instead.
+    struct Number {
+        enum Kind : uint8_t { Neither, Integer, Real } kind = Neither;
+        qint64 integer = 0;
+        double real = 0;
+    };
+    bool numberInPlace(QLatin1String key, Number& number) const;
 
 private:
     friend class PlistValueView;

@@ -20,9 +20,9 @@ void VELinearBlurFilter::readParameter(const QVariantMap& d)
 {
     VEFilterSource::readParameter(d);
     m_center = NSPointFromString(veplist::stringValue(d.value(QStringLiteral("center"))));
-    m_angle = veplist::floatValue(d.value(QStringLiteral("angle")));
-    m_width = veplist::floatValue(d.value(QStringLiteral("width")));
-    m_strength = veplist::intValue(d.value(QStringLiteral("strength")));
+    m_angle = veplist::floatAt(d, "angle");
+    m_width = veplist::floatAt(d, "width");
+    m_strength = veplist::intAt(d, "strength");
 }
 
 QVariantList VELinearBlurFilter::customParameters() const

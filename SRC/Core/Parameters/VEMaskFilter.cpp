@@ -94,12 +94,12 @@ QVariantMap VEMaskFilter::filterParameter() const
 void VEMaskFilter::readParameter(const QVariantMap& d)
 {
     VEFilterSource::readParameter(d);
-    m_x = veplist::floatValue(d.value(QStringLiteral("x")));
-    m_y = veplist::floatValue(d.value(QStringLiteral("y")));
-    m_scaleX = veplist::floatValue(d.value(QStringLiteral("scaleX")));
-    m_scaleY = veplist::floatValue(d.value(QStringLiteral("scaleY")));
-    m_blurStrength = veplist::floatValue(d.value(QStringLiteral("blurStrength")));
-    m_invertMask = veplist::boolValue(d.value(QStringLiteral("invertMask")));
+    m_x = veplist::floatAt(d, "x");
+    m_y = veplist::floatAt(d, "y");
+    m_scaleX = veplist::floatAt(d, "scaleX");
+    m_scaleY = veplist::floatAt(d, "scaleY");
+    m_blurStrength = veplist::floatAt(d, "blurStrength");
+    m_invertMask = veplist::boolAt(d, "invertMask");
     // A clip never given a mask was saved without a path: it keeps the default mask.
     if (d.contains(QStringLiteral("maskStoredImagePath")))
         setMaskStoredImagePath(veplist::stringValue(d.value(QStringLiteral("maskStoredImagePath"))));

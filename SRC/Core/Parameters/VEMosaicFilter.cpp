@@ -28,13 +28,13 @@ QVariantMap VEMosaicFilter::filterParameter() const
 void VEMosaicFilter::readParameter(const QVariantMap& d)
 {
     VEFilterSource::readParameter(d);
-    m_strength = veplist::floatValue(d.value(QStringLiteral("strength")));
-    m_alpha = veplist::floatValue(d.value(QStringLiteral("alpha")));
-    m_startX = veplist::floatValue(d.value(QStringLiteral("startX")));
-    m_startY = veplist::floatValue(d.value(QStringLiteral("startY")));
-    m_width = veplist::floatValue(d.value(QStringLiteral("width")));
-    m_height = veplist::floatValue(d.value(QStringLiteral("height")));
-    m_mosaicType = veplist::intValue(d.value(QStringLiteral("mosaicType")));
+    m_strength = veplist::floatAt(d, "strength");
+    m_alpha = veplist::floatAt(d, "alpha");
+    m_startX = veplist::floatAt(d, "startX");
+    m_startY = veplist::floatAt(d, "startY");
+    m_width = veplist::floatAt(d, "width");
+    m_height = veplist::floatAt(d, "height");
+    m_mosaicType = veplist::intAt(d, "mosaicType");
     setBaseFrame(rectValue(veplist::stringValue(d.value(QStringLiteral("baseFrame")))));
     transformParameter()->setScalePoint(NSPointFromString(veplist::stringValue(d.value(QStringLiteral("scalePoint")))));
 }

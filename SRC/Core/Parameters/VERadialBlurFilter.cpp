@@ -19,8 +19,8 @@ void VERadialBlurFilter::readParameter(const QVariantMap& d)
 {
     VEFilterSource::readParameter(d);
     m_center = NSPointFromString(veplist::stringValue(d.value(QStringLiteral("center"))));
-    m_radius = veplist::floatValue(d.value(QStringLiteral("radius")));
-    m_strength = veplist::intValue(d.value(QStringLiteral("strength")));
+    m_radius = veplist::floatAt(d, "radius");
+    m_strength = veplist::intAt(d, "strength");
 }
 
 QVariantList VERadialBlurFilter::customParameters() const

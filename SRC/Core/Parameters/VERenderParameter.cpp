@@ -120,7 +120,7 @@ std::shared_ptr<VERenderParameter> VERenderParameter::initWithParameterDictionar
     if (boolAt(d, "isMirror"))
         p.m_mirrorType = kMirrorHorizontal;
     else if (has(d, "mirrorType"))
-        p.m_mirrorType = veplist::int64Value(valueAt(d, "mirrorType"));
+        p.m_mirrorType = int64At(d, "mirrorType");
 
     VEBackgroundFilter& background = *p.m_backgroundFilter;
     background.setColor(VAGeneral::colorWithHexString(veplist::stringValue(valueAt(d, "backgroundColor"))));

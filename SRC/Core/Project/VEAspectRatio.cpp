@@ -22,12 +22,12 @@ std::shared_ptr<VEAspectRatio> VEAspectRatio::initWithParameterDictionary(const 
     if (!dictionary)
         return ratio;
     const QVariantMap& d = *dictionary;
-    ratio->setBaseWidth(static_cast<double>(int64Value(d.value(QStringLiteral("baseWidth")))));
-    ratio->setAspectRatioType(int64Value(d.value(QStringLiteral("aspectRatioType"))));
+    ratio->setBaseWidth(static_cast<double>(int64At(d, "baseWidth")));
+    ratio->setAspectRatioType(int64At(d, "aspectRatioType"));
     ratio->setCustomVideoSize(sizeValue(stringValue(d.value(QStringLiteral("customVideoSize")))));
-    ratio->setCustomAspect(floatValue(d.value(QStringLiteral("customScale"))));
-    ratio->setResolutionType(int64Value(d.value(QStringLiteral("resolutionType"))));
-    ratio->setIsCustomVideoSize(boolValue(d.value(QStringLiteral("isCustomVideoSize"))));
+    ratio->setCustomAspect(floatAt(d, "customScale"));
+    ratio->setResolutionType(int64At(d, "resolutionType"));
+    ratio->setIsCustomVideoSize(boolAt(d, "isCustomVideoSize"));
     return ratio;
 }
 

@@ -30,10 +30,10 @@ std::shared_ptr<VEBrushItem> VEBrushItem::initWithParameterDictionary(const std:
     if (!dictionary)
         return item;
     const foundation::PlistDictView& d = *dictionary;
-    item->brushType = int64Value(d.value(QStringLiteral("brushType")));
+    item->brushType = int64At(d, "brushType");
     item->colorHexString = stringValue(d.value(QStringLiteral("colorHexString")));
-    item->size = floatValue(d.value(QStringLiteral("size")));
-    item->opacity = floatValue(d.value(QStringLiteral("opacity")));
+    item->size = floatAt(d, "size");
+    item->opacity = floatAt(d, "opacity");
     return item;
 }
 
@@ -103,9 +103,9 @@ std::shared_ptr<VESketchParameter> VESketchParameter::initWithParameterDictionar
         return parameter;
     const foundation::PlistDictView& d = *dictionary;
     parameter->brushColor = VAGeneral::colorWithHexString(stringValue(d.value(QStringLiteral("brushColor"))));
-    parameter->brushSize = floatValue(d.value(QStringLiteral("brushSize")));
-    parameter->brushOpacity = floatValue(d.value(QStringLiteral("brushOpacity")));
-    parameter->brushType = int64Value(d.value(QStringLiteral("brushType")));
+    parameter->brushSize = floatAt(d, "brushSize");
+    parameter->brushOpacity = floatAt(d, "brushOpacity");
+    parameter->brushType = int64At(d, "brushType");
     return parameter;
 }
 

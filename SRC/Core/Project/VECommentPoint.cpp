@@ -18,7 +18,7 @@ std::shared_ptr<VEComment> VEComment::initWithParameterDictionary(const std::opt
     comment->describe = stringValue(d.value(QStringLiteral("describe")));
     comment->userName = stringValue(d.value(QStringLiteral("userName")));
     comment->imageString = stringValue(d.value(QStringLiteral("imageString")));
-    comment->startTime = floatValue(d.value(QStringLiteral("startTime")));
+    comment->startTime = floatAt(d, "startTime");
     return comment;
 }
 

@@ -42,7 +42,7 @@ void VEImageSource::readParameterDictionary(const foundation::PlistDictView& d, 
 {
     m_isFetchData = fetchData;
     VESource::readParameterDictionary(d, projectPath, fetchData);
-    m_isFillMode = boolValue(d.value(QStringLiteral("isFillMode")));
+    m_isFillMode = boolAt(d, "isFillMode");
     setSketchParameter(VESketchParameter::initWithParameterDictionary(d.dict(QStringLiteral("sketchParameter"))));
 }
 

@@ -16,8 +16,8 @@ void readPointTransform(VEKeyFramesTransform& transform, const foundation::Plist
     transform.anchor = platformPointAt(d, QStringLiteral("anchor"));
     transform.position = platformPointAt(d, QStringLiteral("position"));
     transform.scale = platformPointAt(d, QStringLiteral("scale"));
-    transform.rotate = floatValue(d.value(QStringLiteral("rotate")));
-    transform.opacity = floatValue(d.value(QStringLiteral("opacity")));
+    transform.rotate = floatAt(d, "rotate");
+    transform.opacity = floatAt(d, "opacity");
 }
 
 void readPointTailor(VEKeyFramesTailor& tailor, const foundation::PlistDictView& d)
@@ -27,7 +27,7 @@ void readPointTailor(VEKeyFramesTailor& tailor, const foundation::PlistDictView&
 
 void readPointAudio(VEKeyFramesAudio& audio, const foundation::PlistDictView& d)
 {
-    audio.volume = floatValue(d.value(QStringLiteral("volume")));
+    audio.volume = floatAt(d, "volume");
 }
 
 // A part of a point that reads `d` when there is one, as its own reading
@@ -143,14 +143,14 @@ std::shared_ptr<VEKeyFramesPoint> VEKeyFramesPoint::initWithParameterDictionary(
     if (!dictionary)
         return point;
     const foundation::PlistDictView& d = *dictionary;
-    point->m_time = floatValue(d.value(QStringLiteral("time")));
-    point->m_value = floatValue(d.value(QStringLiteral("value")));
+    point->m_time = floatAt(d, "time");
+    point->m_value = floatAt(d, "value");
     point->m_valuePoint = platformPointAt(d, QStringLiteral("point"));
     point->m_valueRect = platformRectAt(d, QStringLiteral("rect"));
     readPointPart(point->m_transform, d.dict(QStringLiteral("transform")), readPointTransform);
     readPointPart(point->m_tailor, d.dict(QStringLiteral("tailor")), readPointTailor);
     readPointPart(point->m_audio, d.dict(QStringLiteral("audio")), readPointAudio);
-    point->m_keyFramesPointType = intValue(d.value(QStringLiteral("keyFramesPointType")));
+    point->m_keyFramesPointType = intAt(d, "keyFramesPointType");
     return point;
 }
 

@@ -29,13 +29,13 @@ void VEPlaybackSource::readParameterDictionary(const foundation::PlistDictView& 
     } else {
         setAudioRenderParameter(VEAudioRenderParameter::initWithParameterDictionary(
             d.dict(QStringLiteral("audioRenderParameter"))));
-        m_speed = std::max(0.0f, floatValue(d.value(QStringLiteral("speed"))));
+        m_speed = std::max(0.0f, floatAt(d, "speed"));
     }
     updateSpeedState();
-    m_audioTailTransitionDuration = floatValue(d.value(QStringLiteral("audioTailTransitionDuration")));
-    m_audioHeadTransitionDuration = floatValue(d.value(QStringLiteral("audioHeadTransitionDuration")));
-    m_audioHeadTransitionEnabled = boolValue(d.value(QStringLiteral("audioHeadTransitionEnabled")));
-    m_audioTailTransitionEnabled = boolValue(d.value(QStringLiteral("audioTailTransitionEnabled")));
+    m_audioTailTransitionDuration = floatAt(d, "audioTailTransitionDuration");
+    m_audioHeadTransitionDuration = floatAt(d, "audioHeadTransitionDuration");
+    m_audioHeadTransitionEnabled = boolAt(d, "audioHeadTransitionEnabled");
+    m_audioTailTransitionEnabled = boolAt(d, "audioTailTransitionEnabled");
 }
 
 void VEPlaybackSource::putKindParameters(foundation::PlistDictWriter& d, KindPlace place) const

@@ -92,12 +92,23 @@ double doubleValue(const QVariant& value)
     return std::isfinite(number) ? number : 0;
 }
 
-float floatValue(const QVariant& value)
+namespace {
+
+// A double as a single-precision value; 0 for what it cannot hold.
+float floatOf(double number)
 {
-    const double number = doubleValue(value);
+    if (!std::isfinite(number))
+        return 0;
     if (number > std::numeric_limits<float>::max() || number < -std::numeric_limits<float>::max())
         return 0;
     return static_cast<float>(number);
+}
+
+} // namespace
+
+float floatValue(const QVariant& value)
+{
+    return floatOf(doubleValue(value));
 }
 
 int32_t intValue(const QVariant& value)
@@ -154,6 +165,56 @@ QVariantList listValue(const QVariant& value)
     if (value.typeId() == QMetaType::QVariantList)
         return value.toList();
     return {};
+}
+
+namespace {
+
+using Number = foundation::PlistDictView::Number;
+
+// A number read in place as `doubleValue` reads its value.
+double doubleOf(const Number& number)
+{
+    if (number.kind == Number::Integer)
+        return double(number.integer);
+    return number.kind == Number::Real && std::isfinite(number.real) ? number.real : 0;
+}
+
+} // namespace
+
+bool boolAt(const foundation::PlistDictView& d, const char* key)
+{
+    Number number;
+    if (!d.numberInPlace(QLatin1String(key), number))
+        return boolValue(valueAt(d, key));
+    return doubleOf(number) != 0;
+}
+
+float floatAt(const foundation::PlistDictView& d, const char* key)
+{
+    Number number;
+    if (!d.numberInPlace(QLatin1String(key), number))
+        return floatValue(valueAt(d, key));
+    return floatOf(doubleOf(number));
+}
+
+int32_t intAt(const foundation::PlistDictView& d, const char* key)
+{
+    Number number;
+    if (!d.numberInPlace(QLatin1String(key), number))
+        return intValue(valueAt(d, key));
+    if (number.kind == Number::Integer)
+        return static_cast<int32_t>(std::clamp<qint64>(number.integer, INT32_MIN, INT32_MAX));
+    return clampedInteger<int32_t>(doubleOf(number));
+}
+
+int64_t int64At(const foundation::PlistDictView& d, const char* key)
+{
+    Number number;
+    if (!d.numberInPlace(QLatin1String(key), number))
+        return int64Value(valueAt(d, key));
+    if (number.kind == Number::Integer)
+        return number.integer;
+    return clampedInteger<int64_t>(doubleOf(number));
 }
 
 } // namespace veplist

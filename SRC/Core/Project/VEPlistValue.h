@@ -42,9 +42,10 @@ inline int32_t intAt(const QVariantMap& d, const char* key) { return intValue(va
 inline int64_t int64At(const QVariantMap& d, const char* key) { return int64Value(valueAt(d, key)); }
 // And of a dictionary read in place.
 inline QVariant valueAt(const foundation::PlistDictView& d, const char* key) { return d.value(QLatin1String(key)); }
-inline bool boolAt(const foundation::PlistDictView& d, const char* key) { return boolValue(valueAt(d, key)); }
-inline float floatAt(const foundation::PlistDictView& d, const char* key) { return floatValue(valueAt(d, key)); }
-inline int32_t intAt(const foundation::PlistDictView& d, const char* key) { return intValue(valueAt(d, key)); }
-inline int64_t int64At(const foundation::PlistDictView& d, const char* key) { return int64Value(valueAt(d, key)); }
+// Numbers read in place are read without a value made of each.
+bool boolAt(const foundation::PlistDictView& d, const char* key);
+float floatAt(const foundation::PlistDictView& d, const char* key);
+int32_t intAt(const foundation::PlistDictView& d, const char* key);
+int64_t int64At(const foundation::PlistDictView& d, const char* key);
 
 } // namespace veplist

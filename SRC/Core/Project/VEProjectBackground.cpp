@@ -22,9 +22,9 @@ std::shared_ptr<VEProjectBackground> VEProjectBackground::initWithParameterDicti
     if (!dictionary)
         return background;
     const QVariantMap& d = *dictionary;
-    background->m_backgroundType = int64Value(d.value(QStringLiteral("backgroundType")));
+    background->m_backgroundType = int64At(d, "backgroundType");
     background->m_color = VAGeneral::colorWithHexString(stringValue(d.value(QStringLiteral("color"))));
-    background->m_blur = floatValue(d.value(QStringLiteral("blur")));
+    background->m_blur = floatAt(d, "blur");
     return background;
 }
 

@@ -234,14 +234,14 @@ void VEProject::readProjectDictionary(const QVariantMap& d, bool isFetchData)
     m_projectID = stringValue(d.value(QStringLiteral("projectId")));
     if (m_projectID.isEmpty())
         m_projectID = randomProjectID();
-    m_fps = floatValue(d.value(QStringLiteral("fps")));
+    m_fps = floatAt(d, "fps");
     // Frame times divide by the rate: a project stored without a usable one
     // opens at the default.
     if (!(m_fps > 0))
         m_fps = kDefaultFps;
-    m_scale = floatValue(d.value(QStringLiteral("scale")));
-    m_sampleRate = intValue(d.value(QStringLiteral("sampleRate")));
-    m_channels = intValue(d.value(QStringLiteral("channels")));
+    m_scale = floatAt(d, "scale");
+    m_sampleRate = intAt(d, "sampleRate");
+    m_channels = intAt(d, "channels");
     m_backgroundColor = VAGeneral::colorWithHexString(stringValue(d.value(QStringLiteral("backgroundColor"))));
     m_projectName = stringValue(d.value(QStringLiteral("projectName")));
     // The cover file is deleted and rewritten by name: only a bare file name
@@ -295,11 +295,11 @@ void VEProject::readProjectDictionary(const QVariantMap& d, bool isFetchData)
         addTrack();
     }
 
-    if (const int64_t v = int64Value(d.value(QStringLiteral("createTime"))))
+    if (const int64_t v = int64At(d, "createTime"))
         m_createTime = v;
-    if (const int64_t v = int64Value(d.value(QStringLiteral("modifyTime"))))
+    if (const int64_t v = int64At(d, "modifyTime"))
         m_modifyTime = v;
-    if (const int64_t v = int64Value(d.value(QStringLiteral("modifyVersion"))))
+    if (const int64_t v = int64At(d, "modifyVersion"))
         m_modifyVersion = v;
 
     m_aspectRatio = VEAspectRatio::initWithParameterDictionary(mapValue(d.value(QStringLiteral("aspectRatio"))));

@@ -308,7 +308,7 @@ std::shared_ptr<VESource> VESource::sourceWithParameterDictionary(const foundati
     tMakingReadClip = true;
     // Cleared however the making ends (a failed allocation leaves it set).
     const auto cleared = qScopeGuard([] { tMakingReadClip = false; });
-    switch (intValue(dictionary.value(QStringLiteral("type")))) {
+    switch (intAt(dictionary, "type")) {
     case VESourceTypeVideo: source = std::make_shared<VEVideoSource>(); break;
     case VESourceTypeImage: source = std::make_shared<VEImageSource>(); break;
     case VESourceTypeAudio: source = std::make_shared<VEAudioSource>(); break;
@@ -327,7 +327,7 @@ void VESource::readParameterDictionary(const foundation::PlistDictView& d, const
     m_sourceID.clear();
     m_parameterFileName.clear();
 
-    m_subType = intValue(d.value(QStringLiteral("subType")));
+    m_subType = intAt(d, "subType");
     m_projectPath = projectPath;
 
     QString path = stringValue(d.value(QStringLiteral("path")));
@@ -359,15 +359,15 @@ void VESource::readParameterDictionary(const foundation::PlistDictView& d, const
         m_parameterFileName = isUsableParameterFileName(name) ? name : fileName();
     }
     m_sourceID = stringValue(d.value(QStringLiteral("sourceID")));
-    m_startTime = floatValue(d.value(QStringLiteral("startTime")));
+    m_startTime = floatAt(d, "startTime");
     // A damaged length reads as none, as other damaged numbers do.
-    m_duration = std::max(0.0f, floatValue(d.value(QStringLiteral("duration"))));
-    m_trimLocation = floatValue(d.value(QStringLiteral("trimLocation")));
+    m_duration = std::max(0.0f, floatAt(d, "duration"));
+    m_trimLocation = floatAt(d, "trimLocation");
     m_baseFrame = engineRectAt(d, QStringLiteral("baseFrame"));
     m_originalSize = engineSizeAt(d, QStringLiteral("originalSize"));
-    m_annotaionLayerIndex = int64Value(d.value(QStringLiteral("layerIndex")));
-    m_trackIndex = int64Value(d.value(QStringLiteral("trackIndex")));
-    m_hidden = boolValue(d.value(QStringLiteral("hidden")));
+    m_annotaionLayerIndex = int64At(d, "layerIndex");
+    m_trackIndex = int64At(d, "trackIndex");
+    m_hidden = boolAt(d, "hidden");
 
     setTransitionParameter(VETransitionParameter::initWithParameterDictionary(
         d.dict(QStringLiteral("transitionParameter"))));
@@ -818,7 +818,7 @@ QSizeF VESource::pictureSizeOf(const QVariantMap& answer)
 {
     const QVariant sizeEntry = answer.value(QStringLiteral("BaseInfoVideoSize"));
     QSizeF size = sizeEntry.typeId() == QMetaType::QSizeF ? sizeEntry.toSizeF() : sizeValue(stringValue(sizeEntry));
-    const int angle = intValue(answer.value(QStringLiteral("BaseInfoVideoAngle")));
+    const int angle = intAt(answer, "BaseInfoVideoAngle");
     if (angle == 90 || angle == 270)
         size.transpose();
     return size;
@@ -838,16 +838,16 @@ void VESource::fetchSourceBaseInfoWithFilePath(const QString& path)
         VEMediaProbe::fetchFileEncodeInfoFromPath(path, [&answer](const QVariantMap& result) { answer = result; });
 
     const auto facts = info();
-    facts->setIsContainAudio(boolValue(answer.value(QStringLiteral("BaseInfoContainAudio"))));
-    facts->setFps(floatValue(answer.value(QStringLiteral("BaseInfoFrameRate"))));
-    facts->setOriginalDuration(floatValue(answer.value(QStringLiteral("BaseInfoDuration"))));
+    facts->setIsContainAudio(boolAt(answer, "BaseInfoContainAudio"));
+    facts->setFps(floatAt(answer, "BaseInfoFrameRate"));
+    facts->setOriginalDuration(floatAt(answer, "BaseInfoDuration"));
     facts->setOriginalSize(pictureSizeOf(answer));
     facts->setVideoCodec(stringValue(answer.value(QStringLiteral("BaseInfoVideoCodec"))));
     facts->setAudioCodec(stringValue(answer.value(QStringLiteral("BaseInfoAudioCodec"))));
-    facts->setAudioChannel(intValue(answer.value(QStringLiteral("BaseInfoNumberChannels"))));
-    facts->setAudioSampleRate(intValue(answer.value(QStringLiteral("BaseInfoSample"))));
-    facts->setAudioBitRate(intValue(answer.value(QStringLiteral("BaseInfoAudioBitRate"))));
-    facts->setVideoBitRate(intValue(answer.value(QStringLiteral("BaseInfoVideoBitRate"))));
+    facts->setAudioChannel(intAt(answer, "BaseInfoNumberChannels"));
+    facts->setAudioSampleRate(intAt(answer, "BaseInfoSample"));
+    facts->setAudioBitRate(intAt(answer, "BaseInfoAudioBitRate"));
+    facts->setVideoBitRate(intAt(answer, "BaseInfoVideoBitRate"));
 
     if (!(m_duration > 0))
         m_duration = facts->originalDuration();

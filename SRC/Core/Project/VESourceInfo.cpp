@@ -13,19 +13,19 @@ std::shared_ptr<VESourceInfo> VESourceInfo::initWithParameterDictionary(const st
     if (!dictionary)
         return info;
     const foundation::PlistDictView& d = *dictionary;
-    info->m_isContainAudio = boolValue(d.value(QStringLiteral("isContainAudio")));
-    info->m_originalDuration = floatValue(d.value(QStringLiteral("originalDuration")));
+    info->m_isContainAudio = boolAt(d, "isContainAudio");
+    info->m_originalDuration = floatAt(d, "originalDuration");
     info->m_originalSize = engineSizeAt(d, QStringLiteral("originalSize"));
-    info->m_volume = floatValue(d.value(QStringLiteral("volume")));
-    info->m_fps = floatValue(d.value(QStringLiteral("fps")));
+    info->m_volume = floatAt(d, "volume");
+    info->m_fps = floatAt(d, "fps");
     info->m_videoCodec = stringValue(d.value(QStringLiteral("videoCodec")));
     info->m_audioCodec = stringValue(d.value(QStringLiteral("audioCodec")));
-    info->m_audioSampleRate = intValue(d.value(QStringLiteral("audioSampleRate")));
-    info->m_audioChannel = intValue(d.value(QStringLiteral("audioChannel")));
+    info->m_audioSampleRate = intAt(d, "audioSampleRate");
+    info->m_audioChannel = intAt(d, "audioChannel");
     info->m_assetName = stringValue(d.value(QStringLiteral("assetName")));
     info->m_tempTagName = stringValue(d.value(QStringLiteral("tempTagName")));
-    info->m_videoBitRate = intValue(d.value(QStringLiteral("videoBitRate")));
-    info->m_audioBitRate = intValue(d.value(QStringLiteral("audioBitRate")));
+    info->m_videoBitRate = intAt(d, "videoBitRate");
+    info->m_audioBitRate = intAt(d, "audioBitRate");
     return info;
 }
 

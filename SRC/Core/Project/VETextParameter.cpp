@@ -254,7 +254,7 @@ std::shared_ptr<VETextParameter> VETextParameter::initWithParameterDictionary(
         return parameter;
     const foundation::PlistDictView& d = *dictionary;
     const QString fontName = stringValue(d.value(QStringLiteral("textFontName")));
-    const double fontSize = floatValue(d.value(QStringLiteral("textFontSize")));
+    const double fontSize = floatAt(d, "textFontSize");
     parameter->m_textFont = fontWithName(fontName, fontSize);
     // The default face is a font wherever the editor runs: a new style holds
     // it whether the machine has it or only substitutes another face for it,
@@ -271,14 +271,14 @@ std::shared_ptr<VETextParameter> VETextParameter::initWithParameterDictionary(
     parameter->m_textColor = colorOrNone(d.value(QStringLiteral("textColor"))).value_or(QColor());
     parameter->m_fieldColor = colorOrNone(d.value(QStringLiteral("fieldColor"))).value_or(QColor());
     parameter->m_outlineColor = colorOrNone(d.value(QStringLiteral("outlineColor"))).value_or(QColor());
-    parameter->m_textAligment = int64Value(d.value(QStringLiteral("textAligment")));
-    parameter->m_textAttributed = int64Value(d.value(QStringLiteral("textAttributed")));
-    parameter->m_lineSpacing = floatValue(d.value(QStringLiteral("lineSpacing")));
-    parameter->m_kern = floatValue(d.value(QStringLiteral("kern")));
-    parameter->m_thickness = floatValue(d.value(QStringLiteral("thickness")));
-    parameter->m_textAttributeEnabled = boolValue(d.value(QStringLiteral("textAttributeEnabled")));
-    parameter->m_textStrokeEnabled = boolValue(d.value(QStringLiteral("textStrokeEnabled")));
-    parameter->m_textBackgroundEnabled = boolValue(d.value(QStringLiteral("textBackgroundEnabled")));
+    parameter->m_textAligment = int64At(d, "textAligment");
+    parameter->m_textAttributed = int64At(d, "textAttributed");
+    parameter->m_lineSpacing = floatAt(d, "lineSpacing");
+    parameter->m_kern = floatAt(d, "kern");
+    parameter->m_thickness = floatAt(d, "thickness");
+    parameter->m_textAttributeEnabled = boolAt(d, "textAttributeEnabled");
+    parameter->m_textStrokeEnabled = boolAt(d, "textStrokeEnabled");
+    parameter->m_textBackgroundEnabled = boolAt(d, "textBackgroundEnabled");
     return parameter;
 }
 

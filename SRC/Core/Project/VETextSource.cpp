@@ -86,7 +86,7 @@ void VETextSource::readParameterDictionary(const foundation::PlistDictView& d, c
     } else {
         setTextParameter(VETextParameter::initWithParameterDictionary(d.dict(QStringLiteral("textParameter"))));
     }
-    m_animationTextType = intValue(d.value(QStringLiteral("animationTextType")));
+    m_animationTextType = intAt(d, "animationTextType");
     m_text = stringValue(d.value(QStringLiteral("text")));
 }
 

@@ -16,12 +16,12 @@ std::shared_ptr<VETrackItem> VETrackItem::initWithParameterDictionary(const std:
         return track;
     }
     const QVariantMap& d = *dictionary;
-    track->m_visible = d.contains(QStringLiteral("visible")) ? boolValue(d.value(QStringLiteral("visible"))) : true;
-    track->m_trackIndex = intValue(d.value(QStringLiteral("trackIndex")));
-    track->m_trackType = intValue(d.value(QStringLiteral("trackType")));
-    track->m_lock = boolValue(d.value(QStringLiteral("lock")));
-    track->m_mute = boolValue(d.value(QStringLiteral("mute")));
-    track->m_highlight = boolValue(d.value(QStringLiteral("highlight")));
+    track->m_visible = d.contains(QStringLiteral("visible")) ? boolAt(d, "visible") : true;
+    track->m_trackIndex = intAt(d, "trackIndex");
+    track->m_trackType = intAt(d, "trackType");
+    track->m_lock = boolAt(d, "lock");
+    track->m_mute = boolAt(d, "mute");
+    track->m_highlight = boolAt(d, "highlight");
     return track;
 }
 

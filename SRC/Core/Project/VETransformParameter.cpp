@@ -16,9 +16,9 @@ std::shared_ptr<VETransformParameter> VETransformParameter::initWithParameterDic
     const foundation::PlistDictView& d = *dictionary;
     parameter->m_scalePoint = platformPointAt(d, QStringLiteral("scalePoint"));
     parameter->m_anchorPoint = platformPointAt(d, QStringLiteral("anchorPoint"));
-    parameter->m_rotate = floatValue(d.value(QStringLiteral("rotate")));
-    parameter->m_opacity = floatValue(d.value(QStringLiteral("opacity")));
-    parameter->m_supportTransform = boolValue(d.value(QStringLiteral("isSupportTransform")));
+    parameter->m_rotate = floatAt(d, "rotate");
+    parameter->m_opacity = floatAt(d, "opacity");
+    parameter->m_supportTransform = boolAt(d, "isSupportTransform");
     return parameter;
 }
 

@@ -12,10 +12,10 @@ std::shared_ptr<VETransition> VETransition::initWithParameterDictionary(const st
     if (!dictionary)
         return transition;
     const foundation::PlistDictView& d = *dictionary;
-    transition->m_transitionType = intValue(d.value(QStringLiteral("transitionType")));
-    transition->m_duration = floatValue(d.value(QStringLiteral("duration")));
-    transition->m_sourceLocationType = int64Value(d.value(QStringLiteral("sourceLocationType")));
-    transition->m_hidden = boolValue(d.value(QStringLiteral("hidden")));
+    transition->m_transitionType = intAt(d, "transitionType");
+    transition->m_duration = floatAt(d, "duration");
+    transition->m_sourceLocationType = int64At(d, "sourceLocationType");
+    transition->m_hidden = boolAt(d, "hidden");
     return transition;
 }
 
@@ -45,7 +45,7 @@ std::shared_ptr<VETransitionParameter> VETransitionParameter::initWithParameterD
     if (!dictionary)
         return parameter;
     const foundation::PlistDictView& d = *dictionary;
-    parameter->m_supportTransition = boolValue(d.value(QStringLiteral("supportTransition")));
+    parameter->m_supportTransition = boolAt(d, "supportTransition");
     parameter->m_headTransition = VETransition::initWithParameterDictionary(d.dict(QStringLiteral("headTransition")));
     parameter->m_tailTransition = VETransition::initWithParameterDictionary(d.dict(QStringLiteral("tailTransition")));
     return parameter;

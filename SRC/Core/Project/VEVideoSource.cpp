@@ -31,9 +31,9 @@ void VEVideoSource::readParameterDictionary(const foundation::PlistDictView& d, 
 {
     VEPlaybackSource::readParameterDictionary(d, projectPath, fetchData);
     // The stored flag as it is: going through the setter would reset the speed.
-    m_isRewind = boolValue(d.value(QStringLiteral("isRewind")));
+    m_isRewind = boolAt(d, "isRewind");
     m_subtitleTrack = stringValue(d.value(QStringLiteral("subtitleTrack")));
-    m_isSeparateAudio = boolValue(d.value(QStringLiteral("isSeparateAudio")));
+    m_isSeparateAudio = boolAt(d, "isSeparateAudio");
 }
 
 void VEVideoSource::putKindParameters(foundation::PlistDictWriter& d, KindPlace place) const

@@ -35,8 +35,8 @@ std::shared_ptr<VEProjectSubtitle> VEProjectSubtitle::initWithParameterDictionar
             font.setPointSizeF(fontSize);
         subtitle->m_font = font;
     }
-    subtitle->m_alignmentType = intValue(d.value(QStringLiteral("alignmentType")));
-    subtitle->m_alpha = d.contains(QStringLiteral("alphaValue")) ? floatValue(d.value(QStringLiteral("alphaValue"))) : 1.0f;
+    subtitle->m_alignmentType = intAt(d, "alignmentType");
+    subtitle->m_alpha = d.contains(QStringLiteral("alphaValue")) ? floatAt(d, "alphaValue") : 1.0f;
     return subtitle;
 }
 

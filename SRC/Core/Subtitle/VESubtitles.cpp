@@ -161,10 +161,10 @@ double VESubtitleDictionary::endTime(const QVariantMap& item)
 
 uint64_t VESubtitleDictionary::speaker(const QVariantMap& item)
 {
-    return static_cast<uint64_t>(static_cast<uint32_t>(veplist::intValue(item.value(QStringLiteral("speaker")))));
+    return static_cast<uint64_t>(static_cast<uint32_t>(veplist::intAt(item, "speaker")));
 }
 
 uint64_t VESubtitleDictionary::showIndex(const QVariantMap& item)
 {
-    return static_cast<uint64_t>(std::max<int64_t>(0, veplist::int64Value(item.value(QStringLiteral("showIndex")))));
+    return static_cast<uint64_t>(std::max<int64_t>(0, veplist::int64At(item, "showIndex")));
 }

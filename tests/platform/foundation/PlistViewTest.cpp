@@ -41,6 +41,23 @@ void expectViewIsTree(const PlistDictView& view, const QVariantMap& tree, const 
         if (QString::fromLatin1(latin) == key) {
             EXPECT_EQ(view.value(QLatin1String(latin)), tree.value(key)) << at;
             EXPECT_EQ(view.contains(QLatin1String(latin)), tree.contains(key)) << at;
+            // A number in place as the tree's value is one; a text, or any
+            // value of a tree's view, is left to the value.
+            const QVariant v = tree.value(key);
+            PlistDictView::Number number;
+            if (view.numberInPlace(QLatin1String(latin), number)) {
+                EXPECT_NE(v.typeId(), QMetaType::QString) << at;
+                const bool integer = v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Bool;
+                const bool real = v.typeId() == QMetaType::Double;
+                EXPECT_EQ(number.kind, integer ? PlistDictView::Number::Integer
+                                               : real ? PlistDictView::Number::Real : PlistDictView::Number::Neither)
+                    << at;
+                EXPECT_EQ(number.integer, integer ? v.toLongLong() : 0) << at;
+                EXPECT_EQ(number.real, real ? v.toDouble() : 0) << at;
+            } else {
+                std::string_view unused;
+                EXPECT_TRUE(v.typeId() == QMetaType::QString || !view.textInPlace(key, unused)) << at;
+            }
             const QVariant listed = tree.value(key);
             const auto latinList = view.list(QLatin1String(latin));
             ASSERT_EQ(latinList.size(), size_t(listed.typeId() == QMetaType::QVariantList ? listed.toList().size() : 0)) << at;
