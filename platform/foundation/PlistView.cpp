@@ -583,6 +583,9 @@ uint32_t PlistDictView::find(std::string_view key, const void* site) const
     const PlistElement::Entry* first = m_element->entries.data() + node.entries;
     const PlistElement::Entry* last = first + node.length;
     const auto k = uint32_t(key.size());
+    const auto keyBefore = [k](std::string_view wanted, const PlistElement::Entry& e) {
+        return compareKeys(wanted.data(), k, e.key, e.length) < 0;
+    };
     // A key given twice reads as its last value. A few entries are looked
     // through; more, searched by halves when they are in order.
     const PlistElement::Entry* found = nullptr;
@@ -591,9 +594,7 @@ uint32_t PlistDictView::find(std::string_view key, const void* site) const
             if (isKey(*e, key))
                 found = e;
     } else {
-        const PlistElement::Entry* after = std::upper_bound(first, last, key, [k](std::string_view wanted, const PlistElement::Entry& e) {
-            return compareKeys(wanted.data(), k, e.key, e.length) < 0;
-        });
+        const PlistElement::Entry* after = std::upper_bound(first, last, key, keyBefore);
         if (after != first && isKey(after[-1], key))
             found = after - 1;
     }
@@ -603,9 +604,7 @@ uint32_t PlistDictView::find(std::string_view key, const void* site) const
         if (found) {
             rememberPlace(site, uint32_t(found - first));
         } else {
-            const PlistElement::Entry* after = std::upper_bound(first, last, key, [k](std::string_view wanted, const PlistElement::Entry& e) {
-                return compareKeys(wanted.data(), k, e.key, e.length) < 0;
-            });
+            const PlistElement::Entry* after = std::upper_bound(first, last, key, keyBefore);
             rememberPlace(site, kGap | uint32_t(after - first));
         }
     }
