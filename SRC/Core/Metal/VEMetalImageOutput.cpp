@@ -536,6 +536,29 @@ gpu::Fences VEMetalImageOutput::renderComputePass(const foundation::MediaTime& t
     return passedOn;
 }
 
+gpu::TexturePtr VEMetalImageOutput::handedOverInputToWrite()
+{
+    Lock lock(mutex_);
+    const gpu::TexturePtr& input = pTexture1_;
+    if (!input || !pInputHandedOver(0) || needMipmapped() || input->pixelFormat() != gpu::PixelFormat::BGRA8Unorm
+        || input->sampleCount() != 1 || input->textureType() != gpu::TextureType::Type2D
+        || input->mipmapLevelCount() != 1 || QSizeF(input->width(), input->height()) != renderOutputSize()
+        || !(input->usage() & gpu::TextureUsageShaderWrite)
+        || !pool()->isEnableReferenceCountingForTexture(input))
+        return nullptr;
+    return input;
+}
+
+gpu::TexturePtr VEMetalImageOutput::pixelwiseOutputInPlace()
+{
+    Lock lock(mutex_);
+    // A kernel that leaves pixels alone would leave the input's there, not a cleared output's.
+    const gpu::ComputePipelineStatePtr pass = passPipeline();
+    if (!pass || !(pass->function()->entry().flags & TAVLO_KERNEL_WRITES_EVERY_PIXEL))
+        return nullptr;
+    return handedOverInputToWrite();
+}
+
 gpu::TexturePtr VEMetalImageOutput::forwardableInput()
 {
     Lock lock(mutex_);
