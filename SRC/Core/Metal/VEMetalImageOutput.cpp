@@ -536,15 +536,19 @@ gpu::Fences VEMetalImageOutput::renderComputePass(const foundation::MediaTime& t
     return passedOn;
 }
 
+bool VEMetalImageOutput::isPixelForPixel(const gpu::TexturePtr& texture)
+{
+    return texture && texture->pixelFormat() == gpu::PixelFormat::BGRA8Unorm && texture->sampleCount() == 1
+        && texture->textureType() == gpu::TextureType::Type2D && texture->mipmapLevelCount() == 1
+        && QSizeF(texture->width(), texture->height()) == renderOutputSize();
+}
+
 gpu::TexturePtr VEMetalImageOutput::handedOverInputToWrite()
 {
     Lock lock(mutex_);
     const gpu::TexturePtr& input = pTexture1_;
-    if (!input || !pInputHandedOver(0) || needMipmapped() || input->pixelFormat() != gpu::PixelFormat::BGRA8Unorm
-        || input->sampleCount() != 1 || input->textureType() != gpu::TextureType::Type2D
-        || input->mipmapLevelCount() != 1 || QSizeF(input->width(), input->height()) != renderOutputSize()
-        || !(input->usage() & gpu::TextureUsageShaderWrite)
-        || !pool()->isEnableReferenceCountingForTexture(input))
+    if (!input || !pInputHandedOver(0) || needMipmapped() || !isPixelForPixel(input)
+        || !(input->usage() & gpu::TextureUsageShaderWrite) || !pool()->isEnableReferenceCountingForTexture(input))
         return nullptr;
     return input;
 }

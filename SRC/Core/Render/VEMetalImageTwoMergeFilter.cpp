@@ -41,15 +41,10 @@ gpu::TexturePtr VEMetalImageTwoMergeFilter::inputPassedOn()
 
 gpu::TexturePtr VEMetalImageTwoMergeFilter::outputInPlace()
 {
-    // Only an upper picture read pixel for pixel at the output's size: the
-    // kernel's resampling path reads neighbours, which an output in place overwrites.
+    // Only an upper picture read pixel for pixel too: the kernel's
+    // resampling path reads neighbours, which an output in place overwrites.
     const gpu::TexturePtr lower = handedOverInputToWrite();
-    const gpu::TexturePtr& upper = pTexture2_;
-    if (!lower
-        || (upper
-            && !(upper->pixelFormat() == gpu::PixelFormat::BGRA8Unorm && upper->sampleCount() == 1
-                 && upper->textureType() == gpu::TextureType::Type2D && upper->mipmapLevelCount() == 1
-                 && QSizeF(upper->width(), upper->height()) == renderOutputSize())))
+    if (!lower || (pTexture2_ && !isPixelForPixel(pTexture2_)))
         return nullptr;
     return lower;
 }
