@@ -315,10 +315,11 @@ private:
 // adjusted picture that another node also takes is not written over.
 TEST(ColourNodesTest, AChainOfColourNodesWritesIntoThePlacedPictureWithTheSameBytes)
 {
-    constexpr uint32_t kW = 40, kH = 24;
-    // Opaque on the left and translucent on the right, for the kernels' two kinds of run.
+    constexpr uint32_t kW = 64, kH = 24;
+    // Opaque on the left and translucent on the right, for the kernels' two
+    // kinds of run (the opaque part placed wider than their longest).
     auto input = makeTexture(30, 18, [](uint32_t x, uint32_t y) {
-        const uint8_t a = x < 17 ? 255 : 150;
+        const uint8_t a = x < 20 ? 255 : 150;
         return Pixel{uint8_t((20 + x * 7) * a / 255), uint8_t((230 - y * 11) * a / 255),
                      uint8_t(((x * 13 + y * 5) % 200) * a / 255), a};
     });
@@ -327,9 +328,9 @@ TEST(ColourNodesTest, AChainOfColourNodesWritesIntoThePlacedPictureWithTheSameBy
         canvas->setProjectSize(QSizeF(kW, kH));
         canvas->setRenderTransform(QTransform());
         canvas->setAnchor(QPointF(0.5, 0.5));
-        canvas->setAlpha(0.9f);
-        canvas->setIsFill(false);
-        canvas->setFrame(QRectF(3.5, 2, 31, 19));
+        canvas->setAlpha(1);
+        canvas->setIsFill(true);
+        canvas->setFrame(QRectF(3.5, 2, 55, 19));
         canvas->setRotate(9);
         return canvas;
     };
