@@ -7,6 +7,7 @@
 #include "Core/Metal/VEMetalImageCustomFilter03.h"
 #include "Core/Metal/VEMetalImageCustomFilter08.h"
 #include "Core/Metal/VEMetalImageGaussianBlurFilter.h"
+#include "Core/Metal/VEMetalImageInput.h"
 #include "Core/Metal/VEMetalImageHSBFilter.h"
 #include "Core/Metal/VEMetalImageLookupFilter.h"
 #include "Core/Metal/VEMetalImageTailoringFilter.h"
@@ -312,17 +313,22 @@ private:
 // over, so the adjust and the table write their outputs into it; the blur,
 // which reads neighbours, writes a picture of its own. The bytes are those
 // of each node rendered alone from the one before's finished picture; an
-// adjusted picture that another node also takes is not written over.
+// adjusted picture that another node also takes is not written over, nor
+// the picture the canvas keeps for a still source.
 TEST(ColourNodesTest, AChainOfColourNodesWritesIntoThePlacedPictureWithTheSameBytes)
 {
     constexpr uint32_t kW = 64, kH = 24;
     // Opaque on the left and translucent on the right, for the kernels' two
     // kinds of run (the opaque part placed wider than their longest).
-    auto input = makeTexture(30, 18, [](uint32_t x, uint32_t y) {
-        const uint8_t a = x < 20 ? 255 : 150;
-        return Pixel{uint8_t((20 + x * 7) * a / 255), uint8_t((230 - y * 11) * a / 255),
-                     uint8_t(((x * 13 + y * 5) % 200) * a / 255), a};
-    });
+    QImage picture(30, 18, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const int a = x < 20 ? 255 : 150;
+            picture.setPixel(x, y, qRgba((x * 13 + y * 5) % 200 * a / 255, (230 - y * 11) * a / 255,
+                                         (20 + x * 7) * a / 255, a));
+        }
+    const gpu::TexturePtr input = VEMetalImageInput::initWithImage(picture)->imageTexture();
+    ASSERT_TRUE(input);
     auto makeCanvas = [] {
         auto canvas = VEMetalImageOutput::create<VEMetalImageCanvasFilter>();
         canvas->setProjectSize(QSizeF(kW, kH));
@@ -376,8 +382,11 @@ TEST(ColourNodesTest, AChainOfColourNodesWritesIntoThePlacedPictureWithTheSameBy
     ASSERT_NE(looked.bytes(), adjusted.bytes());
     ASSERT_NE(blurred.bytes(), looked.bytes());
 
-    for (const bool adjustedElsewhere : {false, true}) {
-        SCOPED_TRACE(adjustedElsewhere ? "the adjusted picture has a second target" : "a lone chain");
+    for (const int layout : {0, 1, 2}) {
+        const bool adjustedElsewhere = layout == 1, still = layout == 2;
+        SCOPED_TRACE(adjustedElsewhere ? "the adjusted picture has a second target"
+                     : still           ? "a still picture, frame after frame"
+                                       : "a lone chain");
         drainGPU();
         auto canvas = makeCanvas();
         auto adjust = makeAdjust();
@@ -390,6 +399,25 @@ TEST(ColourNodesTest, AChainOfColourNodesWritesIntoThePlacedPictureWithTheSameBy
         other->setAutoRender(false);
         if (adjustedElsewhere)
             adjust->addTarget(other, 0);
+        if (still) {
+            // The canvas keeps the picture it drew for an unchanging source
+            // and gives it again: nobody may write into that one.
+            auto source = VEMetalImageInput::initWithImage(picture);
+            source->addTarget(canvas);
+            for (const int frame : {1, 2}) {
+                SCOPED_TRACE(frame);
+                drainGPU();
+                FrameWaiter chained;
+                source->processImageWithHander(chained.hander());
+                ASSERT_TRUE(chained.wait());
+                drainGPU();
+                EXPECT_EQ(chained.bytes(), blurred.bytes());
+                EXPECT_EQ(canvas->reusedDrawing(), frame == 2);
+            }
+            EXPECT_NE(lookup->received(), adjust->received());
+            EXPECT_EQ(blur->received(), lookup->received());
+            continue;
+        }
         FrameWaiter chained;
         ASSERT_TRUE(renderOnce(canvas, input, chained));
         drainGPU();
