@@ -24,6 +24,9 @@ public:
 
 protected:
     bool handsOutputOver() override { return true; }
+    // The pass reads each pixel only to write that pixel: a handed-over
+    // picture takes its output.
+    gpu::TexturePtr outputInPlace() override { return pixelwiseOutputInPlace(); }
 
 private:
     VEColorMatrix matrix_;

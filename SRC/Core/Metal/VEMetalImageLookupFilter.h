@@ -31,6 +31,10 @@ public:
     static void initialize1();
 
 protected:
+    bool handsOutputOver() override { return true; }
+    // The pass reads each pixel only to write that pixel (its table and
+    // cells are its own): a handed-over picture takes its output.
+    gpu::TexturePtr outputInPlace() override { return pixelwiseOutputInPlace(); }
     void encodeComputePass(gpu::ComputeCommandEncoder* encoder, const gpu::TexturePtr& outputTexture) override;
 
 private:

@@ -536,6 +536,33 @@ gpu::Fences VEMetalImageOutput::renderComputePass(const foundation::MediaTime& t
     return passedOn;
 }
 
+bool VEMetalImageOutput::isPixelForPixel(const gpu::TexturePtr& texture)
+{
+    return texture && texture->pixelFormat() == gpu::PixelFormat::BGRA8Unorm && texture->sampleCount() == 1
+        && texture->textureType() == gpu::TextureType::Type2D && texture->mipmapLevelCount() == 1
+        && QSizeF(texture->width(), texture->height()) == renderOutputSize();
+}
+
+gpu::TexturePtr VEMetalImageOutput::handedOverInputToWrite()
+{
+    Lock lock(mutex_);
+    const gpu::TexturePtr& input = pTexture1_;
+    if (!input || !pInputHandedOver(0) || needMipmapped() || !isPixelForPixel(input)
+        || !(input->usage() & gpu::TextureUsageShaderWrite) || !pool()->isEnableReferenceCountingForTexture(input))
+        return nullptr;
+    return input;
+}
+
+gpu::TexturePtr VEMetalImageOutput::pixelwiseOutputInPlace()
+{
+    Lock lock(mutex_);
+    // A kernel that leaves pixels alone would leave the input's there, not a cleared output's.
+    const gpu::ComputePipelineStatePtr pass = passPipeline();
+    if (!pass || !(pass->function()->entry().flags & TAVLO_KERNEL_WRITES_EVERY_PIXEL))
+        return nullptr;
+    return handedOverInputToWrite();
+}
+
 gpu::TexturePtr VEMetalImageOutput::forwardableInput()
 {
     Lock lock(mutex_);

@@ -279,6 +279,17 @@ protected:
     // A handed-over input the node's pass writes its output into instead of a
     // pooled texture of its own, or none (the base: none).
     virtual gpu::TexturePtr outputInPlace() { return nullptr; }
+    // Whether the picture is one a kernel reads pixel for pixel: BGRA, one
+    // sample, 2D, one level, at the output's size (no resampling, which
+    // reads neighbours).
+    bool isPixelForPixel(const gpu::TexturePtr& texture);
+    // The first input, when the pass may write its output into it: handed
+    // over, a counted pool texture it may write, read pixel for pixel.
+    // Whether the kernel reads only the pixel it writes is the node's to know.
+    gpu::TexturePtr handedOverInputToWrite();
+    // handedOverInputToWrite for a pass that writes every pixel of its
+    // output from that same pixel of the input (the colour nodes).
+    gpu::TexturePtr pixelwiseOutputInPlace();
     // Set around informing the targets of an output that may be handed over.
     bool outputHandedOver_ = false;
     // The contents stamp of the snapshot's input at `index`, 0 when it has none.

@@ -1,6 +1,5 @@
 #include "Core/Render/VEMetalImageTwoMergeFilter.h"
 
-#include "Core/Metal/VEMetalTextureCache.h"
 #include "Core/Render/VETwoInputFrame.h"
 
 #include "platform/gpu/ComputeCommandEncoder.h"
@@ -42,17 +41,10 @@ gpu::TexturePtr VEMetalImageTwoMergeFilter::inputPassedOn()
 
 gpu::TexturePtr VEMetalImageTwoMergeFilter::outputInPlace()
 {
-    // Only pictures read pixel for pixel at the output's size: the kernel's
+    // Only an upper picture read pixel for pixel too: the kernel's
     // resampling path reads neighbours, which an output in place overwrites.
-    auto direct = [this](const gpu::TexturePtr& t) {
-        return t->pixelFormat() == gpu::PixelFormat::BGRA8Unorm && t->sampleCount() == 1
-            && t->textureType() == gpu::TextureType::Type2D && t->mipmapLevelCount() == 1
-            && QSizeF(t->width(), t->height()) == renderOutputSize();
-    };
-    const gpu::TexturePtr& lower = pTexture1_;
-    if (!lower || !pInputHandedOver(0) || needMipmapped() || !direct(lower)
-        || !(lower->usage() & gpu::TextureUsageShaderWrite) || (pTexture2_ && !direct(pTexture2_))
-        || !VEMetalTextureCache::defaultTextureCache()->isEnableReferenceCountingForTexture(lower))
+    const gpu::TexturePtr lower = handedOverInputToWrite();
+    if (!lower || (pTexture2_ && !isPixelForPixel(pTexture2_)))
         return nullptr;
     return lower;
 }

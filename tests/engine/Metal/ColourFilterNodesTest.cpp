@@ -2,9 +2,12 @@
 
 #include "Core/Metal/VEColorMatrix.h"
 #include "Core/Metal/VEMetalImageAdjustFilter.h"
+#include "Core/Metal/VEMetalImageCanvasFilter.h"
 #include "Core/Metal/VEMetalImageContrastFilter.h"
 #include "Core/Metal/VEMetalImageCustomFilter03.h"
 #include "Core/Metal/VEMetalImageCustomFilter08.h"
+#include "Core/Metal/VEMetalImageGaussianBlurFilter.h"
+#include "Core/Metal/VEMetalImageInput.h"
 #include "Core/Metal/VEMetalImageHSBFilter.h"
 #include "Core/Metal/VEMetalImageLookupFilter.h"
 #include "Core/Metal/VEMetalImageTailoringFilter.h"
@@ -281,6 +284,155 @@ TEST(ColourNodesTest, LookupTableGivenBetweenFramesRecoloursTheNext)
         ASSERT_NEAR(out[i + 2], in[i + 0], 3) << "second table, pixel " << i / 4;
         ASSERT_NEAR(out[i + 1], in[i + 2], 3) << "second table, pixel " << i / 4;
         ASSERT_NEAR(out[i + 0], in[i + 1], 3) << "second table, pixel " << i / 4;
+    }
+}
+
+// A node of the kind that keeps the first picture of its last frame.
+template <class Node>
+class InputKept : public Node {
+public:
+    gpu::TexturePtr received()
+    {
+        std::lock_guard<std::recursive_mutex> lock(this->nodeLock());
+        return received_;
+    }
+
+protected:
+    void updateTextureToRender() override
+    {
+        Node::updateTextureToRender();
+        received_ = this->pTexture1_;
+    }
+
+private:
+    gpu::TexturePtr received_;
+};
+
+// A clip's chain as the project render wires it: placed on the canvas,
+// adjusted, recoloured by a table, blurred. The placed picture is handed
+// over, so the adjust and the table write their outputs into it; the blur,
+// which reads neighbours, writes a picture of its own. The bytes are those
+// of each node rendered alone from the one before's finished picture; an
+// adjusted picture that another node also takes is not written over, nor
+// the picture the canvas keeps for a still source.
+TEST(ColourNodesTest, AChainOfColourNodesWritesIntoThePlacedPictureWithTheSameBytes)
+{
+    constexpr uint32_t kW = 64, kH = 24;
+    // Opaque on the left and translucent on the right, for the kernels' two
+    // kinds of run (the opaque part placed wider than their longest).
+    QImage picture(30, 18, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const int a = x < 20 ? 255 : 150;
+            picture.setPixel(x, y, qRgba((x * 13 + y * 5) % 200 * a / 255, (230 - y * 11) * a / 255,
+                                         (20 + x * 7) * a / 255, a));
+        }
+    const gpu::TexturePtr input = VEMetalImageInput::initWithImage(picture)->imageTexture();
+    ASSERT_TRUE(input);
+    auto makeCanvas = [] {
+        auto canvas = VEMetalImageOutput::create<VEMetalImageCanvasFilter>();
+        canvas->setProjectSize(QSizeF(kW, kH));
+        canvas->setRenderTransform(QTransform());
+        canvas->setAnchor(QPointF(0.5, 0.5));
+        canvas->setAlpha(1);
+        canvas->setIsFill(true);
+        canvas->setFrame(QRectF(3.5, 2, 55, 19));
+        canvas->setRotate(9);
+        return canvas;
+    };
+    auto makeAdjust = [] {
+        auto adjust = VEMetalImageOutput::create<InputKept<VEMetalImageAdjustFilter>>();
+        adjust->reset();
+        adjust->rotateHue(25);
+        adjust->adjustSaturation(1.3f);
+        adjust->setBrightness(0.04);
+        adjust->setContrast(0.2);
+        return adjust;
+    };
+    const QImage table = lookupTable([](int r, int g, int b) { return qRgb(b, 255 - r, (g + r) / 2); });
+    auto makeLookup = [&] {
+        auto lookup = VEMetalImageOutput::create<InputKept<VEMetalImageLookupFilter>>();
+        lookup->setLoogupImage(table);
+        lookup->setIntensity(0.7f);
+        return lookup;
+    };
+    auto makeBlur = [] {
+        auto blur = VEMetalImageOutput::create<InputKept<VEMetalImageGaussianBlurFilter>>();
+        blur->setBlurRadiusInPixels(1.5);
+        return blur;
+    };
+    // Each node alone, from a copy of the picture the one before finished.
+    auto copyOf = [](const std::vector<uint8_t>& bytes) {
+        return makeTexture(kW, kH, [&](uint32_t x, uint32_t y) { return pixelAt(bytes, kW, x, y); });
+    };
+    FrameWaiter placed, adjusted, looked, blurred;
+    ASSERT_TRUE(renderOnce(makeCanvas(), input, placed));
+    std::shared_ptr<VEMetalImageOutput> alone = makeAdjust();
+    alone->updateOutputSize(QSizeF(kW, kH));
+    ASSERT_TRUE(renderOnce(alone, copyOf(placed.bytes()), adjusted));
+    alone = makeLookup();
+    alone->updateOutputSize(QSizeF(kW, kH));
+    ASSERT_TRUE(renderOnce(alone, copyOf(adjusted.bytes()), looked));
+    alone = makeBlur();
+    alone->updateOutputSize(QSizeF(kW, kH));
+    ASSERT_TRUE(renderOnce(alone, copyOf(looked.bytes()), blurred));
+    // The placed picture leaves a clear margin, and the nodes change what they get.
+    ASSERT_EQ(pixelAt(placed.bytes(), kW, 0, 0)[3], 0);
+    ASSERT_NE(adjusted.bytes(), placed.bytes());
+    ASSERT_NE(looked.bytes(), adjusted.bytes());
+    ASSERT_NE(blurred.bytes(), looked.bytes());
+
+    for (const int layout : {0, 1, 2}) {
+        const bool adjustedElsewhere = layout == 1, still = layout == 2;
+        SCOPED_TRACE(adjustedElsewhere ? "the adjusted picture has a second target"
+                     : still           ? "a still picture, frame after frame"
+                                       : "a lone chain");
+        drainGPU();
+        auto canvas = makeCanvas();
+        auto adjust = makeAdjust();
+        auto lookup = makeLookup();
+        auto blur = makeBlur();
+        canvas->addTarget(adjust, 0);
+        adjust->addTarget(lookup, 0);
+        lookup->addTarget(blur, 0);
+        auto other = VEMetalImageOutput::create<InputRecorder>();
+        other->setAutoRender(false);
+        if (adjustedElsewhere)
+            adjust->addTarget(other, 0);
+        if (still) {
+            // The canvas keeps the picture it drew for an unchanging source
+            // and gives it again: nobody may write into that one.
+            auto source = VEMetalImageInput::initWithImage(picture);
+            source->addTarget(canvas);
+            for (const int frame : {1, 2}) {
+                SCOPED_TRACE(frame);
+                drainGPU();
+                FrameWaiter chained;
+                source->processImageWithHander(chained.hander());
+                ASSERT_TRUE(chained.wait());
+                drainGPU();
+                EXPECT_EQ(chained.bytes(), blurred.bytes());
+                EXPECT_EQ(canvas->reusedDrawing(), frame == 2);
+            }
+            EXPECT_NE(lookup->received(), adjust->received());
+            EXPECT_EQ(blur->received(), lookup->received());
+            continue;
+        }
+        FrameWaiter chained;
+        ASSERT_TRUE(renderOnce(canvas, input, chained));
+        drainGPU();
+        EXPECT_EQ(chained.bytes(), blurred.bytes());
+        // The adjust wrote into the placed picture either way; the table too where it alone took it.
+        ASSERT_TRUE(adjust->received());
+        EXPECT_EQ(lookup->received(), adjust->received());
+        EXPECT_EQ(blur->received() == adjust->received(), !adjustedElsewhere);
+        EXPECT_NE(blur->received(), chained.texture());
+        if (adjustedElsewhere) {
+            // The table's output is a picture of its own; the other target's is still the adjusted one.
+            EXPECT_NE(blur->received(), lookup->received());
+            ASSERT_TRUE(other->inputTexture1());
+            EXPECT_EQ(readTexture(other->inputTexture1()), adjusted.bytes());
+        }
     }
 }
 
