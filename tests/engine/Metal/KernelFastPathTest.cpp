@@ -22,6 +22,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <initializer_list>
 #include <random>
 #include <string>
 
@@ -158,6 +160,30 @@ int compareBytes(const std::vector<uint8_t>& fast, const std::vector<uint8_t>& g
         }
     }
     return differing;
+}
+
+// Runs `run` with the run-time dispatch told to pick each of `targets` this
+// processor runs (and the portable loops for HWY_SCALAR), and expects every
+// answer to be the first one's, byte for byte.
+void expectTheSameBytesOnEveryTarget(std::initializer_list<int64_t> targets,
+                                     const std::function<std::vector<uint8_t>()>& run)
+{
+    std::vector<uint8_t> first;
+    std::string firstName;
+    for (const int64_t target : targets) {
+        if (target != HWY_SCALAR && (hwy::SupportedTargets() & target) == 0)
+            continue;
+        hwy::SetSupportedTargetsForTest(target);
+        const auto bytes = run();
+        hwy::SetSupportedTargetsForTest(0);
+        if (first.empty()) {
+            first = bytes;
+            firstName = hwy::TargetName(target);
+            continue;
+        }
+        SCOPED_TRACE(testing::Message() << hwy::TargetName(target) << " against " << firstName);
+        EXPECT_EQ(compareBytes(bytes, first, 0), 0);
+    }
 }
 
 // Each test runs once for each instruction set the shaders' row loops are
@@ -319,23 +345,10 @@ TEST(KernelFastPathTargets, AdjustGivesTheSameBytesOnEveryTarget)
         std::vector<float> layout = {brightness, contrast, 0, 0};
         layout.insert(layout.end(), matrix.begin(), matrix.end());
         const Params params = {{0, layout}};
-        std::vector<uint8_t> first;
-        std::string firstName;
-        for (const int64_t target : {HWY_AVX3_DL, HWY_AVX3, HWY_AVX2, HWY_SSE4}) {
-            if ((hwy::SupportedTargets() & target) == 0)
-                continue;
-            hwy::SetSupportedTargetsForTest(target);
-            const auto bytes = runKernel("MetalImageAdjustFilter", picture.width, picture.height,
-                                         {{1, upload(picture, gpu::PixelFormat::BGRA8Unorm)}}, params);
-            hwy::SetSupportedTargetsForTest(0);
-            if (first.empty()) {
-                first = bytes;
-                firstName = hwy::TargetName(target);
-                continue;
-            }
-            SCOPED_TRACE(testing::Message() << hwy::TargetName(target) << " against " << firstName);
-            EXPECT_EQ(compareBytes(bytes, first, 0), 0);
-        }
+        expectTheSameBytesOnEveryTarget({HWY_AVX3_DL, HWY_AVX3, HWY_AVX2, HWY_SSE4}, [&] {
+            return runKernel("MetalImageAdjustFilter", picture.width, picture.height,
+                             {{1, upload(picture, gpu::PixelFormat::BGRA8Unorm)}}, params);
+        });
     }
 }
 
@@ -501,6 +514,40 @@ TEST_P(KernelFastPathTest, GaussianBlurBandsMatchTheFloatPath)
         const auto general = runKernel(c.kernel, c.w, c.h, {{1, upload(picture, gpu::PixelFormat::RGBA8Unorm)}},
                                        c.params, gpu::PixelFormat::RGBA8Unorm);
         EXPECT_LT(compareBytes(fast, general, 1), int(fast.size() / 50));
+    }
+}
+
+// The blur's band loops are integer arithmetic, so every instruction set they
+// are built for gives the same bytes: the loops spelled out for each reach
+// along the rows (up to 7) and down the columns (up to 8) and the general
+// ones past them, a band's last four rows or fewer, rows that end inside a
+// vector or two, both edge modes. The source lies against an unreadable
+// page, so a loop that reads past the picture's last byte fails here.
+TEST(KernelFastPathTargets, GaussianBlurGivesTheSameBytesOnEveryTarget)
+{
+    struct Case {
+        float sigma;  // a reach of ceil(3 sigma)
+        bool clamped;
+        uint32_t w, h;
+    };
+    const Case cases[] = {
+        {0.3f, true, 45, 36},   // reach 1, the band's last four rows
+        {1.0f, false, 56, 41},  // reach 3, a last row alone, two vectors past the loop's turns
+        {2.0f, true, 61, 38},   // reach 6, as the editor's blur
+        {2.25f, false, 45, 33}, // reach 7
+        {2.5f, true, 26, 39},   // reach 8: the general row loop
+        {3.5f, false, 37, 29},  // reach 11: the general loops both ways
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "sigma " << c.sigma << (c.clamped ? ", clamped" : ", transparent") << ", "
+                                        << c.w << " x " << c.h);
+        const Picture picture = randomPicture(c.w, c.h, c.w * 3 + c.h);
+        uint32_t clampWord = c.clamped ? 1 : 0;
+        float clampBits;
+        std::memcpy(&clampBits, &clampWord, 4);
+        expectTheSameBytesOnEveryTarget({HWY_AVX3, HWY_AVX2, HWY_SSE4, HWY_SCALAR}, [&] {
+            return runKernel("MPSImageGaussianBlur", c.w, c.h, {{1, overOwnBytes(picture)}}, {{0, {c.sigma, clampBits}}});
+        });
     }
 }
 
