@@ -97,13 +97,18 @@ double sortKey(const std::shared_ptr<VEKeyFramesPoint>& point)
     return std::isnan(t) ? std::numeric_limits<double>::infinity() : t;
 }
 
-VEKeyFramesPointList readList(const foundation::PlistDictView& dictionary, const char* key)
+VEKeyFramesPointList readList(const std::vector<foundation::PlistValueView>& entries)
 {
-    VEKeyFramesPointList list = VEKeyFramesParameter::convertStringToValue(dictionary.list(QLatin1String(key)));
+    VEKeyFramesPointList list = VEKeyFramesParameter::convertStringToValue(entries);
     // The evaluation walks the samples in list order as ascending time; a file
     // with samples out of order would otherwise interpolate backwards.
     VEKeyFramesParameter::sortByTime(list);
     return list;
+}
+
+VEKeyFramesPointList readList(const foundation::PlistDictView& dictionary, const char* key)
+{
+    return readList(dictionary.list(QLatin1String(key)));
 }
 
 void removeFirstAt(VEKeyFramesPointList& list, double time)
@@ -146,7 +151,7 @@ QString VEKeyFramesParameter::timeIntervalToString(float time, const QString& fo
 }
 
 std::shared_ptr<VEKeyFramesParameter> VEKeyFramesParameter::initWithParameterDictionary(
-    const std::optional<foundation::PlistDictView>& dictionary)
+    const std::optional<foundation::PlistDictView>& dictionary, LoneSpeedPoint lone)
 {
     auto parameter = std::make_shared<VEKeyFramesParameter>();
     if (!dictionary)
@@ -159,7 +164,9 @@ std::shared_ptr<VEKeyFramesParameter> VEKeyFramesParameter::initWithParameterDic
     parameter->m_rotateArray = readList(d, kRotateKey);
     parameter->m_opacityArray = readList(d, kOpacityKey);
     parameter->m_audioLevelArray = readList(d, kAudioLevelKey);
-    parameter->m_speedArray = readList(d, kSpeedKey);
+    const std::vector<foundation::PlistValueView> speeds = d.list(QLatin1String(kSpeedKey));
+    if (lone == LoneSpeedPoint::Read || speeds.size() >= 2)
+        parameter->m_speedArray = readList(speeds);
     parameter->m_tailorArray = readList(d, kTailorKey);
     return parameter;
 }

@@ -27,10 +27,14 @@ public:
 
     VEKeyFramesParameter() = default;
 
+    // How a stored speed list of fewer than two points is read: as it is, or
+    // left empty for a clip that makes its lone point again from its speed.
+    enum class LoneSpeedPoint { Read, Left };
+
     // Appends the points of each key in ascending time (equal times keep their
     // stored order); a missing key leaves its list empty.
     static std::shared_ptr<VEKeyFramesParameter> initWithParameterDictionary(
-        const std::optional<foundation::PlistDictView>& dictionary);
+        const std::optional<foundation::PlistDictView>& dictionary, LoneSpeedPoint lone = LoneSpeedPoint::Read);
     QVariantMap dictionaryOfParameter() const;
     // The same, put as it is made (written straight into a file).
     void putParameters(foundation::PlistDictWriter& d) const;

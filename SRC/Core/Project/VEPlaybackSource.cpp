@@ -15,7 +15,10 @@ using namespace veplist;
 
 VEPlaybackSource::VEPlaybackSource() : m_audioRenderParameter(std::make_shared<VEAudioRenderParameter>())
 {
-    updateSpeedState();
+    // A clip to be read gets its keyframes and then its speed state from the
+    // read: a new clip's, made here, would only be let go.
+    if (!madeToBeRead())
+        updateSpeedState();
 }
 
 VEPlaybackSource::~VEPlaybackSource() = default;

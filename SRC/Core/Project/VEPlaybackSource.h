@@ -64,6 +64,8 @@ public:
 
 protected:
     bool sharesParts() const override;
+    // Its speed state makes a lone point again from the clip's speed.
+    bool keepsLoneSpeedPoint() const override { return false; }
     void putKindParameters(foundation::PlistDictWriter& d, KindPlace place) const override;
     // Speed 1 with one speed point (0, 1) and default sound settings.
     VEPlaybackSource();

@@ -260,8 +260,10 @@ thread_local bool tMakingReadClip = false;
 
 VESource::VESource()
 {
-    if (std::exchange(tMakingReadClip, false))
+    if (std::exchange(tMakingReadClip, false)) {
+        m_madeToBeRead = true;
         return;
+    }
     m_sourceID = newSourceID();
     m_parameterFileName = fileName();
 }
@@ -377,10 +379,12 @@ void VESource::readParameterDictionary(const foundation::PlistDictView& d, const
     for (const foundation::PlistValueView& entry : d.list(QStringLiteral("comments")))
         m_comments.push_back(VECommentPoint::initWithParameterDictionary(entry.dict()));
 
+    const auto loneSpeed = keepsLoneSpeedPoint() ? VEKeyFramesParameter::LoneSpeedPoint::Read
+                                                 : VEKeyFramesParameter::LoneSpeedPoint::Left;
     m_readOlder = parameterFileDictionary();
     if (const auto& older = m_readOlder) {
         setRenderParameter(VERenderParameter::initWithParameterDictionary(older));
-        setKeyFramesParameter(VEKeyFramesParameter::initWithParameterDictionary(older));
+        setKeyFramesParameter(VEKeyFramesParameter::initWithParameterDictionary(older, loneSpeed));
         auto transform = std::make_shared<VETransformParameter>();
         transform->setAnchorPoint(NSPointFromString(stringValue(older->value(QStringLiteral("anchorPoint")))));
         transform->setRotate(floatValue(older->value(QStringLiteral("rotate"))));
@@ -392,7 +396,7 @@ void VESource::readParameterDictionary(const foundation::PlistDictView& d, const
         setRenderParameter(VERenderParameter::initWithParameterDictionary(
             d.dict(QStringLiteral("renderParameter"))));
         setKeyFramesParameter(VEKeyFramesParameter::initWithParameterDictionary(
-            d.dict(QStringLiteral("keyFramesParameter"))));
+            d.dict(QStringLiteral("keyFramesParameter")), loneSpeed));
         setTransformParameter(VETransformParameter::initWithParameterDictionary(
             d.dict(QStringLiteral("transformParameter"))));
         m_customParameter = mapValue(d.value(QStringLiteral("customParameter")));

@@ -318,6 +318,13 @@ protected:
     // While the clip is read: that dictionary as the base read found it, for
     // a kind's own read, so the folder is asked about the file once a clip.
     const std::optional<QVariantMap>& readOlderParameters() const { return m_readOlder; }
+    // Made by `sourceWithParameterDictionary` to be read: a kind's constructor
+    // leaves out the set-up of a new clip that the read replaces.
+    bool madeToBeRead() const { return m_madeToBeRead; }
+    // Whether the read keeps a stored speed list of fewer than two points; a
+    // kind that makes its lone speed point again from its own speed has it
+    // left unread (each is a point and its three parts, read and let go).
+    virtual bool keepsLoneSpeedPoint() const { return true; }
 
 private:
     // The picture size of a probe's answer, turned upright.
@@ -333,6 +340,7 @@ private:
     int64_t m_annotaionLayerIndex = 0;
     int64_t m_trackIndex = 0;
     bool m_hidden = false;
+    bool m_madeToBeRead = false;
     QString m_parameterFileName;
     // Set by the base read, let go once the kind's read is done.
     std::optional<QVariantMap> m_readOlder;

@@ -21,6 +21,7 @@
 #include "support/TestSupport.h"
 
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/XmlPropertyList.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,6 +33,7 @@
 
 #include <atomic>
 #include <functional>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -45,6 +47,30 @@ void touch(const QString& path)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("x");
+}
+
+// The clip `stored` reads as, from its map and in place from a file's text
+// (as a project's open reads its clips): the two, in that order.
+std::vector<std::shared_ptr<VESource>> readBothWays(const QVariantMap& stored)
+{
+    std::vector<std::shared_ptr<VESource>> out{VESource::sourceWithParameterDictionary(stored, QString())};
+    const QByteArray text = foundation::PropertyList::toData(QVariantMap{{"clips", QVariantList{stored}}},
+                                                             foundation::PlistFormat::Xml);
+    std::mutex mutex;
+    const auto read = foundation::xmlplist::read(
+        text, foundation::PropertyList::kMaxDepth, {"clips"}, [&](int, const foundation::PlistValueView& element) {
+            const auto dictionary = element.dict();
+            EXPECT_TRUE(dictionary);
+            if (dictionary) {
+                auto clip = VESource::sourceWithParameterDictionary(*dictionary, QString());
+                std::lock_guard lock(mutex);
+                out.push_back(std::move(clip));
+            }
+            return QVariant();
+        });
+    EXPECT_TRUE(read);
+    EXPECT_EQ(out.size(), 2u);
+    return out;
 }
 
 } // namespace
@@ -522,5 +548,67 @@ TEST(VESource, HiddenFollowsThePreviewSwitchesAndBackBlurTheFirstVideoTrack)
     for (int64_t index : {0, 1, 2, 3}) {
         clip->setTrackIndex(index);
         EXPECT_EQ(clip->canUseBackBlur(), index == 2) << index;
+    }
+}
+
+// A clip that plays media makes a stored speed list of fewer than two points
+// again from its speed (time 0, the speed), keeps a curve in time order, and
+// a new clip of its kind starts with the point (0, 1); any other kind keeps
+// the list it stored, a lone point with all its fields.
+TEST(VESource, ReadsItsSpeedListByKind)
+{
+    const auto point = [](double time, double value) {
+        return QVariantMap{{"time", time}, {"value", value}, {"keyFramesPointType", 2},
+                           {"rect", "{{0.5, 1.5}, {2, 3.5}}"}, {"audio", QVariantMap{{"volume", 0.25}}}};
+    };
+    struct Speeds {
+        const char* name;
+        QVariantList stored;
+    };
+    const Speeds lists[] = {
+        {"none", {}},
+        {"lone", {point(2.5, 0.75)}},
+        {"curve", {point(4.5, 3), point(0.5, 0.25)}},
+    };
+    struct Expected {
+        double time;
+        double value;
+    };
+    for (const int32_t type : {VESourceTypeVideo, VESourceTypeAudio, VESourceTypeText, VESourceTypeImage}) {
+        const bool plays = type == VESourceTypeVideo || type == VESourceTypeAudio;
+        for (const Speeds& list : lists) {
+            const QVariantMap stored{{"type", type}, {"info", QVariantMap{}}, {"speed", 1.5},
+                                     {"keyFramesParameter", QVariantMap{{"speeds", list.stored}}}};
+            std::vector<Expected> expected;
+            if (list.stored.size() >= 2)
+                expected = {{0.5, 0.25}, {4.5, 3}};
+            else if (plays)
+                expected = {{0, 1.5}};
+            else if (!list.stored.isEmpty())
+                expected = {{2.5, 0.75}};
+            for (const auto& clip : readBothWays(stored)) {
+                const std::string where = std::to_string(type) + " " + list.name;
+                ASSERT_TRUE(clip) << where;
+                const auto& speeds = clip->keyFramesParameter()->speedArray();
+                ASSERT_EQ(speeds.size(), expected.size()) << where;
+                for (size_t i = 0; i < speeds.size(); ++i) {
+                    EXPECT_EQ(speeds[i]->time(), expected[i].time) << where << " " << i;
+                    EXPECT_EQ(speeds[i]->value(), expected[i].value) << where << " " << i;
+                    // A point made from the speed has a new point's fields; a read one its own.
+                    const bool made = plays && list.stored.size() < 2;
+                    EXPECT_EQ(speeds[i]->keyFramesPointType(), made ? 0 : 2) << where << " " << i;
+                    EXPECT_EQ(speeds[i]->valueRect(), made ? QRectF() : QRectF(0.5, 1.5, 2, 3.5)) << where << " " << i;
+                    ASSERT_TRUE(speeds[i]->audio()) << where << " " << i;
+                    EXPECT_EQ(speeds[i]->audio()->volume, made ? 0 : 0.25) << where << " " << i;
+                }
+            }
+        }
+    }
+    for (const auto& made : std::vector<std::shared_ptr<VESource>>{std::make_shared<VEVideoSource>(),
+                                                                   std::make_shared<VEAudioSource>()}) {
+        const auto& speeds = made->keyFramesParameter()->speedArray();
+        ASSERT_EQ(speeds.size(), 1u);
+        EXPECT_EQ(speeds[0]->time(), 0);
+        EXPECT_EQ(speeds[0]->value(), 1);
     }
 }
