@@ -56,20 +56,18 @@ std::shared_ptr<T> ensured(std::mutex& mutex, std::shared_ptr<T>& slot)
     return slot;
 }
 
-// The object for the clip's own writing, which only reads it: not counted as
-// a change, so the scheduled rewrite still reuses the part of a clip a save
-// wrote. One made here for the first time counts, as a hand-out's does.
+// The object for the clip's own writing, which only reads it, with the
+// clip's lock held: not counted as a change, so the scheduled rewrite still
+// reuses the part of a clip a save wrote. One made here for the first time
+// counts, as a hand-out's does.
 template <typename T>
-std::shared_ptr<T> ensuredForWriting(const VESource& clip, std::mutex& mutex, std::shared_ptr<T>& slot)
+const T& ensuredForWriting(const VESource& clip, std::shared_ptr<T>& slot)
 {
-    std::unique_lock lock(mutex);
-    if (slot)
-        return slot;
-    slot = std::make_shared<T>();
-    std::shared_ptr<T> made = slot;
-    lock.unlock();
-    clip.markChanged();
-    return made;
+    if (!slot) {
+        slot = std::make_shared<T>();
+        clip.markChanged();
+    }
+    return *slot;
 }
 
 // A random (version 4) identifier in capitals, "8-4-4-4-12" hexadecimal digits.
@@ -457,20 +455,33 @@ foundation::PlistDictBuilder VESource::parameterDictionary() const
 
 void VESource::putParameters(foundation::PlistDictWriter& d) const
 {
+    // The clip's objects and lazy fields are read under its lock, taken once
+    // for the whole of its writing: a large project's save took and let go
+    // the lock about ten times a clip, each a full barrier behind the lines
+    // just written. Let go only while the base frame is worked out from the
+    // project, whose lock is taken before the clip's elsewhere. Nothing put
+    // here asks the clip for anything that takes it again.
+    std::unique_lock lock(m_lazyMutex);
     // In the file's key order, a kind's own entries among them, so its
     // writer lays the entries as they come.
     const auto put = [this](auto& slot) {
-        return [this, &slot](foundation::PlistDictWriter& c) {
-            ensuredForWriting(*this, m_lazyMutex, slot)->putParameters(c);
-        };
+        return [this, &slot](foundation::PlistDictWriter& c) { ensuredForWriting(*this, slot).putParameters(c); };
     };
     d.insertDictionary("animation"_plistKey, put(m_animation));
     putKindParameters(d, KindPlace::AfterAnimation);
-    d.insert("baseFrame"_plistKey, engineRectText(baseFrame()).view());
+    if (!VEVideoGeneral::isNormalRect(m_baseFrame)) {
+        lock.unlock();
+        const QRectF frame = fetchBaseFrame();
+        lock.lock();
+        m_baseFrame = frame;
+    }
+    d.insert("baseFrame"_plistKey, engineRectText(m_baseFrame).view());
     d.insertDictionaries("comments"_plistKey, m_comments.size(),
                          [this](size_t i, foundation::PlistDictWriter& c) { m_comments[i]->putParameters(c); });
     d.insertDictionary("container"_plistKey, put(m_container));
-    d.insert("customParameter"_plistKey, QVariant(customParameter()));
+    if (!m_customParameter)
+        m_customParameter = QVariantMap();
+    d.insert("customParameter"_plistKey, QVariant(*m_customParameter));
     d.insert("duration"_plistKey, m_duration);
     // The clip's own flag: the preview's category switches are never saved,
     // so hiding all text in the preview does not hide it for good.

@@ -304,7 +304,8 @@ public:
 protected:
     // A kind's own entries that stand at `place`, put in key order after its
     // base kind's there: the clip's dictionary is then put in its file's
-    // order, which its writer lays as it comes.
+    // order, which its writer lays as it comes. Put with the clip's lock
+    // held (`putParameters`): nothing here may ask the clip for what takes it.
     virtual void putKindParameters(foundation::PlistDictWriter& d, KindPlace place) const;
     // Whether a parameter object of the clip is held outside it at this
     // moment, so that it may still change without a count: the rewrite then
