@@ -459,8 +459,10 @@ void VESource::putParameters(foundation::PlistDictWriter& d) const
     // for the whole of its writing: a large project's save took and let go
     // the lock about ten times a clip, each a full barrier behind the lines
     // just written. Let go only while the base frame is worked out from the
-    // project, whose lock is taken before the clip's elsewhere. Nothing put
-    // here asks the clip for anything that takes it again.
+    // project, whose lock is taken before the clip's elsewhere (a clip of no
+    // picture size, a sound's, asks no project: its frame, never stored as a
+    // placement, is worked out at every write). Nothing put here asks the
+    // clip for anything that takes it again.
     std::unique_lock lock(m_lazyMutex);
     // In the file's key order, a kind's own entries among them, so its
     // writer lays the entries as they come.
@@ -470,9 +472,11 @@ void VESource::putParameters(foundation::PlistDictWriter& d) const
     d.insertDictionary("animation"_plistKey, put(m_animation));
     putKindParameters(d, KindPlace::AfterAnimation);
     if (!VEVideoGeneral::isNormalRect(m_baseFrame)) {
-        lock.unlock();
+        if (placedOnCanvas())
+            lock.unlock();
         const QRectF frame = fetchBaseFrame();
-        lock.lock();
+        if (!lock.owns_lock())
+            lock.lock();
         m_baseFrame = frame;
     }
     d.insert("baseFrame"_plistKey, engineRectText(m_baseFrame).view());
@@ -801,16 +805,21 @@ void VESource::setBaseFrame(const QRectF& value)
 
 QRectF VESource::fetchBaseFrame() const
 {
-    const auto project = this->project();
+    const auto project = placedOnCanvas() ? this->project() : nullptr;
     return frameWithContainerSize(project ? project->videoSize() : QSizeF(0, 0));
+}
+
+bool VESource::placedOnCanvas() const
+{
+    return m_originalSize.width() > 0 && m_originalSize.height() > 0;
 }
 
 QRectF VESource::frameWithContainerSize(const QSizeF& size) const
 {
+    if (!placedOnCanvas())
+        return {0, 0, 1, 1};
     const double w = m_originalSize.width();
     const double h = m_originalSize.height();
-    if (!(w > 0) || !(h > 0))
-        return {0, 0, 1, 1};
     const double scale = std::min(size.width() / w, size.height() / h);
     const double fw = w * scale;
     const double fh = h * scale;

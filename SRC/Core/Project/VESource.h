@@ -155,6 +155,9 @@ public:
     QRectF baseFrame() const;
     void setBaseFrame(const QRectF& value);
     QRectF fetchBaseFrame() const;
+    // Whether the clip has a picture size, which its project's canvas places
+    // (`fetchBaseFrame` asks the project only then).
+    bool placedOnCanvas() const;
     // The largest rectangle of the media's aspect that fits, centred; the unit
     // rectangle when the media size is unknown.
     QRectF frameWithContainerSize(const QSizeF& size) const;
