@@ -232,6 +232,26 @@ void PlistDictWriter::insert(const PlistKey& key, QLatin1StringView value)
     m_xml->string(m_depth + 1, value);
 }
 
+void PlistDictWriter::insert(const PlistKey& key, const QVariantList& value)
+{
+    if (!m_xml || !value.isEmpty()) {
+        insert(key, QVariant(value));
+        return;
+    }
+    openEntry(key);
+    m_xml->tag(m_depth + 1, "array/");
+}
+
+void PlistDictWriter::insert(const PlistKey& key, const QVariantMap& value)
+{
+    if (!m_xml || !value.isEmpty()) {
+        insert(key, QVariant(value));
+        return;
+    }
+    openEntry(key);
+    m_xml->tag(m_depth + 1, "dict/");
+}
+
 std::optional<QByteArray> PlistDictWriter::xml(int depth, int maxDepth, const std::function<void(PlistDictWriter&)>& fill,
                                                QString* error, QByteArray* room)
 {

@@ -12,6 +12,7 @@
 #include <QLatin1StringView>
 #include <QString>
 #include <QVariant>
+#include <QVariantList>
 #include <QVariantMap>
 
 #include <cstddef>
@@ -46,6 +47,10 @@ public:
     void insert(const PlistKey& key, bool value);
     // The string of a Latin-1 text, written from its bytes.
     void insert(const PlistKey& key, QLatin1StringView value);
+    // A list or a map as its value would be; an empty one (most clips' own
+    // settings and filters) goes in as its line, not through a value.
+    void insert(const PlistKey& key, const QVariantList& value);
+    void insert(const PlistKey& key, const QVariantMap& value);
     // A text put as a literal would be taken for a flag.
     void insert(const PlistKey& key, const char* value) = delete;
 

@@ -485,7 +485,7 @@ void VESource::putParameters(foundation::PlistDictWriter& d) const
     d.insertDictionary("container"_plistKey, put(m_container));
     if (!m_customParameter)
         m_customParameter = QVariantMap();
-    d.insert("customParameter"_plistKey, QVariant(*m_customParameter));
+    d.insert("customParameter"_plistKey, *m_customParameter);
     d.insert("duration"_plistKey, m_duration);
     // The clip's own flag: the preview's category switches are never saved,
     // so hiding all text in the preview does not hide it for good.
