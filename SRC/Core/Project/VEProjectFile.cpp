@@ -744,7 +744,7 @@ bool VEProject::writeStamped()
             const size_t i = order[at];
             writeClip(parts[i]);
             if (olderFilesMayBe)
-                if (const QString path = parts[i].clip->olderParameterFilePath(); !path.isEmpty())
+                if (const QString path = listing.olderParameterFilePathOf(*parts[i].clip); !path.isEmpty())
                     parts[i].olderFile = foundation::fileSystemName(path);
             made[i].store(true, std::memory_order_release);
             made[i].notify_one();

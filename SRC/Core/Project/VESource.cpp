@@ -582,6 +582,7 @@ VESource::ParameterFileListing::ParameterFileListing(const QString& folder) : m_
         for (ParameterFiles& files : gParameterFiles) {
             if (files.folder == folder) {
                 ++files.holders;
+                m_clipFiles = files.clipFiles;
                 return m_held = true;
             }
         }
@@ -604,19 +605,26 @@ VESource::ParameterFileListing::ParameterFileListing(const QString& folder) : m_
     lock.lock();
     if (holdHeld())
         return;
+    m_clipFiles = clipFiles;
     gParameterFiles.push_back({folder, 1, std::move(clipFiles)});
     m_held = true;
 }
 
+QString VESource::ParameterFileListing::olderParameterFilePathOf(const VESource& clip) const
+{
+    // Without the listings' shared lock or a count taken on the clip's
+    // folder name, which every maker of a large project's save took for
+    // every clip, one after another on the same few words.
+    if (!m_held || clip.m_projectPath.isEmpty() || clip.m_projectPath != m_folder)
+        return clip.olderParameterFilePath();
+    if (!m_clipFiles.contains(clip.m_parameterFileName) || !isUsableParameterFileName(clip.m_parameterFileName))
+        return {};
+    return clip.parameterFilePath();
+}
+
 bool VESource::ParameterFileListing::mayHoldClipFiles() const
 {
-    if (!m_held)
-        return true;
-    std::shared_lock lock(gParameterFilesMutex);
-    for (const ParameterFiles& files : gParameterFiles)
-        if (files.folder == m_folder)
-            return !files.clipFiles.isEmpty();
-    return true;
+    return !m_held || !m_clipFiles.isEmpty();
 }
 
 VESource::ParameterFileListing::~ParameterFileListing()

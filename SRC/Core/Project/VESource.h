@@ -17,6 +17,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -200,12 +201,17 @@ public:
         ~ParameterFileListing();
         // False where the listing shows no file any clip could name.
         bool mayHoldClipFiles() const;
+        // The clip's `olderParameterFilePath`, from this listing's names
+        // where the clip is of its folder.
+        QString olderParameterFilePathOf(const VESource& clip) const;
         ParameterFileListing(const ParameterFileListing&) = delete;
         ParameterFileListing& operator=(const ParameterFileListing&) = delete;
 
     private:
         QString m_folder;
         bool m_held = false;
+        // The held listing's names, which never change while it is held.
+        QSet<QString> m_clipFiles;
     };
 
     // ---- Fields ----------------------------------------------------------------
