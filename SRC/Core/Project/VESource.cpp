@@ -960,7 +960,6 @@ std::shared_ptr<VETransitionParameter> VESource::transitionParameter() const
 bool VESource::sharesParts() const
 {
     auto held = [](const auto& object) { return object && object.use_count() > 1; };
-    std::lock_guard lock(m_lazyMutex);
     if (held(m_container) || held(m_animation) || held(m_info) || held(m_renderParameter)
         || held(m_keyFramesParameter) || held(m_transformParameter) || held(m_transitionParameter))
         return true;

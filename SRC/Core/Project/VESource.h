@@ -319,6 +319,7 @@ protected:
     // Whether a parameter object of the clip is held outside it at this
     // moment, so that it may still change without a count: the rewrite then
     // keeps no part of the clip. Kinds with objects of their own extend it.
+    // Asked with the clip's lock held, under which the part is kept.
     virtual bool sharesParts() const;
     // The base steps of `copy()`: the persistent fields and own copies of the
     // parameter objects, into a clip made by the kind's constructor.
