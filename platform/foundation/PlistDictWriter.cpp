@@ -232,24 +232,25 @@ void PlistDictWriter::insert(const PlistKey& key, QLatin1StringView value)
     m_xml->string(m_depth + 1, value);
 }
 
-void PlistDictWriter::insert(const PlistKey& key, const QVariantList& value)
+template <typename Whole>
+void PlistDictWriter::insertWhole(const PlistKey& key, const Whole& value, std::string_view emptyLine)
 {
     if (!m_xml || !value.isEmpty()) {
         insert(key, QVariant(value));
         return;
     }
     openEntry(key);
-    m_xml->tag(m_depth + 1, "array/");
+    m_xml->tag(m_depth + 1, emptyLine);
+}
+
+void PlistDictWriter::insert(const PlistKey& key, const QVariantList& value)
+{
+    insertWhole(key, value, "array/");
 }
 
 void PlistDictWriter::insert(const PlistKey& key, const QVariantMap& value)
 {
-    if (!m_xml || !value.isEmpty()) {
-        insert(key, QVariant(value));
-        return;
-    }
-    openEntry(key);
-    m_xml->tag(m_depth + 1, "dict/");
+    insertWhole(key, value, "dict/");
 }
 
 std::optional<QByteArray> PlistDictWriter::xml(int depth, int maxDepth, const std::function<void(PlistDictWriter&)>& fill,

@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -109,6 +110,9 @@ private:
     // Into the builder, or the entry's key and `write` of its value.
     template <typename Value, typename Write>
     void put(const PlistKey& key, const Value& value, Write write);
+    // A list or a map: an empty one as its line (`emptyLine`), else as a value.
+    template <typename Whole>
+    void insertWhole(const PlistKey& key, const Whole& value, std::string_view emptyLine);
     // XML: the key's line, where its entry starts.
     void openEntry(const PlistKey& key);
     void open();
