@@ -232,6 +232,27 @@ void PlistDictWriter::insert(const PlistKey& key, QLatin1StringView value)
     m_xml->string(m_depth + 1, value);
 }
 
+template <typename Whole>
+void PlistDictWriter::insertWhole(const PlistKey& key, const Whole& value, std::string_view emptyLine)
+{
+    if (!m_xml || !value.isEmpty()) {
+        insert(key, QVariant(value));
+        return;
+    }
+    openEntry(key);
+    m_xml->tag(m_depth + 1, emptyLine);
+}
+
+void PlistDictWriter::insert(const PlistKey& key, const QVariantList& value)
+{
+    insertWhole(key, value, "array/");
+}
+
+void PlistDictWriter::insert(const PlistKey& key, const QVariantMap& value)
+{
+    insertWhole(key, value, "dict/");
+}
+
 std::optional<QByteArray> PlistDictWriter::xml(int depth, int maxDepth, const std::function<void(PlistDictWriter&)>& fill,
                                                QString* error, QByteArray* room)
 {

@@ -12,11 +12,13 @@
 #include <QLatin1StringView>
 #include <QString>
 #include <QVariant>
+#include <QVariantList>
 #include <QVariantMap>
 
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -46,6 +48,10 @@ public:
     void insert(const PlistKey& key, bool value);
     // The string of a Latin-1 text, written from its bytes.
     void insert(const PlistKey& key, QLatin1StringView value);
+    // A list or a map as its value would be; an empty one (most clips' own
+    // settings and filters) goes in as its line, not through a value.
+    void insert(const PlistKey& key, const QVariantList& value);
+    void insert(const PlistKey& key, const QVariantMap& value);
     // A text put as a literal would be taken for a flag.
     void insert(const PlistKey& key, const char* value) = delete;
 
@@ -104,6 +110,9 @@ private:
     // Into the builder, or the entry's key and `write` of its value.
     template <typename Value, typename Write>
     void put(const PlistKey& key, const Value& value, Write write);
+    // A list or a map: an empty one as its line (`emptyLine`), else as a value.
+    template <typename Whole>
+    void insertWhole(const PlistKey& key, const Whole& value, std::string_view emptyLine);
     // XML: the key's line, where its entry starts.
     void openEntry(const PlistKey& key);
     void open();

@@ -134,8 +134,11 @@ std::shared_ptr<VERenderParameter> VERenderParameter::initWithParameterDictionar
 void VERenderParameter::putParameters(foundation::PlistDictWriter& d) const
 {
     d.insert("backgroundBlurRadius"_plistKey, m_backgroundFilter ? m_backgroundFilter->blurRadius() : 0.0);
-    d.insert("backgroundColor"_plistKey,
-             m_backgroundFilter ? VAGeneral::hexStringWithAlphaColor(m_backgroundFilter->color()) : QString());
+    if (const auto color = VAGeneral::hexTextWithAlphaColor(m_backgroundFilter ? m_backgroundFilter->color() : QColor());
+        color.size > 0)
+        d.insert("backgroundColor"_plistKey, color.view());
+    else
+        d.insert("backgroundColor"_plistKey, QString());
     d.insert("brightness"_plistKey, m_brightness);
     d.insert("colorTemp"_plistKey, m_colorTemp);
     d.insert("contrast"_plistKey, m_contrast);

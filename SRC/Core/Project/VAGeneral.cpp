@@ -106,8 +106,15 @@ QString VAGeneral::hexStringWithAlphaColor(const QColor& color)
 {
     if (!color.isValid())
         return {};
-    char text[48];
-    return QString::fromLatin1(text, putColorDigits(putRgbDigits(text, color), color.alphaF()) - text);
+    return QString(hexTextWithAlphaColor(color).view());
+}
+
+VAGeneral::ColorText VAGeneral::hexTextWithAlphaColor(const QColor& color)
+{
+    ColorText out;
+    if (color.isValid())
+        out.size = putColorDigits(putRgbDigits(out.text, color), color.alphaF()) - out.text;
+    return out;
 }
 
 QString VAGeneral::timeStringWithSeconds(double seconds)

@@ -2,6 +2,7 @@
 // Colour and time texts of the engine's property lists.
 
 #include <QColor>
+#include <QLatin1StringView>
 #include <QSizeF>
 #include <QString>
 
@@ -14,6 +15,14 @@ public:
     static QString hexStringWithColor(const QColor& color);
     // "#RRGGBBAA"; empty for an invalid colour.
     static QString hexStringWithAlphaColor(const QColor& color);
+    // The same text, made in place for a file's writer: a large project
+    // writes a colour of every clip, and a string made and let go for each.
+    struct ColorText {
+        char text[48];
+        qsizetype size = 0;
+        QLatin1StringView view() const { return QLatin1StringView(text, size); }
+    };
+    static ColorText hexTextWithAlphaColor(const QColor& color);
     // Two upper-case hex digits of component × 255, truncated.
     static QString colorStringWithValue(double component);
     // Upper-case hex digits without leading zeros.

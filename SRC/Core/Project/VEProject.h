@@ -463,6 +463,8 @@ private:
     // notes those that point on to more.
     static void prefetchClipObjects(PendingPart& p);
     static void keepPart(PendingPart& p);
+    // The same, with the clip's lock held.
+    static void keepPartHeld(PendingPart& p);
     // `clear` without taking a waiting snapshot (the destructor's).
     void clearLists();
     // Stamps the modification times and builds the file's dictionary, or

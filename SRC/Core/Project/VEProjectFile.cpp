@@ -744,7 +744,7 @@ bool VEProject::writeStamped()
             const size_t i = order[at];
             writeClip(parts[i]);
             if (olderFilesMayBe)
-                if (const QString path = parts[i].clip->olderParameterFilePath(); !path.isEmpty())
+                if (const QString path = listing.olderParameterFilePathOf(*parts[i].clip); !path.isEmpty())
                     parts[i].olderFile = foundation::fileSystemName(path);
             made[i].store(true, std::memory_order_release);
             made[i].notify_one();
@@ -770,6 +770,7 @@ void VEProject::readClip(PendingPart& p)
 {
     p.dictionary = p.clip->parameterDictionary();
     p.changes = p.clip->m_changes.load(std::memory_order_relaxed);
+    std::lock_guard lock(p.clip->m_lazyMutex);
     p.keep = !p.clip->sharesParts();
 }
 
@@ -820,14 +821,18 @@ void VEProject::writeClip(PendingPart& p)
     auto part = foundation::PropertyList::xmlFragment(
         std::move(earlier), kClipDepth, [&clip](foundation::PlistDictWriter& d) { clip.putParameters(d); });
     p.changes = clip.m_changes.load(std::memory_order_relaxed);
-    p.keep = !clip.sharesParts();
     if (!part) {
         // Stays a dictionary, so the file's write fails as it would have.
         p.part = clip.dictionaryOfParameter();
         return;
     }
     p.part = std::move(*part);
-    keepPart(p);
+    // Whether another holds an object of the clip, and the part kept where
+    // none does, under one taking of the clip's lock: each taking waits for
+    // the lines just written to reach the cache.
+    std::lock_guard lock(clip.m_lazyMutex);
+    p.keep = !clip.sharesParts();
+    keepPartHeld(p);
 }
 
 void VEProject::keepPart(PendingPart& p)
@@ -835,7 +840,12 @@ void VEProject::keepPart(PendingPart& p)
     if (!p.keep)
         return;
     std::lock_guard lock(p.clip->m_lazyMutex);
-    if (p.changes >= p.clip->m_savedPartChanges) {
+    keepPartHeld(p);
+}
+
+void VEProject::keepPartHeld(PendingPart& p)
+{
+    if (p.keep && p.changes >= p.clip->m_savedPartChanges) {
         p.clip->m_savedPart = p.part;
         p.clip->m_savedPartChanges = p.changes;
     }

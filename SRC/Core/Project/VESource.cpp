@@ -56,20 +56,18 @@ std::shared_ptr<T> ensured(std::mutex& mutex, std::shared_ptr<T>& slot)
     return slot;
 }
 
-// The object for the clip's own writing, which only reads it: not counted as
-// a change, so the scheduled rewrite still reuses the part of a clip a save
-// wrote. One made here for the first time counts, as a hand-out's does.
+// The object for the clip's own writing, which only reads it, with the
+// clip's lock held: not counted as a change, so the scheduled rewrite still
+// reuses the part of a clip a save wrote. One made here for the first time
+// counts, as a hand-out's does.
 template <typename T>
-std::shared_ptr<T> ensuredForWriting(const VESource& clip, std::mutex& mutex, std::shared_ptr<T>& slot)
+const T& ensuredForWriting(const VESource& clip, std::shared_ptr<T>& slot)
 {
-    std::unique_lock lock(mutex);
-    if (slot)
-        return slot;
-    slot = std::make_shared<T>();
-    std::shared_ptr<T> made = slot;
-    lock.unlock();
-    clip.markChanged();
-    return made;
+    if (!slot) {
+        slot = std::make_shared<T>();
+        clip.markChanged();
+    }
+    return *slot;
 }
 
 // A random (version 4) identifier in capitals, "8-4-4-4-12" hexadecimal digits.
@@ -457,20 +455,37 @@ foundation::PlistDictBuilder VESource::parameterDictionary() const
 
 void VESource::putParameters(foundation::PlistDictWriter& d) const
 {
+    // The clip's objects and lazy fields are read under its lock, taken once
+    // for the whole of its writing: a large project's save took and let go
+    // the lock about ten times a clip, each a full barrier behind the lines
+    // just written. Let go only while the base frame is worked out from the
+    // project, whose lock is taken before the clip's elsewhere (a clip of no
+    // picture size, a sound's, asks no project: its frame, never stored as a
+    // placement, is worked out at every write). Nothing put here asks the
+    // clip for anything that takes it again.
+    std::unique_lock lock(m_lazyMutex);
     // In the file's key order, a kind's own entries among them, so its
     // writer lays the entries as they come.
     const auto put = [this](auto& slot) {
-        return [this, &slot](foundation::PlistDictWriter& c) {
-            ensuredForWriting(*this, m_lazyMutex, slot)->putParameters(c);
-        };
+        return [this, &slot](foundation::PlistDictWriter& c) { ensuredForWriting(*this, slot).putParameters(c); };
     };
     d.insertDictionary("animation"_plistKey, put(m_animation));
     putKindParameters(d, KindPlace::AfterAnimation);
-    d.insert("baseFrame"_plistKey, engineRectText(baseFrame()).view());
+    if (!VEVideoGeneral::isNormalRect(m_baseFrame)) {
+        if (placedOnCanvas())
+            lock.unlock();
+        const QRectF frame = fetchBaseFrame();
+        if (!lock.owns_lock())
+            lock.lock();
+        m_baseFrame = frame;
+    }
+    d.insert("baseFrame"_plistKey, engineRectText(m_baseFrame).view());
     d.insertDictionaries("comments"_plistKey, m_comments.size(),
                          [this](size_t i, foundation::PlistDictWriter& c) { m_comments[i]->putParameters(c); });
     d.insertDictionary("container"_plistKey, put(m_container));
-    d.insert("customParameter"_plistKey, QVariant(customParameter()));
+    if (!m_customParameter)
+        m_customParameter = QVariantMap();
+    d.insert("customParameter"_plistKey, *m_customParameter);
     d.insert("duration"_plistKey, m_duration);
     // The clip's own flag: the preview's category switches are never saved,
     // so hiding all text in the preview does not hide it for good.
@@ -567,6 +582,7 @@ VESource::ParameterFileListing::ParameterFileListing(const QString& folder) : m_
         for (ParameterFiles& files : gParameterFiles) {
             if (files.folder == folder) {
                 ++files.holders;
+                m_clipFiles = files.clipFiles;
                 return m_held = true;
             }
         }
@@ -589,19 +605,26 @@ VESource::ParameterFileListing::ParameterFileListing(const QString& folder) : m_
     lock.lock();
     if (holdHeld())
         return;
+    m_clipFiles = clipFiles;
     gParameterFiles.push_back({folder, 1, std::move(clipFiles)});
     m_held = true;
 }
 
+QString VESource::ParameterFileListing::olderParameterFilePathOf(const VESource& clip) const
+{
+    // Without the listings' shared lock or a count taken on the clip's
+    // folder name, which every maker of a large project's save took for
+    // every clip, one after another on the same few words.
+    if (!m_held || clip.m_projectPath.isEmpty() || clip.m_projectPath != m_folder)
+        return clip.olderParameterFilePath();
+    if (!m_clipFiles.contains(clip.m_parameterFileName) || !isUsableParameterFileName(clip.m_parameterFileName))
+        return {};
+    return clip.parameterFilePath();
+}
+
 bool VESource::ParameterFileListing::mayHoldClipFiles() const
 {
-    if (!m_held)
-        return true;
-    std::shared_lock lock(gParameterFilesMutex);
-    for (const ParameterFiles& files : gParameterFiles)
-        if (files.folder == m_folder)
-            return !files.clipFiles.isEmpty();
-    return true;
+    return !m_held || !m_clipFiles.isEmpty();
 }
 
 VESource::ParameterFileListing::~ParameterFileListing()
@@ -790,16 +813,21 @@ void VESource::setBaseFrame(const QRectF& value)
 
 QRectF VESource::fetchBaseFrame() const
 {
-    const auto project = this->project();
+    const auto project = placedOnCanvas() ? this->project() : nullptr;
     return frameWithContainerSize(project ? project->videoSize() : QSizeF(0, 0));
+}
+
+bool VESource::placedOnCanvas() const
+{
+    return m_originalSize.width() > 0 && m_originalSize.height() > 0;
 }
 
 QRectF VESource::frameWithContainerSize(const QSizeF& size) const
 {
+    if (!placedOnCanvas())
+        return {0, 0, 1, 1};
     const double w = m_originalSize.width();
     const double h = m_originalSize.height();
-    if (!(w > 0) || !(h > 0))
-        return {0, 0, 1, 1};
     const double scale = std::min(size.width() / w, size.height() / h);
     const double fw = w * scale;
     const double fh = h * scale;
@@ -932,7 +960,6 @@ std::shared_ptr<VETransitionParameter> VESource::transitionParameter() const
 bool VESource::sharesParts() const
 {
     auto held = [](const auto& object) { return object && object.use_count() > 1; };
-    std::lock_guard lock(m_lazyMutex);
     if (held(m_container) || held(m_animation) || held(m_info) || held(m_renderParameter)
         || held(m_keyFramesParameter) || held(m_transformParameter) || held(m_transitionParameter))
         return true;

@@ -17,6 +17,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -155,6 +156,9 @@ public:
     QRectF baseFrame() const;
     void setBaseFrame(const QRectF& value);
     QRectF fetchBaseFrame() const;
+    // Whether the clip has a picture size, which its project's canvas places
+    // (`fetchBaseFrame` asks the project only then).
+    bool placedOnCanvas() const;
     // The largest rectangle of the media's aspect that fits, centred; the unit
     // rectangle when the media size is unknown.
     QRectF frameWithContainerSize(const QSizeF& size) const;
@@ -197,12 +201,17 @@ public:
         ~ParameterFileListing();
         // False where the listing shows no file any clip could name.
         bool mayHoldClipFiles() const;
+        // The clip's `olderParameterFilePath`, from this listing's names
+        // where the clip is of its folder.
+        QString olderParameterFilePathOf(const VESource& clip) const;
         ParameterFileListing(const ParameterFileListing&) = delete;
         ParameterFileListing& operator=(const ParameterFileListing&) = delete;
 
     private:
         QString m_folder;
         bool m_held = false;
+        // The held listing's names, which never change while it is held.
+        QSet<QString> m_clipFiles;
     };
 
     // ---- Fields ----------------------------------------------------------------
@@ -304,11 +313,13 @@ public:
 protected:
     // A kind's own entries that stand at `place`, put in key order after its
     // base kind's there: the clip's dictionary is then put in its file's
-    // order, which its writer lays as it comes.
+    // order, which its writer lays as it comes. Put with the clip's lock
+    // held (`putParameters`): nothing here may ask the clip for what takes it.
     virtual void putKindParameters(foundation::PlistDictWriter& d, KindPlace place) const;
     // Whether a parameter object of the clip is held outside it at this
     // moment, so that it may still change without a count: the rewrite then
     // keeps no part of the clip. Kinds with objects of their own extend it.
+    // Asked with the clip's lock held, under which the part is kept.
     virtual bool sharesParts() const;
     // The base steps of `copy()`: the persistent fields and own copies of the
     // parameter objects, into a clip made by the kind's constructor.

@@ -203,7 +203,7 @@ std::optional<QColor> colorOrNone(const QVariant& value)
 void putColor(foundation::PlistDictWriter& d, const foundation::PlistKey& key, const QColor& color)
 {
     if (color.isValid())
-        d.insert(key, VAGeneral::hexStringWithAlphaColor(color));
+        d.insert(key, VAGeneral::hexTextWithAlphaColor(color).view());
 }
 
 } // namespace

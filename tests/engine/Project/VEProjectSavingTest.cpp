@@ -317,6 +317,12 @@ TEST(VEProjectSaving, ARewriteAfterAnyKindOfChangeIsTheWholeProjectsText)
              ASSERT_TRUE(rewrite());
              transform->setOpacity(0.6f);
          }},
+        {"an object held across a save",
+         [&] {
+             auto transform = videos[0]->transformParameter();
+             ASSERT_TRUE(project->save());
+             transform->setOpacity(0.45f);
+         }},
         {"a transition half held across a rewrite",
          [&] {
              auto head = videos[3]->transitionParameter()->headTransition();

@@ -34,6 +34,7 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -521,6 +522,40 @@ TEST(VESource, GeometryAndClassRules)
     EXPECT_EQ(VESource::nextAspectWithAsset(nullptr, &other, 3, 0.25), 0.25);
     EXPECT_EQ(VESource::nextAspectWithAsset(&clip, nullptr, 1, 0.25), 1);
     EXPECT_EQ(VESource::preAspectWithAsset(&clip, nullptr, 1, 1.5), 1);
+}
+
+// A clip's writing reads its placement with the clip held and asks the
+// project only where none is stored: a clip never asked is written with the
+// one its project's canvas gives (and keeps it), one stored is written as it
+// stands, a clip of no project with an empty rectangle, and one of no
+// picture size (a sound's) with the unit square, in a project or not.
+TEST(VESource, AClipWrittenBeforeItsPlacementIsAskedGetsItFromItsProject)
+{
+    struct Case {
+        bool inProject;
+        QSizeF picture;
+        std::optional<QRectF> stored;
+        const char* written;
+        QRectF kept;
+    };
+    const Case cases[] = {
+        {true, QSizeF(100, 50), std::nullopt, "{0.000,270.000,1080.000,540.000}", QRectF(0, 270, 1080, 540)},
+        {true, QSizeF(100, 50), QRectF(12.5, 7, 300, 150), "{12.500,7.000,300.000,150.000}", QRectF(12.5, 7, 300, 150)},
+        {false, QSizeF(100, 50), std::nullopt, "{0.000,0.000,0.000,0.000}", QRectF(0, 0, 0, 0)},
+        {true, QSizeF(0, 0), std::nullopt, "{0.000,0.000,1.000,1.000}", QRectF(0, 0, 1, 1)},
+        {false, QSizeF(640, 0), std::nullopt, "{0.000,0.000,1.000,1.000}", QRectF(0, 0, 1, 1)},
+    };
+    auto project = VEProject::init();
+    for (const Case& c : cases) {
+        auto clip = std::make_shared<VEVideoSource>();
+        if (c.inProject)
+            clip->setProject(project);
+        clip->setOriginalSize(c.picture);
+        if (c.stored)
+            clip->setBaseFrame(*c.stored);
+        EXPECT_EQ(clip->dictionaryOfParameter().value("baseFrame").toString().toStdString(), c.written);
+        EXPECT_EQ(clip->baseFrame(), c.kept) << c.written;
+    }
 }
 
 TEST(VESource, HiddenFollowsThePreviewSwitchesAndBackBlurTheFirstVideoTrack)

@@ -124,6 +124,17 @@ TEST(PlistDictWriter, WritesTheTextOfTheMapItsEntriesMake)
              d.insert(QStringLiteral("control"), QLatin1StringView("tab\tcr\rnul", 11));
              d.insert(QStringLiteral("empty"), QLatin1StringView(""));
          }},
+        {"lists and maps put whole, empty and not, past the limit",
+         [](PlistDictWriter& d) {
+             d.insert(QStringLiteral("noList"), QVariantList());
+             d.insert(QStringLiteral("map"), QVariantMap{{"b", QVariantMap()}, {"a", -3}});
+             d.insert(QStringLiteral("noMap"), QVariantMap());
+             d.insert(QStringLiteral("list"), QVariantList{2.5, "x", QVariantList()});
+             d.insertDictionary(QStringLiteral("one"), [](PlistDictWriter& c) {
+                 c.insert(QStringLiteral("none"), QVariantMap());
+                 c.insertDictionary(QStringLiteral("two"), [](PlistDictWriter& e) { e.insert(QStringLiteral("y"), QVariantList()); });
+             });
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -140,6 +151,7 @@ TEST(PlistDictWriter, WritesTheTextOfTheMapItsEntriesMake)
     // The refusals above are the writer's, not the table's.
     EXPECT_EQ(writtenText(cases[6].fill, 1, 3), "refused");
     EXPECT_EQ(writtenText(cases[5].fill, 0, 256), "refused");
+    EXPECT_EQ(writtenText(cases[8].fill, 1, 3), "refused");
 }
 
 // The lines themselves, at depths on either side of a run of indent the
