@@ -47,8 +47,10 @@ OtherUserRun::OtherUserRun()
     }
     ::chmod(QFile::encodeName(m_program).constData(), 0755);
     m_environment = {QStringLiteral("TMPDIR=") + QFile::decodeName(temporary),
-                     // Its own home, not its parent's (TestMain.cpp).
-                     QStringLiteral("TAVLO_TEST_HOME=")};
+                     // Its own home and folders, not inside its parent's, which the other user cannot write
+                     // (TestMain.cpp).
+                     QStringLiteral("TAVLO_TEST_HOME="), QStringLiteral("TAVLO_TEST_SANDBOX="),
+                     QStringLiteral("TAVLO_TEST_RUNTIME=")};
     for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS"}) {
         if (qEnvironmentVariableIsSet(name)) {
             const QByteArray options = withCopiedFiles(qgetenv(name));

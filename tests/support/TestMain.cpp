@@ -4,31 +4,85 @@
 // QApplication on the offscreen platform.
 
 #include <QApplication>
+#include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/NumericLocale.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <optional>
+#include <filesystem>
+#include <system_error>
+
+#include <stdlib.h>
+#include <sys/stat.h>
+
+namespace {
+
+// A folder of the run's own, removed with all it holds when the process
+// ends, also through std::exit (a death test's child ends so). It is removed
+// by its bytes: Qt's removal gives up on a file whose name is not text, and
+// some suites make such names on purpose.
+class RunFolder {
+public:
+    RunFolder() = default;
+    RunFolder(const RunFolder&) = delete;
+    RunFolder& operator=(const RunFolder&) = delete;
+    ~RunFolder()
+    {
+        std::error_code ignored;
+        if (!path_.isEmpty())
+            std::filesystem::remove_all(path_.constData(), ignored);
+    }
+    // Made inside `parent`, private to the user; false where it cannot be.
+    bool makeIn(const QByteArray& parent, const char* prefix)
+    {
+        if (parent.isEmpty())
+            return false;
+        QByteArray pattern = parent + '/' + prefix + "-XXXXXX";
+        if (!::mkdtemp(pattern.data()))
+            return false;
+        path_ = pattern;
+        return true;
+    }
+    const QByteArray& path() const { return path_; }
+
+private:
+    QByteArray path_;
+};
+
+// Where a run's folders go: inside its parent run's where it has one (and
+// may write there), so that a child killed on purpose, or ended through
+// _exit, leaves nothing behind once its parent is done; else in `fallback`.
+bool makeRunFolder(RunFolder& folder, const char* parentVariable, const QByteArray& fallback, const char* prefix)
+{
+    return folder.makeIn(qgetenv(parentVariable), prefix) || folder.makeIn(fallback, prefix);
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
 
-    QTemporaryDir sandbox(QDir::tempPath() + QStringLiteral("/tavlo-test-XXXXXX"));
-    if (!sandbox.isValid())
+    // Static, as the runtime folder below: gone at exit, also when a death
+    // test's child ends through std::exit.
+    static RunFolder sandbox;
+    const QByteArray temporary = QFile::encodeName(QDir::tempPath());
+    if (!makeRunFolder(sandbox, "TAVLO_TEST_SANDBOX", temporary, "tavlo-test"))
+        return 2;
+    setenv("TAVLO_TEST_SANDBOX", sandbox.path().constData(), 1);
+    const QByteArray ownHome = sandbox.path() + "/home";
+    if (::mkdir(ownHome.constData(), 0700) != 0)
         return 2;
     // A test's child process (the test binary run again for one test, given
     // TAVLO_TEST_HOME) shares its parent's home and folders, as a second run
     // of the program shares the user's.
     const QByteArray given = qgetenv("TAVLO_TEST_HOME");
-    const QByteArray home = given.isEmpty() ? sandbox.path().toUtf8() : given;
+    const QByteArray home = given.isEmpty() ? ownHome : given;
     setenv("HOME", home.constData(), 1);
     setenv("XDG_DATA_HOME", (home + "/.local/share").constData(), 1);
     setenv("XDG_CONFIG_HOME", (home + "/.config").constData(), 1);
@@ -36,17 +90,17 @@ int main(int argc, char** argv)
     // The runtime folder is short, as a session's is (/run/user/<uid>), wherever
     // the temporary folder lies: the sound, bus and screen-sharing servers of
     // the tests make their sockets there, whose paths hold 107 bytes at most.
-    // A child run shares its parent's.
+    // A child run given its parent's home shares its parent's; any other
+    // makes its own inside its parent's.
     QByteArray runtime = given.isEmpty() ? QByteArray() : qgetenv("XDG_RUNTIME_DIR");
-    // Gone at exit, also when a death test's child ends through std::exit.
-    static std::optional<QTemporaryDir> ownRuntime;
+    static RunFolder ownRuntime;
     if (runtime.isEmpty()) {
-        ownRuntime.emplace(QStringLiteral("/tmp/tavlo-run-XXXXXX"));
-        if (!ownRuntime->isValid())
+        if (!makeRunFolder(ownRuntime, "TAVLO_TEST_RUNTIME", "/tmp", "tavlo-run"))
             return 2;
-        runtime = QFile::encodeName(ownRuntime->path());
+        runtime = ownRuntime.path();
     }
     setenv("XDG_RUNTIME_DIR", runtime.constData(), 1);
+    setenv("TAVLO_TEST_RUNTIME", runtime.constData(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     // The editor starts the mirroring receiver, which publishes itself over the system
     // bus: a test reaches only a bus of its own (tests that publish start one), never

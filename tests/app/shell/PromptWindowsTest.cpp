@@ -34,7 +34,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSystemTrayIcon>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 
 namespace {
@@ -66,6 +65,10 @@ TEST(PreferencesWindow, CancelKeepsTheStoreAndSaveWritesFoldersAndLanguage)
 {
     QTemporaryDir dir;
     GeneralSettings& settings = GeneralSettings::defaults();
+    // The sound folder is set inside the scratch folder below. Asking for it makes it again, so it goes back before
+    // the scratch folder is removed, or a later ask would leave it behind in the system's temporary folder.
+    const QString oldAudio = settings.defaultAudioPath();
+    const auto restoreAudio = qScopeGuard([&settings, oldAudio] { settings.setDefaultAudioPath(oldAudio); });
     GeneralSettingWindow* window = GeneralSettingWindow::window();
     window->show();
     shoot(window, "preferences-general");
