@@ -488,6 +488,14 @@ void BlurBandMirroredBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, si
         });
     };
     const bool fromBytes = kColumnsFromBytes && vRadius >= 1 && vRadius <= kMostColumnReach;
+    // The row loop over the values [from, to) works whole turns of
+    // alongTurn values from `from`, and reads alongReach values either side
+    // of them: the 512-bit loops for a reach of up to 7 a vector a turn and
+    // the aligned vector either side, the others four vectors a turn and the
+    // taps' reach.
+    const bool alongByShifts = HWY_TARGET <= HWY_AVX3 && hRadius >= 1 && hRadius <= 7;
+    const size_t alongTurn = alongByShifts ? N : 4 * N;
+    const size_t alongReach = alongByShifts ? N : size_t(hRadius) * 4;
     // The row beyond transparent edges, as bytes.
     const uint8_t* zeroBytes = reinterpret_cast<const uint8_t*>(zeros);
 
@@ -503,37 +511,48 @@ void BlurBandMirroredBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, si
         // is worked only over the reach of the pixels that are not clear in
         // the source rows it takes, [from[t], to[t]) from a whole vector,
         // and zeros are stored beside it; the column pass covers what those
-        // row loops read (their turns of four vectors, the taps' reach and a
-        // vector either side), [columnsFrom, columnsTo).
+        // row loops read, [columnsFrom, columnsTo).
         size_t from[kMirroredRows], to[kMirroredRows];
-        size_t columnsFrom = n, columnsTo = 0;
-        for (uint32_t t = 0; t < kMirroredRows; ++t) {
-            from[t] = to[t] = 0;
-            if (y + t >= y1)
-                continue;
-            uint32_t begin = w, end = 0;
-            for (int i = -vRadius; i <= vRadius; ++i) {
-                const RowSpan span = rowSpan(int(y + t) + i);
-                if (span.begin < span.end)
-                    begin = std::min(begin, span.begin), end = std::max(end, span.end);
-            }
-            uint8_t* out = dst + size_t(y + t) * dstStride;
-            if (begin >= end) {
-                std::memset(out, 0, n);
-                continue;
-            }
-            from[t] = size_t(begin > uint32_t(hRadius) ? begin - uint32_t(hRadius) : 0) * 4 / N * N;
-            to[t] = size_t(std::min(w, end + uint32_t(hRadius))) * 4;
-            std::memset(out, 0, from[t]);
-            const size_t stored = std::min(n, (to[t] + N - 1) / N * N);
-            std::memset(out + stored, 0, n - stored);
-            const size_t turns = from[t] + (to[t] - from[t] + 4 * N - 1) / (4 * N) * (4 * N);
-            const size_t margin = size_t(hRadius) * 4 + N;
-            columnsFrom = std::min(columnsFrom, from[t] > margin ? (from[t] - margin) / N * N : 0);
-            columnsTo = std::max(columnsTo, std::min(n, turns + margin));
+        size_t columnsFrom = 0, columnsTo = n;
+        // The spans of the step's source rows, y − vRadius … y + kMirroredRows − 1 + vRadius.
+        RowSpan stepSpans[128 + kMirroredRows];
+        bool whole = true;
+        for (int i = 0; i < 2 * vRadius + int(kMirroredRows); ++i) {
+            stepSpans[i] = rowSpan(int(y) - vRadius + i);
+            whole &= stepSpans[i].begin == 0 && stepSpans[i].end == w;
         }
-        if (columnsTo == 0)
-            continue;
+        if (whole) {
+            std::fill(from, from + kMirroredRows, size_t(0));
+            std::fill(to, to + kMirroredRows, n);
+        } else {
+            columnsFrom = n, columnsTo = 0;
+            for (uint32_t t = 0; t < kMirroredRows; ++t) {
+                from[t] = to[t] = 0;
+                if (y + t >= y1)
+                    continue;
+                uint32_t begin = w, end = 0;
+                for (int i = 0; i <= 2 * vRadius; ++i) {
+                    const RowSpan span = stepSpans[t + uint32_t(i)];
+                    if (span.begin < span.end)
+                        begin = std::min(begin, span.begin), end = std::max(end, span.end);
+                }
+                uint8_t* out = dst + size_t(y + t) * dstStride;
+                if (begin >= end) {
+                    std::memset(out, 0, n);
+                    continue;
+                }
+                from[t] = size_t(begin > uint32_t(hRadius) ? begin - uint32_t(hRadius) : 0) * 4 / N * N;
+                to[t] = size_t(std::min(w, end + uint32_t(hRadius))) * 4;
+                std::memset(out, 0, from[t]);
+                const size_t stored = std::min(n, (to[t] + N - 1) / N * N);
+                std::memset(out + stored, 0, n - stored);
+                const size_t turns = from[t] + (to[t] - from[t] + alongTurn - 1) / alongTurn * alongTurn;
+                columnsFrom = std::min(columnsFrom, from[t] > alongReach ? (from[t] - alongReach) / N * N : 0);
+                columnsTo = std::max(columnsTo, std::min(n, turns + alongReach));
+            }
+            if (columnsTo == 0)
+                continue;
+        }
         // The whole vectors of the column pass end before the last part of one.
         const size_t vectorsTo = std::min(tailStart, (columnsTo + N - 1) / N * N);
         if (fromBytes) {
