@@ -111,6 +111,8 @@ struct RowSpan {
 
 inline RowSpan UnclearSpan(const uint8_t* row, uint32_t w)
 {
+    if (w == 0)
+        return {0, 0};
     const hn::ScalableTag<uint8_t> d8;
     const size_t N8 = hn::Lanes(d8);
     const size_t n = size_t(w) * 4;
@@ -514,6 +516,15 @@ void BlurBandMirroredBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, si
         // row loops read, [columnsFrom, columnsTo).
         size_t from[kMirroredRows], to[kMirroredRows];
         size_t columnsFrom = 0, columnsTo = n;
+        // The ends of the next step's new source rows are asked for now, so
+        // that finding their spans does not wait on memory.
+        for (uint32_t t = 0; t < kMirroredRows; ++t) {
+            const uint32_t row = y + 2 * kMirroredRows - 1 + uint32_t(vRadius) - t;
+            if (row < h) {
+                hwy::Prefetch(src + size_t(row) * srcStride);
+                hwy::Prefetch(src + size_t(row) * srcStride + n - 4);
+            }
+        }
         // The spans of the step's source rows, y − vRadius … y + kMirroredRows − 1 + vRadius.
         RowSpan stepSpans[128 + kMirroredRows];
         bool whole = true;
