@@ -283,22 +283,15 @@ void BlurBandMirroredBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, si
     const int ringCount = std::min(2 * vRadius + int(kMirroredRows), 256);
     int held[256];
     std::fill(held, held + ringCount, -1);
-    // The pixels of each source row the band reads that are not clear, found
-    // once (a step's rows and their reach are fewer than the slots).
-    RowSpan spans[256];
-    int spanRow[256];
-    std::fill(spanRow, spanRow + 256, -1);
+    // The pixels of source row `row` that are not clear: clamped, or none
+    // outside with transparent edges.
     auto rowSpan = [&](int row) -> RowSpan {
         if (row < 0 || row >= int(h)) {
             if (zeroEdges)
                 return {0, 0};
             row = std::clamp(row, 0, int(h) - 1);
         }
-        if (spanRow[row & 255] != row) {
-            spanRow[row & 255] = row;
-            spans[row & 255] = UnclearSpan(src + size_t(row) * srcStride, w);
-        }
-        return spans[row & 255];
+        return UnclearSpan(src + size_t(row) * srcStride, w);
     };
 
     bool zerosSet = zeroEdges;
@@ -306,18 +299,12 @@ void BlurBandMirroredBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, si
         std::fill(zeros, zeros + rowValues, int16_t(0));
 
     // Source row `row` in 7-bit fixed point: clamped, or zeros outside with
-    // transparent edges; a clear row is the row of zeros, not widened.
+    // transparent edges.
     auto sourceRow = [&](int row) -> int16_t* {
         if (row < 0 || row >= int(h)) {
             if (zeroEdges)
                 return zeros;
             row = std::clamp(row, 0, int(h) - 1);
-        }
-        if (const RowSpan span = rowSpan(row); span.begin == span.end) {
-            if (!zerosSet)
-                std::fill(zeros, zeros + rowValues, int16_t(0));
-            zerosSet = true;
-            return zeros;
         }
         int16_t* out = ring + size_t(row % ringCount) * rowValues;
         if (held[row % ringCount] == row)
@@ -504,6 +491,20 @@ void BlurBandMirroredBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, si
     // Where the last part of a vector starts.
     const size_t tailStart = n / N * N;
     int16_t* rows[128 + kMirroredRows];
+    // The spans of a step's source rows, y − vRadius … y + kMirroredRows − 1
+    // + vRadius, each found once as the steps move down; and how many rows up
+    // to the last of them are whole, with nothing clear at either end.
+    const int spanCount = 2 * vRadius + int(kMirroredRows);
+    RowSpan stepSpans[128 + kMirroredRows];
+    int wholeRun = 0;
+    // The span of row y − vRadius + i into stepSpans[i].
+    auto spanInto = [&](int y, int i) {
+        stepSpans[i] = rowSpan(y - vRadius + i);
+        wholeRun = stepSpans[i].begin == 0 && stepSpans[i].end == w ? wholeRun + 1 : 0;
+    };
+    // The first step's, but for its new rows, where the steps slide them from.
+    for (int i = int(kMirroredRows); i < spanCount; ++i)
+        spanInto(int(y0) - int(kMirroredRows), i);
     for (uint32_t y = y0; y < y1; y += kMirroredRows) {
         int16_t* mid[kMirroredRows];
         for (uint32_t t = 0; t < kMirroredRows; ++t)
@@ -525,14 +526,10 @@ void BlurBandMirroredBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, si
                 hwy::Prefetch(src + size_t(row) * srcStride + n - 4);
             }
         }
-        // The spans of the step's source rows, y − vRadius … y + kMirroredRows − 1 + vRadius.
-        RowSpan stepSpans[128 + kMirroredRows];
-        bool whole = true;
-        for (int i = 0; i < 2 * vRadius + int(kMirroredRows); ++i) {
-            stepSpans[i] = rowSpan(int(y) - vRadius + i);
-            whole &= stepSpans[i].begin == 0 && stepSpans[i].end == w;
-        }
-        if (whole) {
+        std::copy(stepSpans + kMirroredRows, stepSpans + spanCount, stepSpans);
+        for (int i = spanCount - int(kMirroredRows); i < spanCount; ++i)
+            spanInto(int(y), i);
+        if (wholeRun >= spanCount) {
             std::fill(from, from + kMirroredRows, size_t(0));
             std::fill(to, to + kMirroredRows, n);
         } else {
@@ -600,9 +597,18 @@ void BlurBandMirroredBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, si
                 ColumnRows<kMirroredRows, 0, false>(d, tailRows + vRadius, tailMid, 0, vFolded, vRadius, nullptr);
             }
         } else {
-            // at[i] is source row y + i, for i = −vRadius … vRadius + kMirroredRows − 1.
-            for (int i = -vRadius; i <= vRadius + int(kMirroredRows) - 1; ++i)
-                rows[i + vRadius] = sourceRow(int(y) + i);
+            // at[i] is source row y + i, for i = −vRadius … vRadius + kMirroredRows − 1;
+            // a clear row is the row of zeros, not widened.
+            for (int i = 0; i < spanCount; ++i) {
+                if (stepSpans[i].begin < stepSpans[i].end) {
+                    rows[i] = sourceRow(int(y) - vRadius + i);
+                    continue;
+                }
+                if (!zerosSet)
+                    std::fill(zeros, zeros + rowValues, int16_t(0));
+                zerosSet = true;
+                rows[i] = zeros;
+            }
             int16_t* const* at = rows + vRadius;
             // The rows the next step widens first, asked for while this one
             // works, so their first reads do not wait on memory.
