@@ -101,6 +101,54 @@ HWY_INLINE void StoreLevels(D d, hn::Vec<D> acc, uint8_t* out, size_t j, size_t 
     }
 }
 
+// The pixels [begin, end) of a row of w BGRA pixels from its first to its
+// last that is not clear (all four bytes 0); begin = end = 0 for a clear row.
+// Each end is looked for from its side, four vectors at a time past the
+// first pixel, so a row whose ends are not clear costs two loads.
+struct RowSpan {
+    uint32_t begin, end;
+};
+
+inline RowSpan UnclearSpan(const uint8_t* row, uint32_t w)
+{
+    if (w == 0)
+        return {0, 0};
+    const hn::ScalableTag<uint8_t> d8;
+    const size_t N8 = hn::Lanes(d8);
+    const size_t n = size_t(w) * 4;
+    auto clearPixel = [&](size_t x) {
+        uint32_t v;
+        std::memcpy(&v, row + x * 4, 4);
+        return v == 0;
+    };
+    auto clearBlock = [&](size_t j) HWY_ATTR {
+        const auto any = hn::Or(hn::Or(hn::LoadU(d8, row + j), hn::LoadU(d8, row + j + N8)),
+                                hn::Or(hn::LoadU(d8, row + j + 2 * N8), hn::LoadU(d8, row + j + 3 * N8)));
+        return hn::AllTrue(d8, hn::Eq(any, hn::Zero(d8)));
+    };
+    size_t begin = 0;
+    if (clearPixel(0)) {
+        size_t j = 0;
+        while (j + 4 * N8 <= n && clearBlock(j))
+            j += 4 * N8;
+        begin = j / 4;
+        while (begin < w && clearPixel(begin))
+            ++begin;
+        if (begin == w)
+            return {0, 0};
+    }
+    size_t end = w;
+    if (clearPixel(w - 1)) {
+        size_t j = n;
+        while (j >= size_t(begin) * 4 + 4 * N8 && clearBlock(j - 4 * N8))
+            j -= 4 * N8;
+        end = (j + 3) / 4;
+        while (clearPixel(end - 1))
+            --end;
+    }
+    return {uint32_t(begin), uint32_t(end)};
+}
+
 // Taps that mirror about the centre, each side tap doubled for the folded
 // loops below (which take the rounded mean of a mirrored pair of values, so
 // one multiply serves two taps); false when the taps do not mirror or a
@@ -235,6 +283,18 @@ void BlurBandMirroredBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, si
     const int ringCount = std::min(2 * vRadius + int(kMirroredRows), 256);
     int held[256];
     std::fill(held, held + ringCount, -1);
+    // The pixels of source row `row` that are not clear: clamped, or none
+    // outside with transparent edges.
+    auto rowSpan = [&](int row) -> RowSpan {
+        if (row < 0 || row >= int(h)) {
+            if (zeroEdges)
+                return {0, 0};
+            row = std::clamp(row, 0, int(h) - 1);
+        }
+        return UnclearSpan(src + size_t(row) * srcStride, w);
+    };
+
+    bool zerosSet = zeroEdges;
     if (zeroEdges)
         std::fill(zeros, zeros + rowValues, int16_t(0));
 
@@ -260,8 +320,9 @@ void BlurBandMirroredBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, si
     };
 
     auto store = [&](uint8_t* out, V acc, size_t j) { StoreLevels(d, acc, out, j, n); };
-    // One column-blurred row along itself into the output row, its ends padded first.
-    auto blurAlong = [&](int16_t* padded, uint8_t* out) {
+    // One column-blurred row along itself into the output values [from, to)
+    // (from a whole number of vectors), its ends padded first.
+    auto blurAlong = [&](int16_t* padded, uint8_t* out, size_t from, size_t to) {
         int16_t* middle = padded + size_t(hRadius) * 4;
         if (size_t(hRadius) * 4 <= N) {
             // A vector of the edge pixel on each side covers the padding
@@ -322,12 +383,12 @@ void BlurBandMirroredBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, si
             // Two vectors of levels packed into bytes at once: the pack works
             // within 128-bit blocks, so the blocks are put in order after it.
             const __m512i blockOrder = _mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7);
-            V here = hn::Load(d, middle);
+            V here = hn::Load(d, middle + from);
             // Set throughout, as the shifts neither use are copied with the rest.
             V behind[8], ahead[8], further[8];
             for (int m = 0; m < 8; ++m)
                 behind[m] = ahead[m] = further[m] = hn::Zero(d);
-            shifts(hn::Load(d, middle - N), here, middle - N, behind);
+            shifts(hn::Load(d, middle + from - N), here, middle + from - N, behind);
             // Vectors j and j + N from the shifts of vector j − N (`behind`),
             // leaving those of vector j + N in `further`.
             auto twoVectors = [&](size_t j, V* behind, V* further) HWY_ATTR __attribute__((always_inline)) {
@@ -340,19 +401,19 @@ void BlurBandMirroredBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, si
                 _mm512_storeu_si512(out + j, _mm512_permutexvar_epi64(blockOrder, bytes));
                 here = after;
             };
-            size_t j = 0;
+            size_t j = from;
             // Four vectors a turn, the two sets of shifts trading places, so
             // none is copied from one to the other.
-            for (; j + 4 * N <= n; j += 4 * N) {
+            for (; j + 4 * N <= to; j += 4 * N) {
                 twoVectors(j, behind, further);
                 twoVectors(j + 2 * N, further, behind);
             }
-            if (j + 2 * N <= n) {
+            if (j + 2 * N <= to) {
                 twoVectors(j, behind, further);
                 std::copy(further, further + 8, behind);
                 j += 2 * N;
             }
-            for (; j < n; j += N) {
+            for (; j < to; j += N) {
                 const V next = hn::Load(d, middle + j + N);
                 shifts(here, next, middle + j, ahead);
                 store(out, along(here, behind, ahead), j);
@@ -363,7 +424,7 @@ void BlurBandMirroredBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, si
         if (WithReach<7>(hRadius, alongWithin))
             return;
 #endif
-        for (size_t j = 0; j < n; j += 4 * N) {
+        for (size_t j = from; j < to; j += 4 * N) {
             const int16_t* c = middle + j;
             V acc0 = hn::MulFixedPoint15(hn::LoadU(d, c), centre);
             V acc1 = hn::MulFixedPoint15(hn::LoadU(d, c + N), centre);
@@ -385,14 +446,15 @@ void BlurBandMirroredBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, si
         }
     };
 
-    // The column pass over the whole vectors of a step's rows from the ring
-    // (asking for the bytes of the rows at `ahead` as it goes, but with
-    // 512-bit vectors, where the asking cost time); a reach of up to
-    // kMostColumnReach has its own loop.
-    auto columns = [&](int16_t* const* at, int16_t* const* mid, const uint8_t* const* ahead) HWY_ATTR {
+    // The column pass over the whole vectors from `from` to `to` (both
+    // whole numbers of vectors) of a step's rows from the ring (asking for
+    // the bytes of the rows at `ahead` as it goes, but with 512-bit vectors,
+    // where the asking cost time); a reach of up to kMostColumnReach has its own loop.
+    auto columns = [&](int16_t* const* at, int16_t* const* mid, const uint8_t* const* ahead, size_t from,
+                       size_t to) HWY_ATTR {
         auto within = [&](auto reach) HWY_ATTR {
             constexpr int R = decltype(reach)::value;
-            for (size_t j = 0; j + N <= n; j += N) {
+            for (size_t j = from; j < to; j += N) {
                 if constexpr (!kColumnsFromBytes) {
                     if (j % 64 == 0)
                         for (uint32_t t = 0; t < kMirroredRows; ++t)
@@ -406,24 +468,101 @@ void BlurBandMirroredBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, si
     };
     // The same from the source bytes (rows bytes[i], i = −vRadius …), for a
     // reach the loop spells out, `rowCount` rows at once.
-    auto columnsFromBytes = [&](auto rowCount, const uint8_t* const* bytes, int16_t* const* mid) HWY_ATTR {
+    auto columnsFromBytes = [&](auto rowCount, const uint8_t* const* bytes, int16_t* const* mid, size_t from,
+                                size_t to) HWY_ATTR {
         WithReach<kMostColumnReach>(vRadius, [&](auto reach) HWY_ATTR {
             constexpr int R = decltype(reach)::value;
-            for (size_t j = 0; j + N <= n; j += N)
+            for (size_t j = from; j < to; j += N)
                 ColumnRows<decltype(rowCount)::value, R, true>(d, nullptr, mid, j, vFolded, vRadius, bytes);
         });
     };
     const bool fromBytes = kColumnsFromBytes && vRadius >= 1 && vRadius <= kMostColumnReach;
+    // The row loop over the values [from, to) works whole turns of
+    // alongTurn values from `from`, and reads alongReach values either side
+    // of them: the 512-bit loops for a reach of up to 7 a vector a turn and
+    // the aligned vector either side, the others four vectors a turn and the
+    // taps' reach.
+    const bool alongByShifts = HWY_TARGET <= HWY_AVX3 && hRadius >= 1 && hRadius <= 7;
+    const size_t alongTurn = alongByShifts ? N : 4 * N;
+    const size_t alongReach = alongByShifts ? N : size_t(hRadius) * 4;
     // The row beyond transparent edges, as bytes.
     const uint8_t* zeroBytes = reinterpret_cast<const uint8_t*>(zeros);
 
+    // Where the last part of a vector starts.
+    const size_t tailStart = n / N * N;
     int16_t* rows[128 + kMirroredRows];
+    // The spans of a step's source rows, y − vRadius … y + kMirroredRows − 1
+    // + vRadius, each found once as the steps move down; and how many rows up
+    // to the last of them are whole, with nothing clear at either end.
+    const int spanCount = 2 * vRadius + int(kMirroredRows);
+    RowSpan stepSpans[128 + kMirroredRows];
+    int wholeRun = 0;
+    // The span of row y − vRadius + i into stepSpans[i].
+    auto spanInto = [&](int y, int i) {
+        stepSpans[i] = rowSpan(y - vRadius + i);
+        wholeRun = stepSpans[i].begin == 0 && stepSpans[i].end == w ? wholeRun + 1 : 0;
+    };
+    // The first step's, but for its new rows, where the steps slide them from.
+    for (int i = int(kMirroredRows); i < spanCount; ++i)
+        spanInto(int(y0) - int(kMirroredRows), i);
     for (uint32_t y = y0; y < y1; y += kMirroredRows) {
         int16_t* mid[kMirroredRows];
         for (uint32_t t = 0; t < kMirroredRows; ++t)
             mid[t] = across[t] + size_t(hRadius) * 4;
-        // Where the last part of a vector starts.
-        const size_t tailStart = n / N * N;
+        // A blur of clear pixels is clear, to the last bit of the fixed
+        // point (each product of a zero rounds to zero), so each output row
+        // is worked only over the reach of the pixels that are not clear in
+        // the source rows it takes, [from[t], to[t]) from a whole vector,
+        // and zeros are stored beside it; the column pass covers what those
+        // row loops read, [columnsFrom, columnsTo).
+        size_t from[kMirroredRows], to[kMirroredRows];
+        size_t columnsFrom = 0, columnsTo = n;
+        // The ends of the next step's new source rows are asked for now, so
+        // that finding their spans does not wait on memory.
+        for (uint32_t t = 0; t < kMirroredRows; ++t) {
+            const uint32_t row = y + 2 * kMirroredRows - 1 + uint32_t(vRadius) - t;
+            if (row < h) {
+                hwy::Prefetch(src + size_t(row) * srcStride);
+                hwy::Prefetch(src + size_t(row) * srcStride + n - 4);
+            }
+        }
+        std::copy(stepSpans + kMirroredRows, stepSpans + spanCount, stepSpans);
+        for (int i = spanCount - int(kMirroredRows); i < spanCount; ++i)
+            spanInto(int(y), i);
+        if (wholeRun >= spanCount) {
+            std::fill(from, from + kMirroredRows, size_t(0));
+            std::fill(to, to + kMirroredRows, n);
+        } else {
+            columnsFrom = n, columnsTo = 0;
+            for (uint32_t t = 0; t < kMirroredRows; ++t) {
+                from[t] = to[t] = 0;
+                if (y + t >= y1)
+                    continue;
+                uint32_t begin = w, end = 0;
+                for (int i = 0; i <= 2 * vRadius; ++i) {
+                    const RowSpan span = stepSpans[t + uint32_t(i)];
+                    if (span.begin < span.end)
+                        begin = std::min(begin, span.begin), end = std::max(end, span.end);
+                }
+                uint8_t* out = dst + size_t(y + t) * dstStride;
+                if (begin >= end) {
+                    std::memset(out, 0, n);
+                    continue;
+                }
+                from[t] = size_t(begin > uint32_t(hRadius) ? begin - uint32_t(hRadius) : 0) * 4 / N * N;
+                to[t] = size_t(std::min(w, end + uint32_t(hRadius))) * 4;
+                std::memset(out, 0, from[t]);
+                const size_t stored = std::min(n, (to[t] + N - 1) / N * N);
+                std::memset(out + stored, 0, n - stored);
+                const size_t turns = from[t] + (to[t] - from[t] + alongTurn - 1) / alongTurn * alongTurn;
+                columnsFrom = std::min(columnsFrom, from[t] > alongReach ? (from[t] - alongReach) / N * N : 0);
+                columnsTo = std::max(columnsTo, std::min(n, turns + alongReach));
+            }
+            if (columnsTo == 0)
+                continue;
+        }
+        // The whole vectors of the column pass end before the last part of one.
+        const size_t vectorsTo = std::min(tailStart, (columnsTo + N - 1) / N * N);
         if (fromBytes) {
             // bytes[i] is source row y + i, for i = −vRadius … vRadius + kMirroredRows − 1.
             const uint8_t* rowBytes[2 * kMostColumnReach + kMirroredRows];
@@ -438,10 +577,10 @@ void BlurBandMirroredBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, si
             // seldom a whole number of steps (68 rows of 1080 on two cores),
             // and the rows past its end would cost as much as its own.
             if (kMirroredRows > 4 && y1 - y <= 4)
-                columnsFromBytes(std::integral_constant<uint32_t, 4>(), bytes, mid);
+                columnsFromBytes(std::integral_constant<uint32_t, 4>(), bytes, mid, columnsFrom, vectorsTo);
             else
-                columnsFromBytes(std::integral_constant<uint32_t, kMirroredRows>(), bytes, mid);
-            if (tailStart < n) {
+                columnsFromBytes(std::integral_constant<uint32_t, kMirroredRows>(), bytes, mid, columnsFrom, vectorsTo);
+            if (tailStart < columnsTo) {
                 // The bytes past the row's end are not read: the rows' last
                 // values are copied into a vector of zeros and widened from there.
                 alignas(64) int16_t tail[(2 * kMostColumnReach + kMirroredRows) * 64];
@@ -458,21 +597,31 @@ void BlurBandMirroredBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, si
                 ColumnRows<kMirroredRows, 0, false>(d, tailRows + vRadius, tailMid, 0, vFolded, vRadius, nullptr);
             }
         } else {
-            // at[i] is source row y + i, for i = −vRadius … vRadius + kMirroredRows − 1.
-            for (int i = -vRadius; i <= vRadius + int(kMirroredRows) - 1; ++i)
-                rows[i + vRadius] = sourceRow(int(y) + i);
+            // at[i] is source row y + i, for i = −vRadius … vRadius + kMirroredRows − 1;
+            // a clear row is the row of zeros, not widened.
+            for (int i = 0; i < spanCount; ++i) {
+                if (stepSpans[i].begin < stepSpans[i].end) {
+                    rows[i] = sourceRow(int(y) - vRadius + i);
+                    continue;
+                }
+                if (!zerosSet)
+                    std::fill(zeros, zeros + rowValues, int16_t(0));
+                zerosSet = true;
+                rows[i] = zeros;
+            }
             int16_t* const* at = rows + vRadius;
             // The rows the next step widens first, asked for while this one
             // works, so their first reads do not wait on memory.
             const uint8_t* ahead[kMirroredRows];
             for (uint32_t t = 0; t < kMirroredRows; ++t)
                 ahead[t] = src + size_t(std::min(int(h) - 1, int(y + kMirroredRows + t) + vRadius)) * srcStride;
-            columns(at, mid, ahead);
-            if (tailStart < n)
+            columns(at, mid, ahead, columnsFrom, vectorsTo);
+            if (tailStart < columnsTo)
                 ColumnRows<kMirroredRows, 0, false>(d, at, mid, tailStart, vFolded, vRadius, nullptr);
         }
         for (uint32_t t = 0; t < kMirroredRows && y + t < y1; ++t)
-            blurAlong(across[t], dst + size_t(y + t) * dstStride);
+            if (from[t] < to[t])
+                blurAlong(across[t], dst + size_t(y + t) * dstStride, from[t], to[t]);
     }
 }
 

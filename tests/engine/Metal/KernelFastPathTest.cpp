@@ -174,7 +174,10 @@ void expectTheSameBytesOnEveryTarget(std::initializer_list<int64_t> targets,
         if (target != HWY_SCALAR && (hwy::SupportedTargets() & target) == 0)
             continue;
         hwy::SetSupportedTargetsForTest(target);
-        const auto bytes = run();
+        const auto bytes = [&] {
+            SCOPED_TRACE(hwy::TargetName(target));
+            return run();
+        }();
         hwy::SetSupportedTargetsForTest(0);
         if (first.empty()) {
             first = bytes;
@@ -517,18 +520,96 @@ TEST_P(KernelFastPathTest, GaussianBlurBandsMatchTheFloatPath)
     }
 }
 
+// Where a picture is clear (the rest of a canvas a turned or smaller clip
+// leaves, a title's surround).
+enum class ClearParts {
+    none,
+    rowsAboveAndBelow,  // whole rows at the top and the bottom
+    turned,             // outside a turned rectangle: each row's ends differ
+    atOneEdge,          // but for a band against the right edge
+    onePixel,           // but for one pixel near the top right corner
+    apartWithinReach,   // but for two small blocks, the rows and columns between within the reach
+};
+
+// Bright pixels (so that the blur's last taps still carry a level) with a
+// few clear ones among them, clear where `parts` says.
+Picture partlyClearPicture(uint32_t w, uint32_t h, ClearParts parts, uint32_t seed)
+{
+    std::mt19937 rng(seed);
+    Picture p{w, h, std::vector<uint8_t>(size_t(w) * h * 4)};
+    auto inside = [&](double x, double y) {
+        switch (parts) {
+        case ClearParts::none:
+            return true;
+        case ClearParts::rowsAboveAndBelow:
+            return y >= 9 && y < h - 6;
+        case ClearParts::turned: {
+            const double c = std::cos(0.35), s = std::sin(0.35), dx = x - w * 0.47, dy = y - h * 0.55;
+            return std::fabs(dx * c + dy * s) < w * 0.3 && std::fabs(dy * c - dx * s) < h * 0.28;
+        }
+        case ClearParts::atOneEdge:
+            return x >= w - 11 && y >= 5 && y < h - 3;
+        case ClearParts::onePixel:
+            return x == w - 2 && y == 3;
+        case ClearParts::apartWithinReach:
+            return (x >= 37 && x < 45 && y >= 12 && y < 15) || (x >= 48 && x < 52 && y >= 17 && y < 19);
+        }
+        return true;
+    };
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x) {
+            if (!inside(x, y) || (parts != ClearParts::onePixel && rng() % 8 == 0))
+                continue;
+            uint8_t* q = &p.bgra[(size_t(y) * w + x) * 4];
+            for (int c = 0; c < 3; ++c)
+                q[c] = uint8_t(192 + rng() % 64);
+            q[3] = 255;
+        }
+    return p;
+}
+
+// The picture set inside a larger one, its edge pixels repeated (or, with
+// transparent edges, clear) out past the blur's reach on every side and a
+// column of opaque pixels beyond that on the left and the right: the middle
+// of its blur is the picture's blur, and as each of its rows starts and ends
+// with a pixel that is not clear, the blur has nothing of it to leave out.
+Picture framedPicture(const Picture& p, int reach, bool clamped)
+{
+    const uint32_t padX = uint32_t(reach) + 1, padY = uint32_t(reach);
+    Picture framed{p.width + 2 * padX, p.height + 2 * padY, {}};
+    framed.bgra.assign(size_t(framed.width) * framed.height * 4, 0);
+    for (uint32_t y = 0; y < framed.height; ++y)
+        for (uint32_t x = 0; x < framed.width; ++x) {
+            uint8_t* q = &framed.bgra[(size_t(y) * framed.width + x) * 4];
+            const int sx = int(x) - int(padX), sy = int(y) - int(padY);
+            if (x == 0 || x == framed.width - 1) {
+                const uint8_t frame[4] = {40, 90, 160, 255};
+                std::memcpy(q, frame, 4);
+            } else if (clamped || (sx >= 0 && sx < int(p.width) && sy >= 0 && sy < int(p.height))) {
+                const size_t at = size_t(std::clamp(sy, 0, int(p.height) - 1)) * p.width
+                                + size_t(std::clamp(sx, 0, int(p.width) - 1));
+                std::memcpy(q, &p.bgra[at * 4], 4);
+            }
+        }
+    return framed;
+}
+
 // The blur's band loops are integer arithmetic, so every instruction set they
 // are built for gives the same bytes: the loops spelled out for each reach
 // along the rows (up to 7) and down the columns (up to 8) and the general
 // ones past them, a band's last four rows or fewer, rows that end inside a
 // vector or two, both edge modes. The source lies against an unreadable
 // page, so a loop that reads past the picture's last byte fails here.
+// A blur of clear pixels is clear, and the loops leave them out: a picture
+// with clear parts gives, on every target, the bytes of its blur inside a
+// frame that leaves nothing out.
 TEST(KernelFastPathTargets, GaussianBlurGivesTheSameBytesOnEveryTarget)
 {
     struct Case {
         float sigma;  // a reach of ceil(3 sigma)
         bool clamped;
         uint32_t w, h;
+        ClearParts clear = ClearParts::none;
     };
     const Case cases[] = {
         {0.3f, true, 45, 36},   // reach 1, the band's last four rows
@@ -537,16 +618,45 @@ TEST(KernelFastPathTargets, GaussianBlurGivesTheSameBytesOnEveryTarget)
         {2.25f, false, 45, 33}, // reach 7
         {2.5f, true, 26, 39},   // reach 8: the general row loop
         {3.5f, false, 37, 29},  // reach 11: the general loops both ways
+        // Pictures of 150 pixels, many vectors a row, with clear parts.
+        {0.3f, false, 150, 37, ClearParts::turned},
+        {1.0f, true, 150, 43, ClearParts::turned},
+        {2.0f, true, 150, 38, ClearParts::rowsAboveAndBelow},
+        {3.5f, false, 150, 45, ClearParts::rowsAboveAndBelow},
+        {2.0f, true, 150, 30, ClearParts::atOneEdge},
+        {1.0f, false, 150, 31, ClearParts::atOneEdge},
+        {0.3f, true, 150, 21, ClearParts::onePixel},
+        {1.0f, false, 150, 33, ClearParts::apartWithinReach},
+        {2.5f, true, 150, 35, ClearParts::apartWithinReach},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "sigma " << c.sigma << (c.clamped ? ", clamped" : ", transparent") << ", "
-                                        << c.w << " x " << c.h);
-        const Picture picture = randomPicture(c.w, c.h, c.w * 3 + c.h);
+                                        << c.w << " x " << c.h << ", clear parts " << int(c.clear));
+        const Picture picture = c.clear == ClearParts::none ? randomPicture(c.w, c.h, c.w * 3 + c.h)
+                                                            : partlyClearPicture(c.w, c.h, c.clear, c.w * 3 + c.h);
+        const int reach = int(std::ceil(3 * c.sigma));
+        const Picture framed = framedPicture(picture, reach, c.clamped);
         uint32_t clampWord = c.clamped ? 1 : 0;
         float clampBits;
         std::memcpy(&clampBits, &clampWord, 4);
+        auto blur = [&](const Picture& p) {
+            return runKernel("MPSImageGaussianBlur", p.width, p.height, {{1, overOwnBytes(p)}},
+                             {{0, {c.sigma, clampBits}}});
+        };
         expectTheSameBytesOnEveryTarget({HWY_AVX3, HWY_AVX2, HWY_SSE4, HWY_SCALAR}, [&] {
-            return runKernel("MPSImageGaussianBlur", c.w, c.h, {{1, overOwnBytes(picture)}}, {{0, {c.sigma, clampBits}}});
+            const auto bytes = blur(picture);
+            if (c.clear != ClearParts::none) {
+                const auto whole = blur(framed);
+                std::vector<uint8_t> middle;
+                for (uint32_t y = 0; y < c.h; ++y) {
+                    const auto row = whole.begin() + ptrdiff_t((size_t(y + uint32_t(reach)) * framed.width
+                                                                + uint32_t(reach) + 1) * 4);
+                    middle.insert(middle.end(), row, row + ptrdiff_t(c.w) * 4);
+                }
+                SCOPED_TRACE("against the picture framed");
+                EXPECT_EQ(compareBytes(bytes, middle, 0), 0);
+            }
+            return bytes;
         });
     }
 }
