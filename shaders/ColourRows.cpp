@@ -427,6 +427,13 @@ HWY_INLINE void LookupOpaque8(const uint8_t* src, uint8_t* dst, const uint8_t* t
 #endif
 
 #if HWY_TARGET <= HWY_AVX2
+// The eight pixels from x of a row.
+template <class DU>
+HWY_INLINE hn::Vec<DU> LoadPixels(DU du, const uint8_t* row, uint32_t x)
+{
+    return hn::LoadU(du, reinterpret_cast<const uint32_t*>(row + size_t(x) * 4));
+}
+
 // The general path for the coloured pixels of groups that hold clear ones
 // too, worked out together, a few hundred at a time. A placed picture's
 // rows begin and end inside such a group, a couple of them a row between
@@ -551,8 +558,17 @@ void LookupRowsBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, size_t d
                 const auto clear = hn::Eq(alpha, hn::Zero(du));
                 if (hn::AllTrue(du, clear)) {
                     // Clear pixels stay clear: their colour is multiplied by an alpha of 0.
-                    if (!inPlace || !hn::AllTrue(du, hn::Eq(pixels, hn::Zero(du))))
+                    if (!inPlace || !hn::AllTrue(du, hn::Eq(pixels, hn::Zero(du)))) {
                         hn::StoreU(hn::Zero(du), du, reinterpret_cast<uint32_t*>(dst + size_t(x) * 4));
+                    } else {
+                        // In place, the zeros after them are passed over sixteen pixels at a time, to
+                        // where a group would start: taken group by group, a placed picture's clear
+                        // took an eighth of the kernel's time.
+                        while (x + 24 <= n
+                               && hn::AllTrue(du, hn::Eq(hn::Or(LoadPixels(du, src, x + 8), LoadPixels(du, src, x + 16)),
+                                                         hn::Zero(du))))
+                            x += 16;
+                    }
                 } else if (hn::AllFalse(du, clear)) {
                     LookupFloat(hn::FixedTag<float, 8>(), src + size_t(x) * 4, dst + size_t(x) * 4, 8, table,
                                 tableRowBytes, intensity);

@@ -69,8 +69,9 @@ Picture rampPicture(uint32_t w, uint32_t h)
 
 // A picture as placing a turned one on a canvas leaves it: clear margins
 // of another width in every row (so its opaque part starts at every x), a
-// translucent pixel or two at each end of that part, and clear pixels whose
-// colour bytes are not zero in the margins (which a kernel still writes clear).
+// translucent pixel or two at each end of that part, and in every third row
+// clear pixels whose colour bytes are not zero in the margins (which a kernel
+// still writes clear).
 Picture placedPicture(uint32_t w, uint32_t h, uint32_t seed)
 {
     Picture p = randomPicture(w, h, seed);
@@ -80,7 +81,7 @@ Picture placedPicture(uint32_t w, uint32_t h, uint32_t seed)
         for (uint32_t x = 0; x < w; ++x) {
             uint8_t* q = &p.bgra[(size_t(y) * w + x) * 4];
             if (x < lo || x >= hi) {
-                const bool stray = rng() % 9 == 0;
+                const bool stray = y % 3 == 0 && rng() % 9 == 0;
                 for (int c = 0; c < 3; ++c)
                     q[c] = stray ? uint8_t(1 + rng() % 255) : 0;
                 q[3] = 0;
@@ -299,7 +300,7 @@ TEST_P(KernelFastPathTest, LookupTableMatchesTheGeneralPath)
     const auto cells = VEMetalShared::sharedDevice()->newBuffer(size_t(65 * 63) * 63 * 16);
     runKernel("MetalImageLookupCells", 63, 65 * 63, {{4, tableTexture}}, {}, gpu::PixelFormat::BGRA8Unorm, {{8, cells}});
     // And a placed picture, in whose rows the opaque part starts at every x.
-    for (const Picture& picture : {randomPicture(77, 41, 11), opaque, runs, placedPicture(149, 23, 19)}) {
+    for (const Picture& picture : {randomPicture(77, 41, 11), opaque, runs, placedPicture(149, 37, 19)}) {
         for (const float intensity : {1.0f, 0.35f, 1.6f}) {
             SCOPED_TRACE(testing::Message() << picture.width << " x " << picture.height << ", intensity " << intensity);
             const Params params = {{7, {intensity}}};
@@ -329,7 +330,7 @@ TEST_P(KernelFastPathTest, AdjustMatchesTheGeneralPath)
     const Picture random = randomPicture(53, 29, 5);
     // A placed picture, wider than the step's longest stretch of clear
     // pixels it leaves in place, which it writes into as into one of its own.
-    const Picture placed = placedPicture(157, 13, 23);
+    const Picture placed = placedPicture(157, 31, 23);
     // Brightness, contrast, two unused floats, then four columns of a colour
     // matrix that mixes the channels. The byte loop keeps each output's
     // coefficients in 16 bits at the finest scale they fit: coefficients
