@@ -167,6 +167,33 @@ HWY_INLINE bool AffineFixedRowsBGRA(DU du, const uint8_t* src, size_t srcStride,
         const auto alphas = hn::TableLookupBytes(hn::BitCast(d8, pixels), alphaEverywhere);
         return hn::BitCast(du, hn::Min(ordered, alphas));
     };
+    if (src == dst && srcStride == dstStride && !stream) {
+        // In place, as a node writing into the picture it was handed: zeros
+        // (clear pixels, which a placed picture has around it) come out as
+        // zeros, so in a row that begins or ends clear, four vectors of them
+        // are left as they are, unstored. Other rows take the plain loop: a
+        // test of every four vectors costs an opaque row a tenth more.
+        const size_t N = hn::Lanes(du);
+        auto zeros = [&](VU v) { return hn::AllTrue(du, hn::Eq(v, hn::Zero(du))); };
+        for (uint32_t y = 0; y < rows; ++y) {
+            uint32_t* row = reinterpret_cast<uint32_t*>(dst + y * dstStride);
+            uint32_t x = 0;
+            if (n >= 4 * N && (zeros(hn::LoadU(du, row)) || zeros(hn::LoadU(du, row + n - N))))
+                for (; x + 4 * N <= n; x += uint32_t(4 * N)) {
+                    const VU p0 = hn::LoadU(du, row + x), p1 = hn::LoadU(du, row + x + N);
+                    const VU p2 = hn::LoadU(du, row + x + 2 * N), p3 = hn::LoadU(du, row + x + 3 * N);
+                    if (zeros(hn::Or(hn::Or(p0, p1), hn::Or(p2, p3))))
+                        continue;
+                    hn::StoreU(shade(p0), du, row + x);
+                    hn::StoreU(shade(p1), du, row + x + N);
+                    hn::StoreU(shade(p2), du, row + x + 2 * N);
+                    hn::StoreU(shade(p3), du, row + x + 3 * N);
+                }
+            ForEachPixelVector(du, reinterpret_cast<const uint8_t*>(row + x), reinterpret_cast<uint8_t*>(row + x),
+                               n - x, shade);
+        }
+        return true;
+    }
     if (!stream) {
         for (uint32_t y = 0; y < rows; ++y)
             ForEachPixelVector(du, src + y * srcStride, dst + y * dstStride, n, shade);

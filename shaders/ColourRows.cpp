@@ -426,6 +426,86 @@ HWY_INLINE void LookupOpaque8(const uint8_t* src, uint8_t* dst, const uint8_t* t
 }
 #endif
 
+#if HWY_TARGET <= HWY_AVX2
+// The eight pixels from x of a row.
+template <class DU>
+HWY_INLINE hn::Vec<DU> LoadPixels(DU du, const uint8_t* row, uint32_t x)
+{
+    return hn::LoadU(du, reinterpret_cast<const uint32_t*>(row + size_t(x) * 4));
+}
+
+// The general path for the coloured pixels of groups that hold clear ones
+// too, worked out together, a few hundred at a time. A placed picture's
+// rows begin and end inside such a group, a couple of them a row between
+// long opaque runs: each alone, the general path's long chain of steps
+// (a division, the table's places, their reads, the mix) is waited out
+// once for every group, where in a batch the processor overlaps the
+// groups' chains. A clear pixel comes out clear whatever the path, and the
+// path works each pixel in a lane of its own, so a pixel's bytes do not
+// depend on the others it is worked with.
+class LookupWaiting {
+public:
+    LookupWaiting(const uint8_t* table, uint32_t tableRowBytes, float intensity)
+        : table_(table), tableRowBytes_(tableRowBytes), intensity_(intensity)
+    {
+    }
+    ~LookupWaiting() { flush(); }
+
+    // The `k` (up to 8) pixels at src, going to dst: the clear ones written
+    // clear now, the others kept for the general path. Out of line, so that
+    // the opaque runs' loop around it is laid out as it is without it.
+    HWY_NOINLINE void add(const uint8_t* src, uint8_t* dst, uint32_t k)
+    {
+        const hn::FixedTag<uint32_t, 8> du;
+        const hn::RebindToSigned<decltype(du)> di;
+        hn::Vec<decltype(du)> pixels;
+        if (k == 8) {
+            pixels = hn::LoadU(du, reinterpret_cast<const uint32_t*>(src));
+            hn::StoreU(hn::Zero(du), du, reinterpret_cast<uint32_t*>(dst));
+        } else {
+            // The lanes past the pixels hold clear ones, which are not kept.
+            alignas(32) uint32_t in[8] = {};
+            std::memcpy(in, src, size_t(k) * 4);
+            std::memset(dst, 0, size_t(k) * 4);
+            pixels = hn::Load(du, in);
+        }
+        const auto coloured = hn::Ne(hn::And(pixels, hn::Set(du, 0xFF000000u)), hn::Zero(du));
+        // Written as whole vectors: the lanes past the kept pixels are written over by the next.
+        hn::StoreU(hn::Compress(pixels, coloured), du, words_ + count_);
+        alignas(32) int32_t lanes[8];
+        hn::StoreU(hn::Compress(hn::Iota(di, 0), hn::RebindMask(di, coloured)), di, lanes);
+        for (int j = 0; j < 8; ++j)
+            at_[count_ + j] = dst + size_t(lanes[j]) * 4;
+        count_ += uint32_t(hn::CountTrue(du, coloured));
+        if (count_ > kKept - 8)
+            flush();
+    }
+
+private:
+    static constexpr uint32_t kKept = 256;
+    // The kept pixels through the general path, each to its place.
+    HWY_NOINLINE void flush()
+    {
+        if (count_ == 0)
+            return;
+        LookupFloat(hn::FixedTag<float, 8>(), reinterpret_cast<const uint8_t*>(words_),
+                    reinterpret_cast<uint8_t*>(looked_), count_, table_, tableRowBytes_, intensity_);
+        for (uint32_t j = 0; j < count_; ++j)
+            std::memcpy(at_[j], &looked_[j], 4);
+        count_ = 0;
+    }
+
+    const uint8_t* table_;
+    uint32_t tableRowBytes_;
+    float intensity_;
+    // Room for a whole vector after the last kept.
+    alignas(32) uint32_t words_[kKept + 8];
+    alignas(32) uint32_t looked_[kKept + 8];
+    uint8_t* at_[kKept + 8];
+    uint32_t count_ = 0;
+};
+#endif
+
 void LookupRowsBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, size_t dstStride, uint32_t n, uint32_t rows,
                     const uint8_t* table, uint32_t tableRowBytes, const uint8_t* cells, float intensity)
 {
@@ -435,6 +515,9 @@ void LookupRowsBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, size_t d
     const bool opaqueRuns = stride <= 16384;
     const hn::FixedTag<uint32_t, 8> du;
     const auto opaque = hn::Set(du, 0xFF000000u);
+    // Clear pixels written in place are left as they are where they are zeros already.
+    const bool inPlace = src == dst && srcStride == dstStride;
+    LookupWaiting waiting(table, tableRowBytes, intensity);
 #if HWY_TARGET <= HWY_AVX3
     const __m512i opaque16 = _mm512_set1_epi32(int32_t(0xFF000000u));
 #endif
@@ -467,20 +550,36 @@ void LookupRowsBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, size_t d
                 continue;
             }
 #endif
-            const auto alpha = hn::And(hn::LoadU(du, reinterpret_cast<const uint32_t*>(src + size_t(x) * 4)), opaque);
+            const auto pixels = hn::LoadU(du, reinterpret_cast<const uint32_t*>(src + size_t(x) * 4));
+            const auto alpha = hn::And(pixels, opaque);
             if (opaqueRuns && hn::AllTrue(du, hn::Eq(alpha, opaque)))
                 LookupOpaque8(src + size_t(x) * 4, dst + size_t(x) * 4, table, stride, cells, intensity);
-            else if (hn::AllTrue(du, hn::Eq(alpha, hn::Zero(du))))
-                // Clear pixels stay clear: their colour is multiplied by an alpha of 0.
-                hn::StoreU(hn::Zero(du), du, reinterpret_cast<uint32_t*>(dst + size_t(x) * 4));
-            else
-                LookupFloat(hn::FixedTag<float, 8>(), src + size_t(x) * 4, dst + size_t(x) * 4, 8, table,
-                            tableRowBytes, intensity);
+            else {
+                const auto clear = hn::Eq(alpha, hn::Zero(du));
+                if (hn::AllTrue(du, clear)) {
+                    // Clear pixels stay clear: their colour is multiplied by an alpha of 0.
+                    if (!inPlace || !hn::AllTrue(du, hn::Eq(pixels, hn::Zero(du)))) {
+                        hn::StoreU(hn::Zero(du), du, reinterpret_cast<uint32_t*>(dst + size_t(x) * 4));
+                    } else {
+                        // In place, the zeros after them are passed over sixteen pixels at a time, to
+                        // where a group would start: taken group by group, a placed picture's clear
+                        // took an eighth of the kernel's time.
+                        while (x + 24 <= n
+                               && hn::AllTrue(du, hn::Eq(hn::Or(LoadPixels(du, src, x + 8), LoadPixels(du, src, x + 16)),
+                                                         hn::Zero(du))))
+                            x += 16;
+                    }
+                } else if (hn::AllFalse(du, clear)) {
+                    LookupFloat(hn::FixedTag<float, 8>(), src + size_t(x) * 4, dst + size_t(x) * 4, 8, table,
+                                tableRowBytes, intensity);
+                } else {
+                    waiting.add(src + size_t(x) * 4, dst + size_t(x) * 4, 8);
+                }
+            }
             x += 8;
         }
         if (x < n)
-            LookupFloat(hn::FixedTag<float, 8>(), src + size_t(x) * 4, dst + size_t(x) * 4, n - x, table,
-                        tableRowBytes, intensity);
+            waiting.add(src + size_t(x) * 4, dst + size_t(x) * 4, n - x);
     }
 #else
     (void)cells;

@@ -67,6 +67,36 @@ Picture rampPicture(uint32_t w, uint32_t h)
     return p;
 }
 
+// A picture as placing a turned one on a canvas leaves it: clear margins
+// of another width in every row (so its opaque part starts at every x), a
+// translucent pixel or two at each end of that part, and in every third row
+// clear pixels whose colour bytes are not zero in the margins (which a kernel
+// still writes clear).
+Picture placedPicture(uint32_t w, uint32_t h, uint32_t seed)
+{
+    Picture p = randomPicture(w, h, seed);
+    std::mt19937 rng(seed + 1);
+    for (uint32_t y = 0; y < h; ++y) {
+        const uint32_t lo = (y * 7 + 3) % (w / 2), hi = w - (y * 11 + 5) % (w / 3);
+        for (uint32_t x = 0; x < w; ++x) {
+            uint8_t* q = &p.bgra[(size_t(y) * w + x) * 4];
+            if (x < lo || x >= hi) {
+                const bool stray = y % 3 == 0 && rng() % 9 == 0;
+                for (int c = 0; c < 3; ++c)
+                    q[c] = stray ? uint8_t(1 + rng() % 255) : 0;
+                q[3] = 0;
+                continue;
+            }
+            const bool edge = x < lo + 1 + y % 2 || x + 1 + y % 2 > hi;
+            const uint8_t a = edge ? uint8_t(40 + rng() % 180) : 255;
+            for (int c = 0; c < 3; ++c)
+                q[c] = uint8_t(uint32_t(q[c] | 1) * a / 255);
+            q[3] = a;
+        }
+    }
+    return p;
+}
+
 gpu::TexturePtr upload(const Picture& p, gpu::PixelFormat format)
 {
     auto d = gpu::TextureDescriptor::texture2DDescriptor(format, p.width, p.height, false);
@@ -105,6 +135,27 @@ using Bindings = std::vector<std::pair<uint32_t, gpu::TexturePtr>>;
 using Params = std::vector<std::pair<uint32_t, std::vector<float>>>;
 using BufferBindings = std::vector<std::pair<uint32_t, gpu::BufferPtr>>;
 
+// Runs the pipeline over all of `out` (texture 0) with the given bindings.
+void dispatchInto(const gpu::ComputePipelineStatePtr& pipeline, const gpu::TexturePtr& out, const Bindings& textures,
+                  const Params& params, const BufferBindings& buffers)
+{
+    const uint32_t w = out->width(), h = out->height();
+    auto buffer = VEMetalShared::sharedDevice()->newCommandQueue()->commandBuffer();
+    auto encoder = buffer->computeCommandEncoder();
+    encoder->setComputePipelineState(pipeline);
+    encoder->setTexture(out, 0);
+    for (const auto& [index, texture] : textures)
+        encoder->setTexture(texture, index);
+    for (const auto& [index, values] : params)
+        encoder->setBytes(values.data(), values.size() * sizeof(float), index);
+    for (const auto& [index, buffer] : buffers)
+        encoder->setBuffer(buffer, 0, index);
+    encoder->dispatchThreads(gpu::Threads{w, h, 1}, gpu::Threads{1, 1, 1});
+    encoder->endEncoding();
+    buffer->commit();
+    buffer->waitUntilCompleted();
+}
+
 // Runs the kernel over an output of w × h (BGRA, or RGBA for kernels that
 // read their output again) and reads it back as BGRA.
 std::vector<uint8_t> runKernel(const char* name, uint32_t w, uint32_t h, const Bindings& textures, const Params& params,
@@ -124,25 +175,30 @@ std::vector<uint8_t> runKernel(const char* name, uint32_t w, uint32_t h, const B
         for (size_t i = 0; i < before.bgra.size(); ++i)
             before.bgra[i] = uint8_t(1 + i % 4);
     auto out = upload(before, outFormat);
-    auto buffer = device->newCommandQueue()->commandBuffer();
-    auto encoder = buffer->computeCommandEncoder();
-    encoder->setComputePipelineState(pipeline);
-    encoder->setTexture(out, 0);
-    for (const auto& [index, texture] : textures)
-        encoder->setTexture(texture, index);
-    for (const auto& [index, values] : params)
-        encoder->setBytes(values.data(), values.size() * sizeof(float), index);
-    for (const auto& [index, buffer] : buffers)
-        encoder->setBuffer(buffer, 0, index);
-    encoder->dispatchThreads(gpu::Threads{w, h, 1}, gpu::Threads{1, 1, 1});
-    encoder->endEncoding();
-    buffer->commit();
-    buffer->waitUntilCompleted();
+    dispatchInto(pipeline, out, textures, params, buffers);
     std::vector<uint8_t> bytes = readTexture(out);
     if (outFormat == gpu::PixelFormat::RGBA8Unorm)
         for (size_t i = 0; i < bytes.size(); i += 4)
             std::swap(bytes[i], bytes[i + 2]);
     return bytes;
+}
+
+// Runs the kernel over the BGRA picture in place, the picture its input
+// (texture 1) and its output, as a node writing into the picture it was
+// handed, and reads it back.
+std::vector<uint8_t> runKernelInPlace(const char* name, const Picture& picture, const Bindings& textures,
+                                      const Params& params, const BufferBindings& buffers = {})
+{
+    auto pipeline = VEMetalShared::sharedDevice()->newComputePipelineState(
+        VEMetalShared::sharedLibrary()->newFunctionWithName(QString::fromLatin1(name)));
+    EXPECT_TRUE(pipeline) << name;
+    if (!pipeline)
+        return {};
+    const auto out = upload(picture, gpu::PixelFormat::BGRA8Unorm);
+    Bindings all = textures;
+    all.emplace_back(1, out);
+    dispatchInto(pipeline, out, all, params, buffers);
+    return readTexture(out);
 }
 
 // Every byte within `tolerance`; answers how many differ at all.
@@ -246,7 +302,8 @@ TEST_P(KernelFastPathTest, LookupTableMatchesTheGeneralPath)
     // 63 × 63 cells of 16 bytes, a line of a tile's cells to each grid row.
     const auto cells = VEMetalShared::sharedDevice()->newBuffer(size_t(65 * 63) * 63 * 16);
     runKernel("MetalImageLookupCells", 63, 65 * 63, {{4, tableTexture}}, {}, gpu::PixelFormat::BGRA8Unorm, {{8, cells}});
-    for (const Picture& picture : {randomPicture(77, 41, 11), opaque, runs}) {
+    // And a placed picture, in whose rows the opaque part starts at every x.
+    for (const Picture& picture : {randomPicture(77, 41, 11), opaque, runs, placedPicture(149, 37, 19)}) {
         for (const float intensity : {1.0f, 0.35f, 1.6f}) {
             SCOPED_TRACE(testing::Message() << picture.width << " x " << picture.height << ", intensity " << intensity);
             const Params params = {{7, {intensity}}};
@@ -261,13 +318,22 @@ TEST_P(KernelFastPathTest, LookupTableMatchesTheGeneralPath)
             const auto fromCells = runKernel("MetalImageLookupFilter", w, h, fastBindings, params,
                                              gpu::PixelFormat::BGRA8Unorm, {{8, cells}});
             EXPECT_EQ(compareBytes(fromCells, fast, 0), 0);
+            // Written into the picture it reads, as into a picture of its own.
+            SCOPED_TRACE("in place");
+            EXPECT_EQ(compareBytes(runKernelInPlace("MetalImageLookupFilter", picture, {{4, tableTexture}}, params,
+                                                    {{8, cells}}),
+                                   fromCells, 0),
+                      0);
         }
     }
 }
 
 TEST_P(KernelFastPathTest, AdjustMatchesTheGeneralPath)
 {
-    const Picture picture = randomPicture(53, 29, 5);
+    const Picture random = randomPicture(53, 29, 5);
+    // A placed picture, wider than the step's longest stretch of clear
+    // pixels it leaves in place, which it writes into as into one of its own.
+    const Picture placed = placedPicture(157, 31, 23);
     // Brightness, contrast, two unused floats, then four columns of a colour
     // matrix that mixes the channels. The byte loop keeps each output's
     // coefficients in 16 bits at the finest scale they fit: coefficients
@@ -280,11 +346,17 @@ TEST_P(KernelFastPathTest, AdjustMatchesTheGeneralPath)
         std::vector<float> layout = {brightness, contrast, 0, 0};
         layout.insert(layout.end(), matrix.begin(), matrix.end());
         const Params params = {{0, layout}};
-        const auto fast =
-            runKernel("MetalImageAdjustFilter", 53, 29, {{1, upload(picture, gpu::PixelFormat::BGRA8Unorm)}}, params);
-        const auto general =
-            runKernel("MetalImageAdjustFilter", 53, 29, {{1, upload(picture, gpu::PixelFormat::RGBA8Unorm)}}, params);
-        EXPECT_LT(compareBytes(fast, general, 1), int(fast.size() / 100));
+        for (const Picture& picture : {random, placed}) {
+            SCOPED_TRACE(testing::Message() << picture.width << " x " << picture.height);
+            const uint32_t w = picture.width, h = picture.height;
+            const auto fast =
+                runKernel("MetalImageAdjustFilter", w, h, {{1, upload(picture, gpu::PixelFormat::BGRA8Unorm)}}, params);
+            const auto general =
+                runKernel("MetalImageAdjustFilter", w, h, {{1, upload(picture, gpu::PixelFormat::RGBA8Unorm)}}, params);
+            EXPECT_LT(compareBytes(fast, general, 1), int(fast.size() / 100));
+            SCOPED_TRACE("in place");
+            EXPECT_EQ(compareBytes(runKernelInPlace("MetalImageAdjustFilter", picture, {}, params), fast, 0), 0);
+        }
     }
 }
 
