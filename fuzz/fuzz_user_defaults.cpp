@@ -49,7 +49,9 @@ QTemporaryDir* gScratch = nullptr;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    gScratch = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/fuzz-user-defaults-XXXXXX"));
+    // Static, so that the folder goes when the run ends.
+    static QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/fuzz-user-defaults-XXXXXX"));
+    gScratch = &scratch;
     foundation::setLogSink([](const char*, const QString&, foundation::LogLevel) {});
     return 0;
 }
