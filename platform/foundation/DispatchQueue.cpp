@@ -799,7 +799,7 @@ struct ApplyJob {
 
 } // namespace
 
-void apply(size_t count, const std::function<void(size_t)>& block)
+void apply(size_t count, const std::function<void(size_t)>& block, size_t mostHelpers)
 {
     if (count == 0)
         return;
@@ -808,7 +808,8 @@ void apply(size_t count, const std::function<void(size_t)>& block)
     // threads of the pool, and what a helper made lives in its thread's own
     // heap, where what the last helper freed is not reused (opening a large
     // project over and over under a taskset of two took twice the memory).
-    const size_t helpers = std::min<size_t>(count - 1, std::max(1u, std::thread::hardware_concurrency()) - 1);
+    const size_t helpers =
+        std::min({count - 1, size_t(std::max(1u, std::thread::hardware_concurrency()) - 1), mostHelpers});
     if (helpers == 0) {
         for (size_t i = 0; i < count; ++i)
             block(i);

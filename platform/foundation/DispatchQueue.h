@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -97,7 +98,8 @@ void startOnThreadPool(Block block);
 // on the calling thread and the global queue's threads, each index once, in
 // no particular order, and returns when all have run. The calling thread
 // takes indexes too, so it finishes even when the pool is busy elsewhere.
-void apply(size_t count, const std::function<void(size_t)>& block);
+// At most `mostHelpers` of the pool's threads join it (all of them by default).
+void apply(size_t count, const std::function<void(size_t)>& block, size_t mostHelpers = SIZE_MAX);
 
 // Waits until the global queue has no block queued or running, at most
 // `limit`: true when it is idle. Called before the application object goes:

@@ -671,12 +671,18 @@ bool VEProject::writeStamped()
     std::vector<std::atomic<bool>> made;
     // Where the writer is, as a place in the order the parts are made in
     // (`placeOf` a part's). A part is made no further than kMadeAhead places
-    // ahead of it: the makers (one for each of the machine's processors)
-    // would otherwise take the writer's share of a process held to a few,
-    // make the whole file first and leave most of its writing alone at the
-    // end. The part the writer waits for is never held back, whatever order
-    // it asks in. All of it kept while the writer runs, past the read lock.
+    // ahead of it: the makers would otherwise take the writer's share of a
+    // process held to a few, make the whole file first and leave most of its
+    // writing alone at the end. The part the writer waits for is never held
+    // back, whatever order it asks in. All of it kept while the writer runs,
+    // past the read lock.
     constexpr size_t kMadeAhead = 512;
+    // This thread and three of the pool's make the parts: together they keep
+    // ahead of the writer, whose system calls are most of a save. One maker
+    // for each processor of a large machine slowed the writer by three
+    // quarters, each of its copies into the system's cache taking longer
+    // beside them, and the save took 1.6 times the processor time.
+    constexpr size_t kSaveHelpers = 3;
     std::vector<size_t> placeOf;
     std::atomic<size_t> writing{0};
     const auto moveWriter = [&writing](size_t place) {
@@ -748,7 +754,7 @@ bool VEProject::writeStamped()
                     parts[i].olderFile = foundation::fileSystemName(path);
             made[i].store(true, std::memory_order_release);
             made[i].notify_one();
-        });
+        }, kSaveHelpers);
     }
     written.wait();
     if (ok) {

@@ -396,6 +396,39 @@ TEST(DispatchQueue, ApplyRunsEveryIndexOnceAndReturnsWhenAllHaveRun)
     EXPECT_EQ(total.load(), int(outer * 37));
 }
 
+// An apply held to a few helpers runs every index once on no more threads
+// than those and the caller, at no time more of them at once; held to none,
+// it runs all on the caller.
+TEST(DispatchQueue, ApplyHeldToAFewHelpersRunsOnNoMoreThreads)
+{
+    for (size_t most : {size_t(0), size_t(2)}) {
+        constexpr size_t kCount = 301;
+        std::vector<std::atomic<int>> runs(kCount);
+        std::mutex mutex;
+        std::set<std::thread::id> threads;
+        std::atomic<size_t> running{0}, mostRunning{0};
+        apply(kCount, [&](size_t i) {
+            const size_t now = running.fetch_add(1) + 1;
+            for (size_t seen = mostRunning.load(); now > seen && !mostRunning.compare_exchange_weak(seen, now);) {
+            }
+            {
+                std::lock_guard lock(mutex);
+                threads.insert(std::this_thread::get_id());
+            }
+            // Long enough for every helper asked for to join.
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            runs[i].fetch_add(1);
+            running.fetch_sub(1);
+        }, most);
+        for (size_t i = 0; i < kCount; ++i)
+            ASSERT_EQ(runs[i].load(), 1) << "index " << i << " with " << most << " helpers";
+        EXPECT_LE(threads.size(), most + 1);
+        EXPECT_LE(mostRunning.load(), most + 1);
+        if (most == 0)
+            EXPECT_EQ(threads, std::set<std::thread::id>{std::this_thread::get_id()});
+    }
+}
+
 // A block posted to an object on a thread of its own runs there, after what
 // the posting thread wrote (plain memory: in the thread checker's tree any
 // ordering missed fails the suite), and one posted to an object destroyed
