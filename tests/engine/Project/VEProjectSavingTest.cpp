@@ -258,6 +258,10 @@ TEST(VEProjectSaving, ASaveOfManyClipsWritesThemInOrderAndAFailedOneReturns)
             [&] { return saved.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 60));
         return saved.get();
     };
+    // The rewrite the clips' adding asked for is written first: taken on the
+    // main thread while the save runs, it would stamp a later second and land
+    // after the save, and the file read here would be either.
+    project->flushScheduledSaves();
     ASSERT_TRUE(saveOffMain());
     QFile file(savedDataFile(folder));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
