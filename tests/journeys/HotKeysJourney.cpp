@@ -323,6 +323,11 @@ TEST_F(HotKeys, TheTrayItemStopsAnAudioRecordingAndTheListedKeysAnswer)
     const std::optional<ManagedWindow> placed = managed(look);
     ASSERT_TRUE(placed) << "the recording look is not on the screen";
     click(placed->frame.topLeft() + (lookStop->rect().center() - look.rect().topLeft()));
+    // The stop's first sign: the look's buttons are let go of until the recorder is done.
+    waitUntil(QStringLiteral("the look's Stop to take the click"), [&] {
+        const std::optional<Widget> now = widgets().byId(lookStop->id());
+        return !now || !now->enabled();
+    }, 10);
     const QString movie = steps::waitBinFile(*this, QStringLiteral("the screen recording in the bin after the look's Stop"),
                                              QRegularExpression(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}_\\d{6}(-\\d+)?\\.mp4$")), 60);
     const media::Facts movieFacts = media::probe(movie);

@@ -16,11 +16,15 @@
 //   {"op":"props","id":"..."}     -> {"props":{name: value as text, ...}}
 //   {"op":"windows"}              -> {"windows":[{id, xid, classes, title, shown}, ...]}
 //   {"op":"look","id":"..."}      -> {"share":0..1, "colour":"#aarrggbb", "clear":[rect, ...]}
+//   {"op":"presses"}              -> {"presses":["...", ...]}
 // "windows" lists the top-level windows on screen, menus, lists and tool tips
 // among them, with how many times each has been shown; "look" measures the
 // window's own picture of itself (support/PlainShare.h), for the journey to
 // tell a window that did not paint from one that has little to show, and
-// gives the parts of that picture that are see-through.
+// gives the parts of that picture that are see-through. "presses" are the
+// last button presses and releases the editor took, oldest first, each as the
+// window of the toolkit got it and as the widget it went on to (or not): a
+// click the journey made that did nothing shows where it was lost.
 // Widgets are listed visible only unless "all" is true. Each has its id,
 // classes (the C++ class, then the meta-object classes, most derived first), object name, the texts it shows, its global
 // rectangle, and what item views, menus, tab bars, sliders and combo boxes
@@ -36,6 +40,7 @@
 #include <QColor>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -46,6 +51,7 @@
 #include <QLocalSocket>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QMetaProperty>
 #include <QPlainTextEdit>
 #include <QRegion>
@@ -263,13 +269,66 @@ QHash<const QWidget*, int>& showCounts()
     return counts;
 }
 
-class ShowCounter : public QObject {
+// The last presses and releases, as the failure report gives them.
+QStringList& presses()
+{
+    static QStringList kept;
+    return kept;
+}
+
+// Started with the probe: the times of the presses are the editor's own.
+const QElapsedTimer& sinceStart()
+{
+    static const QElapsedTimer started = [] {
+        QElapsedTimer timer;
+        timer.start();
+        return timer;
+    }();
+    return started;
+}
+
+QString pressText(const QObject* receiver, const QMouseEvent& event)
+{
+    QString where;
+    if (receiver->isWidgetType()) {
+        const auto* widget = static_cast<const QWidget*>(receiver);
+        where = QStringLiteral("widget %1 '%2'%3, its window where the editor has it %4,%5")
+                    .arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName(),
+                         widget->isEnabled() ? QString() : QStringLiteral(" disabled"))
+                    .arg(widget->window()->x())
+                    .arg(widget->window()->y());
+    } else {
+        const auto* window = static_cast<const QWindow*>(receiver);
+        where = QStringLiteral("window %1 '%2'").arg(QString::fromLatin1(window->metaObject()->className()), window->objectName());
+    }
+    return QStringLiteral("%1 ms: %2 of buttons %3 at %4,%5 (on the screen %6,%7) to %8")
+        .arg(sinceStart().elapsed())
+        .arg(event.type() == QEvent::MouseButtonRelease  ? QStringLiteral("release")
+             : event.type() == QEvent::MouseButtonPress ? QStringLiteral("press")
+                                                         : QStringLiteral("double click"))
+        .arg(int(event.buttons()))
+        .arg(event.position().x())
+        .arg(event.position().y())
+        .arg(event.globalPosition().x())
+        .arg(event.globalPosition().y())
+        .arg(where);
+}
+
+// Counts the showings of each top-level window and keeps the last presses.
+class EventWatch : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* object, QEvent* event) override
     {
         if (event->type() == QEvent::Show && object->isWidgetType() && static_cast<QWidget*>(object)->isWindow())
             ++showCounts()[static_cast<const QWidget*>(object)];
+        const bool button = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease ||
+                            event->type() == QEvent::MouseButtonDblClick;
+        if (button && (object->isWidgetType() || object->isWindowType())) {
+            presses().append(pressText(object, *static_cast<const QMouseEvent*>(event)));
+            if (presses().size() > 16)
+                presses().removeFirst();
+        }
         return false;
     }
 };
@@ -361,6 +420,8 @@ QByteArray answer(const QByteArray& line)
         out = propsAnswer(request.value(QStringLiteral("id")).toString());
     else if (op == QLatin1String("windows"))
         out = windowsAnswer();
+    else if (op == QLatin1String("presses"))
+        out = QJsonObject{{QStringLiteral("presses"), QJsonArray::fromStringList(presses())}};
     else if (op == QLatin1String("look"))
         out = lookAnswer(request.value(QStringLiteral("id")).toString());
     else
@@ -385,7 +446,8 @@ void startProbe()
     // The journey prints every thread's stack when the editor hangs: gdb,
     // a sibling of the editor, may attach to it.
     prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY, 0, 0, 0);
-    QCoreApplication::instance()->installEventFilter(new ShowCounter(QCoreApplication::instance()));
+    sinceStart();
+    QCoreApplication::instance()->installEventFilter(new EventWatch(QCoreApplication::instance()));
     auto* server = new QLocalServer(QCoreApplication::instance());
     server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!server->listen(name)) {

@@ -514,6 +514,11 @@ void JourneyTest::fail(const QString& why)
                 std::cerr << "widgets in sight:\n" << seen->describe().toStdString();
             else
                 std::cerr << "the editor's main thread does not answer\n";
+            if (const std::optional<QStringList> taken = m_probe->presses()) {
+                std::cerr << "the editor's last presses and releases:\n";
+                for (const QString& line : *taken)
+                    std::cerr << "  " << line.toStdString() << "\n";
+            }
         }
         std::cerr << "the editor's threads:\n" << editorStacks().toStdString() << "\n";
     }

@@ -264,4 +264,15 @@ std::optional<QJsonObject> Probe::props(const Widget& widget)
     return answer->value(QStringLiteral("props")).toObject();
 }
 
+std::optional<QStringList> Probe::presses()
+{
+    const std::optional<QJsonObject> answer = request(QJsonObject{{QStringLiteral("op"), QStringLiteral("presses")}}, 3);
+    if (!answer || !answer->contains(QStringLiteral("presses")))
+        return std::nullopt;
+    QStringList out;
+    for (const QJsonValue& value : answer->value(QStringLiteral("presses")).toArray())
+        out << value.toString();
+    return out;
+}
+
 } // namespace journey

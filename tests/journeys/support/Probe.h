@@ -101,6 +101,8 @@ public:
     bool ping(double timeoutSeconds = 5);
     std::optional<Widgets> widgets(bool all = false, double timeoutSeconds = 5);
     std::optional<QJsonObject> props(const Widget& widget);
+    // The last presses and releases the editor took, oldest first, as text.
+    std::optional<QStringList> presses();
 
 private:
     bool connect(double timeoutSeconds);
