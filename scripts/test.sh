@@ -168,7 +168,10 @@ trap - EXIT
 # The whole suite once more in the build users run, last: a write past a
 # buffer that the sanitizers' instrumented code hides, or an order of threads
 # that only the optimiser brings about, fails here. Two suites for each
-# processor: with no build beside them, one each left the processors half
-# idle (on two processors 6.6 min, 432 s of processor time; two each 3.9 min).
+# processor, and eight at least: with no build beside them, most of them wait
+# (on sound servers, timers, their processes' start), and one each left the
+# processors half idle (on two processors 6.6 min, 432 s of processor time;
+# two each 3.5 min; four each 2.4 min, its longest suite 80 s of it).
+OPTIMISED_JOBS=$((JOBS * 2 > 8 ? JOBS * 2 : 8))
 cd "$RELEASE_BUILD"
-ctest --output-on-failure -j "$((JOBS * 2))" --timeout 600 -LE journeys
+ctest --output-on-failure -j "$OPTIMISED_JOBS" --timeout 600 -LE journeys
