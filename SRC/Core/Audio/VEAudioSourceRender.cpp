@@ -9,20 +9,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <shared_mutex>
 #include <type_traits>
 
 using foundation::MediaTime;
 
 namespace {
-
-std::shared_lock<std::shared_mutex> sourceReadLock(const std::shared_ptr<VESource>& source)
-{
-    if (source)
-        if (const std::shared_ptr<VEProject> project = source->project())
-            return project->readLock();
-    return {};
-}
 
 // A clip time that moved by more than this is a jump, not the next block.
 constexpr double kJumpSeconds = 0.001;
@@ -139,13 +130,13 @@ void VEAudioSourceRender::updateSource()
 
 MediaTime VEAudioSourceRender::startTime() const
 {
-    const auto read = sourceReadLock(m_source);
+    const auto read = readLockOf(m_source);
     return audio_time_with_seconds(m_source ? m_source->startTime() : 0.0);
 }
 
 MediaTime VEAudioSourceRender::duration() const
 {
-    const auto read = sourceReadLock(m_source);
+    const auto read = readLockOf(m_source);
     return audio_time_with_seconds(m_source ? m_source->duration() : 0.0);
 }
 
@@ -207,7 +198,7 @@ void VEAudioSourceRender::seekToTime(const MediaTime& time)
     if (m_source) {
         double start;
         {
-            const auto read = sourceReadLock(m_source);
+            const auto read = readLockOf(m_source);
             start = m_source->startTime();
         }
         if (start < 1.0)

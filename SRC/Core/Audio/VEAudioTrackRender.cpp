@@ -17,14 +17,6 @@ using foundation::MediaTime;
 
 namespace {
 
-std::shared_lock<std::shared_mutex> readLockOf(const std::shared_ptr<VETrackItem>& track)
-{
-    if (track)
-        if (const std::shared_ptr<VEProject> project = track->project())
-            return project->readLock();
-    return {};
-}
-
 bool playsSound(const VESource& clip)
 {
     const int32_t type = clip.sourceType();

@@ -1,4 +1,5 @@
 #include "Core/Project/VEProject.h"
+#include "Core/Project/VEProjectReadLock.h"
 #include "platform/foundation/FileNames.h"
 
 #include "Core/Parameters/VEBackgroundFilter.h"
@@ -97,6 +98,13 @@ std::shared_lock<std::shared_mutex> VEProject::readLock() const
     if (m_writer.load() == std::this_thread::get_id())
         return std::shared_lock<std::shared_mutex>(m_mutex, std::defer_lock);
     return std::shared_lock<std::shared_mutex>(m_mutex);
+}
+
+VEProjectReadLock::VEProjectReadLock(std::shared_ptr<const VEProject> project)
+    : m_project(std::move(project))
+{
+    if (m_project)
+        m_lock = m_project->readLock();
 }
 
 // ---- Creation --------------------------------------------------------------------------

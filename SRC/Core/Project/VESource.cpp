@@ -1091,10 +1091,7 @@ void VESource::setProject(const std::shared_ptr<VEProject>& value)
     markChanged();
 }
 
-std::shared_lock<std::shared_mutex> readLockOf(const std::shared_ptr<VESource>& source)
+VEProjectReadLock readLockOf(const std::shared_ptr<VESource>& source)
 {
-    if (source)
-        if (const std::shared_ptr<VEProject> project = source->project())
-            return project->readLock();
-    return {};
+    return VEProjectReadLock(source ? source->project() : nullptr);
 }

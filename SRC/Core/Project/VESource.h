@@ -12,6 +12,7 @@
 // that class's `readParameterDictionary`; a kind extends that step, the
 // dictionary form and the copy (calling the base's first).
 
+#include "Core/Project/VEProjectReadLock.h"
 #include "platform/foundation/PlistDictWriter.h"
 #include "platform/foundation/PlistView.h"
 #include <QPointF>
@@ -391,4 +392,4 @@ private:
 
 // The read lock of the project a clip belongs to, held while the clip's
 // fields are read off the main thread; none for a clip of no project.
-std::shared_lock<std::shared_mutex> readLockOf(const std::shared_ptr<VESource>& source);
+VEProjectReadLock readLockOf(const std::shared_ptr<VESource>& source);

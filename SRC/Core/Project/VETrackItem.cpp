@@ -71,3 +71,8 @@ void VETrackItem::resetSources()
     else
         m_sources.emplace();
 }
+
+VEProjectReadLock readLockOf(const std::shared_ptr<VETrackItem>& track)
+{
+    return VEProjectReadLock(track ? track->project() : nullptr);
+}

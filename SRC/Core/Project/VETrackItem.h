@@ -5,6 +5,8 @@
 
 #include <QVariantMap>
 
+#include "Core/Project/VEProjectReadLock.h"
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -80,3 +82,7 @@ private:
     std::optional<std::vector<std::shared_ptr<VESource>>> m_sources;
     std::weak_ptr<VEProject> m_project;
 };
+
+// The read lock of the project a track belongs to, held while the track is
+// read off the main thread; none for a track of no project.
+VEProjectReadLock readLockOf(const std::shared_ptr<VETrackItem>& track);

@@ -413,6 +413,37 @@ TEST(VESource, ItsProjectIsAskedForOnOneThreadWhileAnotherAddsItToOne)
         EXPECT_EQ(clip->project(), project);
 }
 
+// A clip and a track know their project only weakly, and the editor may close
+// the project while a sound or render thread reads one of them under the
+// project's read lock. The read holds the project too, and lets go of the lock
+// first: a reader left as the project's last holder would otherwise end it
+// with the lock still held, and wait on itself there (the end of a project
+// takes its edit lock).
+TEST(VESource, AReadThroughAClipOrATrackKeepsItsClosedProjectUntilLetGo)
+{
+    auto project = VEProject::init();
+    const auto clip = std::make_shared<VETextSource>();
+    const auto track = std::make_shared<VETrackItem>();
+    clip->setProject(project);
+    track->setProject(project);
+    const std::weak_ptr<VEProject> watched = project;
+    // The snapshot a new project schedules holds it until the main queue runs.
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return watched.use_count() == 1; }));
+    struct Reads {
+        VEProjectReadLock clip, track;
+    };
+    auto reads = std::make_unique<Reads>(Reads{readLockOf(clip), readLockOf(track)});
+    EXPECT_TRUE(reads->clip.owns_lock());
+    EXPECT_TRUE(reads->track.owns_lock());
+    ASSERT_EQ(watched.use_count(), 3) << "a read does not hold its project";
+    project.reset();
+    EXPECT_FALSE(watched.expired());
+    reads.reset();
+    EXPECT_TRUE(watched.expired());
+    EXPECT_FALSE(readLockOf(clip).owns_lock());
+    EXPECT_FALSE(readLockOf(std::shared_ptr<VETrackItem>()).owns_lock());
+}
+
 TEST(VEImageSource, APictureFileWrittenAgainIsDecodedAgain)
 {
     const QString picture = QDir(testsupport::makeTempFolder()).filePath("still.png");
