@@ -12,6 +12,20 @@ bash scripts/install-deps.sh
 # The application's rooms include one another downward only (its table).
 python3 scripts/check-rooms.py
 
+# The three trees take 9.8 GB when built from nothing (6.6 the sanitised one,
+# 2.1 the thread checker's, 1.1 the optimised one), and the suites write their
+# recordings and exports beside them: a disk that fills up half-way fails a
+# link twenty minutes in with a compiler's crash, so say so at once.
+NEEDED_KB=$((12 * 1024 * 1024))
+mkdir -p build
+BUILT_KB=$(du -sk build | cut -f1)
+FREE_KB=$(df -Pk build | awk 'NR == 2 { print $4 }')
+if [ "$((FREE_KB + BUILT_KB))" -lt "$NEEDED_KB" ]; then
+  echo "the test run needs about 12 GB of disk for its builds beside $PWD/build," \
+    "and only $((FREE_KB / 1024 / 1024)) GB are free there" >&2
+  exit 1
+fi
+
 JOBS=$(nproc)
 # One clang tree with AddressSanitizer and UndefinedBehaviorSanitizer builds
 # the suites and the fuzz targets (libFuzzer), so the engine is compiled once
