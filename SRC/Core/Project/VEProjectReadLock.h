@@ -15,6 +15,10 @@ public:
     // None for no project; free (not locked) on the thread that holds the
     // project's edit lock, as `VEProject::readLock()` is.
     explicit VEProjectReadLock(std::shared_ptr<const VEProject> project);
+    VEProjectReadLock(VEProjectReadLock&&) = default;
+    // No assignment: a memberwise one would let the old project go before
+    // its lock.
+    VEProjectReadLock& operator=(VEProjectReadLock&&) = delete;
     bool owns_lock() const { return m_lock.owns_lock(); }
 
 private:
