@@ -19,6 +19,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <openssl/crypto.h>
+
 #include <chrono>
 #include <functional>
 #include <utility>
@@ -182,8 +184,15 @@ void RequestServerNet::stopNetworkThread()
     // The session and its replies go on their own thread, before it ends.
     // Nothing runs on the network thread for the context after it is gone:
     // the pointer is let go only then, as the thread may read it until then.
+    // The thread's own state in libcrypto (its error queue, from the TLS
+    // set-up of its first request, and its random generators) goes with them:
+    // the wait below ends before the thread's own end frees it, and the leak
+    // check at the exit once reported it as held by nothing.
     QObject* context = net.context_;
-    foundation::postToAndWait(context, [context] { delete context; });
+    foundation::postToAndWait(context, [context] {
+        delete context;
+        OPENSSL_thread_stop();
+    });
     net.context_ = nullptr;
     net.session_ = nullptr;
     net.thread_->quit();
