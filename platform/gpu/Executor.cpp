@@ -15,6 +15,7 @@
 #include <mutex>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 #include <pthread.h>
 #include <sched.h>
@@ -163,15 +164,23 @@ struct Executor::State {
     // thread on another core to do it, while a handler that blocks (or waits
     // for a later buffer) still leaves a thread to run the work behind it.
     std::mutex mutex;
-    std::condition_variable wake;
     std::deque<CommandBufferPtr> committed;
     std::deque<CommandBufferPtr> ran;
     bool running = false;
     bool completing = false;
-    // Threads asleep, and those of them woken but not yet up. A thread on
-    // its way takes the work there is and wakes another for what is left, so
-    // a buffer committed just after another wakes no second thread for it.
-    uint32_t idle = 0;
+    // A thread of the two, asleep until it is woken.
+    struct Sleeper {
+        std::condition_variable wake;
+        bool woken = false;
+    };
+    // Threads asleep, the last to sleep on top: it is the one woken, so a
+    // frame's work after another's runs on the thread (and core) whose
+    // caches hold the last frame's textures, where waking the other would
+    // move every frame's output between cores. And how many of the threads
+    // are woken but not yet up: a thread on its way takes the work there is
+    // and wakes another for what is left, so a buffer committed just after
+    // another wakes no second thread for it.
+    std::vector<Sleeper*> asleep;
     uint32_t woken = 0;
 
     void work();
@@ -181,15 +190,27 @@ struct Executor::State {
     bool finishRun(const CommandBufferPtr& buffer, std::unique_lock<std::mutex>& lock, bool callHandlersHere);
     // Calls the buffer's handlers and those queued behind it, then lets go of "completing".
     void complete(CommandBufferPtr buffer, std::unique_lock<std::mutex>& lock, bool drainQueued);
-    // Whether a thread is to be woken for work nobody is on (under the
-    // mutex); if so it counts as woken.
-    bool wantsHelp() { return ((!running && !committed.empty()) || (!completing && !ran.empty())) && wakeOne(); }
-    bool wakeOne()
+    // The thread to wake for work nobody is on (under the mutex), which
+    // counts as woken from then on; null when there is none to wake, or no
+    // such work. It is to be notified off the mutex.
+    Sleeper* wantsHelp()
     {
-        if (idle == 0 || woken > 0)
-            return false;
+        return (!running && !committed.empty()) || (!completing && !ran.empty()) ? wakeOne() : nullptr;
+    }
+    Sleeper* wakeOne()
+    {
+        if (asleep.empty() || woken > 0)
+            return nullptr;
+        Sleeper* sleeper = asleep.back();
+        asleep.pop_back();
+        sleeper->woken = true;
         ++woken;
-        return true;
+        return sleeper;
+    }
+    static void notify(Sleeper* sleeper)
+    {
+        if (sleeper)
+            sleeper->wake.notify_one();
     }
 };
 
@@ -198,10 +219,14 @@ namespace {
 // A thread is woken for work only when it gets at least this much of it.
 // Waking a pool thread and putting it back to sleep was measured at some
 // 15-20 microseconds of processor time on an idle machine of virtual
-// processors (and several times that on a busy one), so the hand-off stays
-// within about a tenth of the work; a frame's light passes (copies, colour
-// steps, conversions) run on one to four threads, the heavy ones on all.
-constexpr uint64_t kWorkPerThreadNanoseconds = 200'000;
+// processors (and several times that on a busy one). And most passes go at
+// the speed of memory rather than of arithmetic: past a few threads each
+// one more mostly waits on the others' reads. On 15 processors, a 1080p
+// frame through a chain of four image nodes took 1.7 times the processor
+// time with half this share as it takes with this one, for a frame a third
+// sooner. At this share a frame's light passes (copies, colour steps,
+// conversions) run on one or two threads, the heavy ones on a few.
+constexpr uint64_t kWorkPerThreadNanoseconds = 400'000;
 
 // Named work seen at most this often is forgotten, so the table stays small.
 constexpr size_t kMaximumCosts = 4096;
@@ -270,14 +295,14 @@ Executor::Executor() : state_(new State())
 
 void Executor::submit(const CommandBufferPtr& buffer)
 {
-    bool wake;
+    State::Sleeper* wake = nullptr;
     {
         std::lock_guard<std::mutex> lock(state_->mutex);
         state_->committed.push_back(buffer);
-        wake = !state_->running && state_->wakeOne();
+        if (!state_->running)
+            wake = state_->wakeOne();
     }
-    if (wake)
-        state_->wake.notify_one();
+    State::notify(wake);
 }
 
 bool Executor::runWaitedBuffer(const CommandBufferPtr& buffer, bool inCompletedHandlers)
@@ -295,10 +320,9 @@ bool Executor::runWaitedBuffer(const CommandBufferPtr& buffer, bool inCompletedH
     // handlers come after it, so they are queued for its round.
     if (s.finishRun(buffer, lock, !inCompletedHandlers))
         s.complete(buffer, lock, false);
-    const bool help = s.wantsHelp();
+    State::Sleeper* help = s.wantsHelp();
     lock.unlock();
-    if (help)
-        s.wake.notify_one();
+    State::notify(help);
     return true;
 }
 
@@ -319,10 +343,9 @@ void Executor::State::complete(CommandBufferPtr buffer, std::unique_lock<std::mu
     for (;;) {
         // Work committed meanwhile is not held up behind the handlers (a
         // buffer without any is done at once: no thread is woken for that).
-        const bool help = buffer->hasCompletedHandlers() && wantsHelp();
+        Sleeper* help = buffer->hasCompletedHandlers() ? wantsHelp() : nullptr;
         lock.unlock();
-        if (help)
-            wake.notify_one();
+        notify(help);
         buffer->runCompletedHandlers();
         buffer.reset();  // what the handlers held goes with them, off the lock
         lock.lock();
@@ -336,16 +359,16 @@ void Executor::State::complete(CommandBufferPtr buffer, std::unique_lock<std::mu
 
 void Executor::State::work()
 {
+    Sleeper self;
     std::unique_lock<std::mutex> lock(mutex);
     for (;;) {
         if (!running && !committed.empty()) {
             CommandBufferPtr buffer = std::move(committed.front());
             committed.pop_front();
             running = true;
-            const bool help = !completing && !ran.empty() && wakeOne();
+            Sleeper* help = !completing && !ran.empty() ? wakeOne() : nullptr;
             lock.unlock();
-            if (help)
-                wake.notify_one();
+            notify(help);
             buffer->execute();
             lock.lock();
             if (finishRun(buffer, lock, true))
@@ -356,11 +379,10 @@ void Executor::State::work()
             completing = true;
             complete(std::move(buffer), lock, true);
         } else {
-            ++idle;
-            wake.wait(lock);
-            --idle;
-            if (woken > 0)
-                --woken;
+            self.woken = false;
+            asleep.push_back(&self);
+            self.wake.wait(lock, [&] { return self.woken; });
+            --woken;
         }
     }
 }

@@ -23,8 +23,14 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <fstream>
+#include <filesystem>
 #include <mutex>
+#include <string>
+#include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -210,6 +216,77 @@ TEST(CommandBufferTest, CompletedHandlersRunOnlyOnceTheBuffersWorkHasRun)
         EXPECT_GE(seen->doneWhenHandled[size_t(i)], i + 1) << "buffer " << i;
 }
 
+// Whether both of the executor's threads are asleep: each is found by its
+// name, and is in state S (waiting, which it does only for work or, for a
+// moment, for the executor's lock).
+bool executorThreadsAsleep()
+{
+    int asleep = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::string name;
+        std::getline(std::ifstream(task.path() / "comm"), name);
+        if (name != "gpu-executor" && name != "gpu-completion")
+            continue;
+        std::string stat;
+        std::getline(std::ifstream(task.path() / "stat"), stat);
+        const size_t end = stat.rfind(')');
+        if (end == std::string::npos || end + 2 >= stat.size() || stat[end + 2] != 'S')
+            return false;
+        ++asleep;
+    }
+    return asleep == 2;
+}
+
+// Until both threads have been asleep for 20 ms on end, so that neither is
+// on its way back to sleep with a chance to take the next buffer itself.
+bool waitForExecutorThreadsAsleep()
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    int quietPolls = 0;
+    while (quietPolls < 20) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        quietPolls = executorThreadsAsleep() ? quietPolls + 1 : 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// Frame after frame, with the executor idle between them, the work runs on
+// the thread that ran the last one, whose caches hold its textures; waking
+// the thread asleep the longest would move each frame between cores.
+TEST(CommandBufferTest, BuffersCommittedToAnIdleExecutorRunOnTheThreadThatRanTheLast)
+{
+    auto device = gpu::Device::createSystemDefaultDevice();
+    auto queue = device->newCommandQueue();
+    std::mutex m;
+    std::condition_variable cv;
+    std::vector<pid_t> ranOn;
+    // The executor's threads start with the first buffer of the process.
+    queue->commandBuffer()->commit();
+    for (int i = 0; i < 7; ++i) {
+        ASSERT_TRUE(waitForExecutorThreadsAsleep()) << "before buffer " << i;
+        auto b = queue->commandBuffer();
+        b->appendCommand([&] {
+            std::lock_guard<std::mutex> lock(m);
+            ranOn.push_back(gettid());
+        });
+        bool done = false;
+        b->addCompletedHandler([&](const gpu::CommandBufferPtr&) {
+            std::lock_guard<std::mutex> lock(m);
+            done = true;
+            cv.notify_all();
+        });
+        b->commit();
+        std::unique_lock<std::mutex> lock(m);
+        ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(10), [&] { return done; }));
+    }
+    ASSERT_EQ(ranOn.size(), 7u);
+    EXPECT_NE(ranOn[0], gettid());
+    for (size_t i = 1; i < ranOn.size(); ++i)
+        EXPECT_EQ(ranOn[i], ranOn[0]) << "buffer " << i;
+}
+
 TEST(CommandBufferTest, SharedEventHoldsLaterWorkAndFencesMarkTheirEncoder)
 {
     auto device = gpu::Device::createSystemDefaultDevice();
@@ -281,8 +358,8 @@ TEST(ExecutorTest, NamedWorkRunsEveryRowOnceWhateverThreadsItGets)
     // Threads by the work's time: one below twice a thread's share, all of them for much.
     const uint32_t workers = 8;
     EXPECT_EQ(gpu::Executor::threadsForWork(0, workers), 1u);
-    EXPECT_EQ(gpu::Executor::threadsForWork(399'000, workers), 1u);
-    EXPECT_EQ(gpu::Executor::threadsForWork(1'000'000, workers), 5u);
+    EXPECT_EQ(gpu::Executor::threadsForWork(799'000, workers), 1u);
+    EXPECT_EQ(gpu::Executor::threadsForWork(2'000'000, workers), 5u);
     EXPECT_EQ(gpu::Executor::threadsForWork(50'000'000, workers), workers);
     EXPECT_EQ(gpu::Executor::threadsForWork(50'000'000, 1), 1u);
 }
